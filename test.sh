@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Builds and runs every test: the normal build (warnings as errors) and the
+# AddressSanitizer + UndefinedBehaviorSanitizer build, then the fuzz targets
+# for a short fixed time each.
+set -euo pipefail
+cd "$(dirname "$0")"
+./deps.sh
+jobs=$(nproc)
+run_suite() {
+  local dir=$1; shift
+  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+  (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 900)
+}
+echo "== normal build"
+run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+echo "== sanitizer build"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DGV_SANITIZE=ON
+if [ -x tests/fuzz/run.sh ]; then
+  echo "== fuzz targets"
+  tests/fuzz/run.sh "${GV_FUZZ_SECONDS:-60}"
+fi
