@@ -33,5 +33,7 @@ extern uint16_t MENU_X[5], MENU_Y[5];  // graphic menu block corners
 extern int16_t SCROLLING_TYPE;
 extern int32_t ZOOMFACTOR;
 
-[[noreturn]] void FREE_AND_EXIT(int16_t exit_code);
 int MAIN();
+// The main menu loop (menu screen with fade-in, then the menus); it leaves
+// the program only through the exit dialogue.
+void MAIN_MENU();

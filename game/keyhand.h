@@ -1,0 +1,17 @@
+// keyhand.h - the key-down table of play and the eight direction bindings.
+//
+// Owns: KEYSTAT (written only by KEYBOARD_HANDLER), OLDINT, the bindings
+// UP1..RT2 and the reading of keyboard.dat.
+#pragma once
+
+#include <cstdint>
+
+extern volatile uint8_t KEYSTAT[128];
+extern uint8_t UP1, DN1, LT1, RT1, UP2, DN2, LT2, RT2;
+
+void KEYBOARD_HANDLER();
+void SETKEYHAND();
+void REMOVEKEYHAND();
+// Start-up step: reads keyboard.dat in the current directory (with its two
+// messages); a missing or unopenable file keeps the defaults.
+void READ_KEYBOARD_DAT();

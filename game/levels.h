@@ -1,0 +1,20 @@
+// levels.h - the level file: header fields and cells, read into the cave grid
+// and written from it.
+//
+// Owns: NRDIAM1, NRDIAM2 (diamonds each player must collect).
+#pragma once
+
+#include <cstdint>
+
+extern uint16_t NRDIAM1, NRDIAM2;
+
+// Reads a level file (a DOS name, e.g. "levels\1.gvc") into CAVE, CAVE_LX,
+// CAVE_LY, SX, SY, NRDIAM1, NRDIAM2 and *pause (may be null).
+// Returns 0 on success, -1 if the file cannot be opened, -2 if its size is
+// invalid (width or height below 1, or more than 22500 cells): then nothing
+// has changed. A short file leaves what it does not reach as it was.
+int16_t READ_LEVEL(const char* name, int16_t* pause);
+// Writes the cave as a level file with marker 0 and pause 0, through a
+// temporary file and a rename. Returns 0 on success, -1 on any failure (the
+// previous file, if any, is then untouched).
+int16_t WRITE_LEVEL(const char* name);
