@@ -37,3 +37,5 @@ int MAIN();
 // The main menu loop (menu screen with fade-in, then the menus); it leaves
 // the program only through the exit dialogue.
 void MAIN_MENU();
+// The level editor screen; returns to the main menu.
+void EDITOR();

@@ -56,6 +56,14 @@ int16_t GETBYTEH(DOSFILE h);
 int16_t GETSTRH(DOSFILE h, char* dest, uint16_t size = 512);
 int16_t GETLINESTRH(DOSFILE h, char* dest, uint16_t size = 512);
 
+// Safe replacement of a file: CREATEH_SAFE opens a temporary file in the same
+// directory; COMMITH flushes it, renames it over the named file and closes it
+// (1 on success); on any failure, or with ABORTH, the temporary file is removed
+// and the previous file stays whole.
+DOSFILE CREATEH_SAFE(const char* name);
+int16_t COMMITH(DOSFILE h);
+void ABORTH(DOSFILE h);
+
 #pragma pack(push, 1)
 struct ff_info {
   char reserved[21];

@@ -45,6 +45,13 @@ const std::string& command_tail();
 
 Backend backend();
 
+// Called when the user closes the window; the program registers its orderly
+// shutdown here. Without one, closing ends the process with code 1.
+void set_close_handler(void (*handler)());
+
+// Until start() runs, the host behaves as a headless backend with no script
+// and no mouse: unit tests use the library without starting anything.
+
 // Every way out of a program goes through here: restores the terminal, closes
 // the window and the audio device, flushes captures, then ends the process.
 [[noreturn]] void exit_process(int code);
@@ -108,6 +115,12 @@ uint8_t keyboard_port();
 // code page 850 character low, from the user's layout) to the type-ahead
 // queue (16 entries; a full queue drops the key).
 void bios_keyboard_handler();
+
+// The way every backend (and a test) delivers input: one byte from the
+// keyboard, and, just before a make code, the character the user's layout
+// gives for that key (code page 850; 0 = let the BIOS tables decide).
+void feed_key_char(uint8_t cp850);
+void feed_keyboard_byte(uint8_t byte);
 
 // The BIOS type-ahead queue.
 bool key_queue_peek(uint16_t* code);  // false when empty
