@@ -5,6 +5,10 @@
 
 // Starts, or retunes in place, a tone of 1193182 / divisor Hz (0 counts as
 // 65536, as on the timer).
-void HPSOUND(uint16_t divisor) { host::speaker_on(divisor); }
+void HPSOUND(uint16_t divisor) {
+  host::speaker_on(divisor);
+}
 
-void HPNOSOUND() { host::speaker_off(); }
+void HPNOSOUND() {
+  host::speaker_off();
+}

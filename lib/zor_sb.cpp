@@ -22,9 +22,13 @@ constexpr uint16_t kCardPort = 0x220;  // where the host's output answers
 bool g_handler_installed = false;
 
 // End-of-transfer interrupt: acknowledge, halt, raise the flag.
-void SB_END_HANDLER() { SB_ENDFLAG = 1; }
+void SB_END_HANDLER() {
+  SB_ENDFLAG = 1;
+}
 
-uint16_t SB_RESET() { return (host::audio_present() && SB_ADR == kCardPort) ? 1 : 0; }
+uint16_t SB_RESET() {
+  return (host::audio_present() && SB_ADR == kCardPort) ? 1 : 0;
+}
 
 uint16_t SB_PROBE() {
   for (uint16_t port = 0x210; port <= 0x270; port += 0x10) {

@@ -39,10 +39,10 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kPitClock = 1193182.0;
-constexpr int kDefaultRate = 48000;       // headless without a capture
-constexpr double kRampSeconds = 0.0025;   // speaker on/off ramp
-constexpr double kFadeSeconds = 0.003;    // fade of a replaced transfer
-constexpr double kMinToneSeconds = 0.002; // a tone started and stopped at once
+constexpr int kDefaultRate = 48000;        // headless without a capture
+constexpr double kRampSeconds = 0.0025;    // speaker on/off ramp
+constexpr double kFadeSeconds = 0.003;     // fade of a replaced transfer
+constexpr double kMinToneSeconds = 0.002;  // a tone started and stopped at once
 constexpr double kSpeakerCutoffHz = 10000.0;
 constexpr float kSpeakerLevel = 9000.0f;  // square wave amplitude
 constexpr float kPcmLevel = 256.0f * 0.85f;
@@ -57,22 +57,22 @@ struct Transfer {
 struct Posted {
   bool speaker_on = false;
   uint16_t divisor = 0;
-  uint32_t speaker_starts = 0;             // count of speaker_on calls
-  uint32_t pcm_serial = 0;                 // last play or stop
-  std::unique_ptr<Transfer> pcm_pending;   // a play not taken yet
-  bool pcm_stop_pending = false;           // a stop not taken yet
+  uint32_t speaker_starts = 0;            // count of speaker_on calls
+  uint32_t pcm_serial = 0;                // last play or stop
+  std::unique_ptr<Transfer> pcm_pending;  // a play not taken yet
+  bool pcm_stop_pending = false;          // a stop not taken yet
   // Transfers the renderer is done with, freed on the main thread.
   std::unique_ptr<Transfer> retired[8];
 };
 
 std::mutex g_lock;
 Posted g_post;
-std::atomic<int> g_rate{0};       // output rate; 0 = nothing opened yet
+std::atomic<int> g_rate{0};  // output rate; 0 = nothing opened yet
 std::atomic<bool> g_present{true};
-std::atomic<uint32_t> g_ended{0}; // serial of the last transfer that ran out
+std::atomic<uint32_t> g_ended{0};  // serial of the last transfer that ran out
 
 // Main-thread state.
-uint32_t g_delivered = 0;         // last end delivered
+uint32_t g_delivered = 0;  // last end delivered
 InterruptHandler g_end_handler = nullptr;
 
 // ---------------------------------------------------------------- kernels
@@ -82,7 +82,9 @@ double blackman(double x) {  // x in [-1, 1]
   return 0.42 - 0.5 * std::cos(a) + 0.08 * std::cos(2.0 * a);
 }
 
-double sinc(double x) { return x == 0.0 ? 1.0 : std::sin(kPi * x) / (kPi * x); }
+double sinc(double x) {
+  return x == 0.0 ? 1.0 : std::sin(kPi * x) / (kPi * x);
+}
 
 // Band-limited impulse for the speaker edges, at kPhases sub-sample offsets.
 struct EdgeKernel {
@@ -125,7 +127,7 @@ struct PcmKernel {
     if (ratio > 1.0) ratio = 1.0;
     const double fc = 0.45 * ratio;  // cycles per source sample
     half = int(std::ceil(10.0 / ratio));
-    if (half > 160) half = 160;      // absurd rates alias rather than stall
+    if (half > 160) half = 160;  // absurd rates alias rather than stall
     table.assign(size_t(2 * half * kPerUnit + 2), 0.0f);
     for (size_t i = 0; i < table.size(); ++i) {
       const double x = double(i) / kPerUnit - half;
@@ -145,12 +147,12 @@ struct PcmKernel {
 // ---------------------------------------------------------------- renderer
 struct Voice {
   std::unique_ptr<Transfer> t;
-  double pos = 0.0;     // in source samples
-  double step = 0.0;    // source samples per output sample
+  double pos = 0.0;   // in source samples
+  double step = 0.0;  // source samples per output sample
   float gain = 1.0f;
-  float fade = 0.0f;    // per-sample gain decrement; 0 = not fading
-  bool ended = false;   // its end has been reported (or it was replaced)
-  bool done = false;    // played out or faded out: retire it
+  float fade = 0.0f;   // per-sample gain decrement; 0 = not fading
+  bool ended = false;  // its end has been reported (or it was replaced)
+  bool done = false;   // played out or faded out: retire it
   const PcmKernel* k = nullptr;
 };
 
@@ -166,14 +168,14 @@ struct Renderer {
   double sp_half = 1.0;       // half period in samples
   float sp_level = 0.0f;      // +1 / -1 while running
   float sp_env = 0.0f;
-  double sp_hold = 0.0;       // samples the tone must still sound at least
-  double sp_sum = 0.0;        // integrator
-  int sp_tail = 0;            // samples until the last edge's impulse is spent
+  double sp_hold = 0.0;  // samples the tone must still sound at least
+  double sp_sum = 0.0;   // integrator
+  int sp_tail = 0;       // samples until the last edge's impulse is spent
   EdgeKernel edge;
-  std::vector<float> delta;   // n + kTaps
+  std::vector<float> delta;  // n + kTaps
   // sound card
   static constexpr int kVoices = 4;
-  Voice voices[kVoices];      // [0] the current transfer, others fading out
+  Voice voices[kVoices];  // [0] the current transfer, others fading out
   std::vector<std::unique_ptr<PcmKernel>> kernels;
 
   const PcmKernel* kernel_for(uint32_t src) {
@@ -299,7 +301,8 @@ struct Renderer {
       return;
     }
     if (!sp_running && !want && sp_tail <= 0) return;
-    if (delta.size() < size_t(n + EdgeKernel::kTaps + 2)) delta.resize(size_t(n + EdgeKernel::kTaps + 2), 0.0f);
+    if (delta.size() < size_t(n + EdgeKernel::kTaps + 2))
+      delta.resize(size_t(n + EdgeKernel::kTaps + 2), 0.0f);
     if (want && !sp_running) {
       sp_running = true;
       sp_level = 1.0f;
@@ -431,8 +434,8 @@ Renderer g_render;
 struct Capture {
   std::FILE* f = nullptr;
   int rate = 0;
-  uint64_t micros = 0;       // virtual time since the capture opened
-  uint64_t samples = 0;      // samples written
+  uint64_t micros = 0;   // virtual time since the capture opened
+  uint64_t samples = 0;  // samples written
   uint64_t since_fixup = 0;
 };
 Capture g_cap;
@@ -558,7 +561,9 @@ void capture_close() {
 
 namespace host {
 
-bool audio_present() { return audio::g_present.load(); }
+bool audio_present() {
+  return audio::g_present.load();
+}
 
 void speaker_on(uint16_t divisor) {
   std::lock_guard<std::mutex> lk(audio::g_lock);
@@ -581,7 +586,7 @@ void pcm_play(const uint8_t* data, uint16_t len, uint32_t rate_hz) {
     std::lock_guard<std::mutex> lk(audio::g_lock);
     t->serial = ++audio::g_post.pcm_serial;
     if (t->serial == 0) t->serial = ++audio::g_post.pcm_serial;  // 0 means none
-    old = std::move(audio::g_post.pcm_pending);  // never taken: just replaced
+    old = std::move(audio::g_post.pcm_pending);                  // never taken: just replaced
     audio::g_post.pcm_pending = std::move(t);
   }
 }
@@ -595,6 +600,8 @@ void pcm_stop() {
   audio::g_post.pcm_stop_pending = true;
 }
 
-void set_pcm_end_handler(InterruptHandler handler) { audio::g_end_handler = handler; }
+void set_pcm_end_handler(InterruptHandler handler) {
+  audio::g_end_handler = handler;
+}
 
 }  // namespace host

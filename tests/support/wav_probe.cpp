@@ -76,7 +76,7 @@ double rms(const std::vector<int16_t>& s, long begin, long end) {
 std::vector<Span> sounding(const std::vector<int16_t>& s, int rate, double fraction) {
   const long win = rate / 1000 > 0 ? rate / 1000 : 1;
   const long count = long(s.size()) / win;
-  std::vector<double> level(size_t(count));
+  std::vector<double> level(static_cast<size_t>(count));
   double peak = 0.0;
   for (long w = 0; w < count; ++w) {
     level[size_t(w)] = rms(s, w * win, (w + 1) * win);

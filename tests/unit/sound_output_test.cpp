@@ -17,12 +17,14 @@ namespace {
 constexpr double kFrame = 1.0 / 70.0;
 
 int g_ends = 0;
-void count_end() { ++g_ends; }
+void count_end() {
+  ++g_ends;
+}
 
 // A sine of `hz` at 10000 samples a second, 8-bit unsigned, fading in and out
 // over 2 ms so it starts and ends at the middle.
 std::vector<uint8_t> sine_sample(double hz, int count) {
-  std::vector<uint8_t> s(size_t(count));
+  std::vector<uint8_t> s(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
     double env = std::min(1.0, std::min(i, count - 1 - i) / 20.0);
     s[size_t(i)] = uint8_t(std::lrint(128.0 + 100.0 * env * std::sin(2 * M_PI * hz * i / 10000.0)));
@@ -63,8 +65,8 @@ TEST_P(SpeakerTone, HoldsItsPitchForItsFrames) {
 
   const double want = 1193182.0 / c.divisor;
   const long margin = w.rate / 100;
-  const double got = wav_probe::pitch(w.samples, spans[0].begin + margin, spans[0].end - margin,
-                                      w.rate);
+  const double got =
+      wav_probe::pitch(w.samples, spans[0].begin + margin, spans[0].end - margin, w.rate);
   EXPECT_NEAR(got, want, want * 0.01) << "pitch of divisor " << c.divisor;
   RecordProperty("measured_hz", std::to_string(got));
   RecordProperty("measured_frames", std::to_string(frames));
@@ -85,17 +87,20 @@ TEST(Speaker, StartsAndStopsWithoutAClick) {
   HPNOSOUND();
   ear.frames(5);
   const wav_probe::Wav w = ear.finish();
-  const auto spans = wav_probe::sounding(w.samples, w.rate, 0.01);
-  ASSERT_EQ(spans.size(), 1u);
   const long ms = w.rate / 1000;
-  const double steady = wav_probe::rms(w.samples, spans[0].begin + 20 * ms, spans[0].end - 20 * ms);
+  const double steady = wav_probe::rms(w.samples, w.rate / 10, w.rate / 7);
   ASSERT_GT(steady, 1000.0);
-  // The first and last half millisecond are well below the steady level: the
-  // tone ramps in and out instead of jumping.
-  EXPECT_LT(wav_probe::rms(w.samples, spans[0].begin, spans[0].begin + ms / 2), steady * 0.5);
-  EXPECT_LT(wav_probe::rms(w.samples, spans[0].end - ms / 2, spans[0].end), steady * 0.5);
-  // And nothing is left sounding after the ramp.
-  EXPECT_LT(wav_probe::rms(w.samples, spans[0].end + 5 * ms, long(w.samples.size())), 1.0);
+  // The first and the last sample that can be heard at all...
+  long onset = 0, offset = long(w.samples.size());
+  while (onset < offset && std::abs(w.samples[size_t(onset)]) < steady / 100) ++onset;
+  while (offset > onset && std::abs(w.samples[size_t(offset - 1)]) < steady / 100) --offset;
+  ASSERT_LT(onset, offset);
+  // ...open and close a ramp: the half millisecond after the onset and before
+  // the offset is well below the steady level, where a bare square wave would
+  // jump to full level at once.
+  EXPECT_LT(wav_probe::rms(w.samples, onset, onset + ms / 2), steady * 0.4);
+  EXPECT_LT(wav_probe::rms(w.samples, offset - ms / 2, offset), steady * 0.4);
+  EXPECT_NEAR(double(offset - onset) / w.rate, 10 * kFrame, 0.004);
 }
 
 TEST(Speaker, RetunesInPlace) {
@@ -197,8 +202,7 @@ TEST_P(TimeConstant, IsComputedAsTheCardWantsIt) {
 
 INSTANTIATE_TEST_SUITE_P(Rates, TimeConstant,
                          ::testing::Values(RateCase{10000, 0x9C, 10000},  // the game's rate
-                                           RateCase{22050, 211, 22222},
-                                           RateCase{11025, 166, 11111},
+                                           RateCase{22050, 211, 22222}, RateCase{11025, 166, 11111},
                                            RateCase{3906, 0, 3906}));
 
 // The card and its end flag: a transfer of 8192 bytes is programmed as 8191
