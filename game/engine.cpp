@@ -17,6 +17,8 @@
 // first CAVE_LX * CAVE_LY bytes of CAVE.
 #include "engine.h"
 
+#include <initializer_list>
+
 #include "rules.h"
 
 uint8_t CAVE[CAVE_SIZE];

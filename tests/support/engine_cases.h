@@ -34,7 +34,9 @@ void RunTickCase(const TickCase& c);
 // Player 1's default position in a cave, as gvtool tick finds it.
 void FindPlayer1(const Cave& cave, int* x, int* y);
 
-inline void PrintTo(const TickCase& c, std::ostream* os) { *os << c.name; }
+inline void PrintTo(const TickCase& c, std::ostream* os) {
+  *os << c.name;
+}
 struct TickCaseName {
   std::string operator()(const ::testing::TestParamInfo<TickCase>& info) const {
     return info.param.name;

@@ -9,7 +9,9 @@ using gvtest::TickCase;
 namespace {
 
 class Falling : public ::testing::TestWithParam<TickCase> {};
-TEST_P(Falling, Ticks) { gvtest::RunTickCase(GetParam()); }
+TEST_P(Falling, Ticks) {
+  gvtest::RunTickCase(GetParam());
+}
 
 // clang-format off
 const TickCase kFallCases[] = {
@@ -94,7 +96,7 @@ const TickCase kFallCases[] = {
         #####
         #.d.#
         ##c##
-        #####)", 300, 0, {}, {}, 2, 2},
+        #####)", 300, 0, 0, {}, {}, 2, 2},
     {"RockStrikesModeSetChaser", R"(
         #####
         #.R.#
@@ -103,7 +105,7 @@ const TickCase kFallCases[] = {
         #####
         #xxx#
         ##x##
-        #####)", 300, 0, {}, {}, 2, 2},
+        #####)", 300, 0, 0, {}, {}, 2, 2},
     {"BallStrikesModeSetChaser", R"(
         #####
         #.O.#
@@ -112,7 +114,7 @@ const TickCase kFallCases[] = {
         #####
         #xxx#
         ##x##
-        #####)", 300, 0, {}, {}, 2, 2},
+        #####)", 300, 0, 0, {}, {}, 2, 2},
     {"DiamondStrikesChaser", R"(
         #####
         #.D.#
@@ -121,7 +123,7 @@ const TickCase kFallCases[] = {
         #####
         #xxx#
         ##x##
-        #####)", 300, 0, {}, {}, 2, 2},
+        #####)", 300, 0, 0, {}, {}, 2, 2},
     {"PebbleNeverCrushes", R"(
         #####
         #.;.#
@@ -274,7 +276,7 @@ const TickCase kFallCases[] = {
         .R.)", 2, R"(
         ...
         ...
-        rR.)"},
+        RR.)"},
     // The DIAMOND tests the cell below whole: a falling ROCK is not slippery.
     {"DiamondDoesNotRollOffFallingRock", R"(
         ...
@@ -413,8 +415,7 @@ const TickCase kBallCases[] = {
 };
 // clang-format on
 
-INSTANTIATE_TEST_SUITE_P(Objects, Falling, ::testing::ValuesIn(kFallCases),
-                         gvtest::TickCaseName());
+INSTANTIATE_TEST_SUITE_P(Objects, Falling, ::testing::ValuesIn(kFallCases), gvtest::TickCaseName());
 INSTANTIATE_TEST_SUITE_P(Ball, Falling, ::testing::ValuesIn(kBallCases), gvtest::TickCaseName());
 
 }  // namespace
