@@ -112,7 +112,9 @@ TEST(Assets, MapColourOfAnElementIgnoresItsFlagBits) {
                           0x0b, 0x0c, 0x0d, 0x0e, 0x0f, 0x12, 0x13, 0x14, 0x1c};
   for (int a : distinct)
     for (int b : distinct)
-      if (a < b) EXPECT_NE(entry(star, a), entry(star, b)) << a << " and " << b;
+      if (a < b) {
+        EXPECT_NE(entry(star, a), entry(star, b)) << a << " and " << b;
+      }
 }
 
 TEST(Assets, CannonLampShowsOnTheCannonsAndTheSwitch) {
@@ -125,8 +127,9 @@ TEST(Assets, CannonLampShowsOnTheCannonsAndTheSwitch) {
   }
   // No other block changes colour with the cannons.
   for (int n = 0; n <= 30; ++n)
-    if (n != 5 && n != 16 && n != 17)
+    if (n != 5 && n != 16 && n != 17) {
       EXPECT_FALSE(uses(read_vgi("gfx/p" + std::to_string(n) + ".vgi"), 255)) << n;
+    }
 }
 
 TEST(Assets, CycledRangeIsTurnedOnAndHoldsNoMapColour) {
