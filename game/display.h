@@ -1,15 +1,18 @@
 // display.h - the cave views: block view, split view, overview map, and the
-// smooth-scrolling state.
+// smooth-scrolling view.
 //
-// Owns: SX, SY (the view's top-left cell), SCX, SCY (the view's size in
-// cells), DISPLAY_TYPE and the smooth-scrolling state.
+// Owns: SX, SY (the view's top-left cell; the level reader and the editor set
+// them too), SCX, SCY (the view's size in cells), DISPLAY_TYPE and the
+// smooth-scrolling state R_SX, R_SY, SCROLL_DX, SCROLL_DY.
 #pragma once
 
 #include <cstdint>
 
 extern int16_t SX, SY;
 extern int16_t SCX, SCY;
-extern int16_t DISPLAY_TYPE;
+extern int16_t DISPLAY_TYPE;          // 1 cave view, 2 overview map
+extern int16_t R_SX, R_SY;            // smooth scrolling: cell shown at the top left
+extern int16_t SCROLL_DX, SCROLL_DY;  // and how many pixels of it are scrolled off
 
 void SHOW_CAVE();
 void SHOW_CAVE2();

@@ -1,0 +1,461 @@
+// Files with DOS meaning on POSIX. Names use "\" between directories, as the
+// game's paths and the player's configuration files do; a name that does not
+// exist as spelled is found case-insensitively, component by component (old
+// data sets are in capitals). Handles are small numbers from our own table,
+// never 0, so "0 = no file" holds whatever descriptors the process has.
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "zor_bfnc.h"
+
+uint16_t DOS_LASTERROR = 0;
+
+namespace {
+
+struct Handle {
+  int fd = -1;
+  std::string temp_path;   // CREATEH_SAFE: the temporary file being written
+  std::string final_path;  // CREATEH_SAFE: the file it will replace
+};
+
+constexpr int kFirstHandle = 5;  // DOS hands out 5 and up to programs
+constexpr int kMaxHandles = 64;
+Handle handles[kMaxHandles];
+
+void set_error_from_errno() {
+  switch (errno) {
+    case ENOENT:
+      DOS_LASTERROR = 2;
+      break;  // file not found
+    case ENOTDIR:
+      DOS_LASTERROR = 3;
+      break;  // path not found
+    case EMFILE:
+    case ENFILE:
+      DOS_LASTERROR = 4;
+      break;  // too many open files
+    case EBADF:
+      DOS_LASTERROR = 6;
+      break;  // invalid handle
+    default:
+      DOS_LASTERROR = 5;
+      break;  // access denied
+  }
+}
+
+Handle* lookup(DOSFILE h) {
+  int i = int(h) - kFirstHandle;
+  if (i < 0 || i >= kMaxHandles || handles[i].fd < 0) {
+    DOS_LASTERROR = 6;
+    return nullptr;
+  }
+  return &handles[i];
+}
+
+DOSFILE adopt(int fd) {
+  for (int i = 0; i < kMaxHandles; ++i) {
+    if (handles[i].fd < 0) {
+      handles[i] = Handle{};
+      handles[i].fd = fd;
+      return DOSFILE(i + kFirstHandle);
+    }
+  }
+  ::close(fd);
+  DOS_LASTERROR = 4;
+  return 0;
+}
+
+bool exists(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+// The entry of dir whose name equals name ignoring case, or "" if none.
+std::string find_ignoring_case(const std::string& dir, const std::string& name) {
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return "";
+  std::string found;
+  while (dirent* e = ::readdir(d)) {
+    if (::strcasecmp(e->d_name, name.c_str()) == 0) {
+      found = e->d_name;
+      break;
+    }
+  }
+  ::closedir(d);
+  return found;
+}
+
+std::string map_path(const char* dos_name) {
+  std::string name(dos_name);
+  for (char& c : name)
+    if (c == '\\') c = '/';
+  // Resolve component by component; a component that exists as spelled is
+  // kept, otherwise a case-insensitive match is taken if there is one.
+  std::string out;
+  size_t pos = 0;
+  if (!name.empty() && name[0] == '/') {
+    out = "/";
+    pos = 1;
+  }
+  while (pos <= name.size()) {
+    size_t next = name.find('/', pos);
+    if (next == std::string::npos) next = name.size();
+    std::string part = name.substr(pos, next - pos);
+    if (!part.empty()) {
+      std::string dir = out;
+      std::string candidate = dir + part;
+      if (!exists(candidate) && part != "." && part != "..") {
+        std::string match = find_ignoring_case(dir, part);
+        if (!match.empty()) candidate = dir + match;
+      }
+      out = candidate;
+      if (next < name.size()) out += '/';
+    }
+    pos = next + 1;
+  }
+  return out;
+}
+
+}  // namespace
+
+const char* DOS_TO_HOST_PATH(const char* dos_name) {
+  static std::string last;
+  last = map_path(dos_name);
+  return last.c_str();
+}
+
+DOSFILE CREATEH(const char* name, uint16_t attributes) {
+  std::string path = map_path(name);
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0) {
+    // DOS refuses to truncate a read-only file or a directory.
+    if (S_ISDIR(st.st_mode) || !(st.st_mode & S_IWUSR)) {
+      DOS_LASTERROR = 5;
+      return 0;
+    }
+  }
+  mode_t mode = (attributes & 1) ? 0444 : 0666;
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+  if (fd < 0) {
+    set_error_from_errno();
+    return 0;
+  }
+  return adopt(fd);
+}
+
+DOSFILE OPENH(const char* name, uint8_t mode) {
+  std::string path = map_path(name);
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) {
+    set_error_from_errno();
+    return 0;
+  }
+  if (!S_ISREG(st.st_mode)) {  // DOS opens files only, never directories
+    DOS_LASTERROR = 5;
+    return 0;
+  }
+  int access = mode & 7;
+  int flags;
+  if (access == 0) {
+    flags = O_RDONLY;
+  } else if (access == 1 || access == 2) {
+    // A file without write permission is DOS's read-only file: refused for
+    // writing even when running as root.
+    if (!(st.st_mode & S_IWUSR)) {
+      DOS_LASTERROR = 5;
+      return 0;
+    }
+    flags = access == 1 ? O_WRONLY : O_RDWR;
+  } else {
+    DOS_LASTERROR = 12;  // invalid access code
+    return 0;
+  }
+  int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+  if (fd < 0) {
+    set_error_from_errno();
+    return 0;
+  }
+  return adopt(fd);
+}
+
+void CLOSEH(DOSFILE h) {
+  Handle* f = lookup(h);
+  if (!f) return;
+  if (!f->temp_path.empty()) {  // a safe write closed without COMMITH
+    ::unlink(f->temp_path.c_str());
+  }
+  ::close(f->fd);
+  *f = Handle{};
+}
+
+uint16_t READH(DOSFILE h, uint16_t count, void* buffer) {
+  Handle* f = lookup(h);
+  if (!f) return 0;
+  uint8_t* out = static_cast<uint8_t*>(buffer);
+  size_t done = 0;
+  while (done < count) {
+    ssize_t n = ::read(f->fd, out + done, count - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      set_error_from_errno();
+      return 0;
+    }
+    if (n == 0) break;
+    done += size_t(n);
+  }
+  return uint16_t(done);
+}
+
+uint16_t WRITEH(DOSFILE h, uint16_t count, const void* buffer) {
+  Handle* f = lookup(h);
+  if (!f) return 0;
+  const uint8_t* in = static_cast<const uint8_t*>(buffer);
+  size_t done = 0;
+  while (done < count) {
+    ssize_t n = ::write(f->fd, in + done, count - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      set_error_from_errno();
+      return 0;
+    }
+    done += size_t(n);
+  }
+  return uint16_t(done);
+}
+
+uint32_t SEEKH(DOSFILE h, int32_t offset, uint8_t origin) {
+  Handle* f = lookup(h);
+  if (!f || origin > 2) return 0xffffffffu;
+  static const int whence[3] = {SEEK_SET, SEEK_CUR, SEEK_END};
+  off_t pos = ::lseek(f->fd, offset, whence[origin]);
+  if (pos < 0) {
+    set_error_from_errno();
+    return 0xffffffffu;
+  }
+  return uint32_t(pos);
+}
+
+uint32_t SIZEH(DOSFILE h) {
+  uint32_t here = SEEKH(h, 0, 1);
+  if (here == 0xffffffffu) return here;
+  uint32_t size = SEEKH(h, 0, 2);
+  if (SEEKH(h, int32_t(here), 0) == 0xffffffffu) return 0xffffffffu;
+  return size;
+}
+
+int16_t GETBYTEH(DOSFILE h) {
+  uint8_t b;
+  if (READH(h, 1, &b) != 1) return -1;
+  return b;
+}
+
+namespace {
+int16_t read_until(DOSFILE h, char* dest, uint16_t size, bool words) {
+  uint16_t n = 0;
+  for (;;) {
+    int16_t c = GETBYTEH(h);
+    if (c < 0) {
+      if (size) dest[n] = 0;
+      return 0;
+    }
+    if (c == 13 || c == 10 || c == 0 || (words && (c == 32 || c == 9))) {
+      if (size) dest[n] = 0;
+      return 1;
+    }
+    if (n + 1 < size) dest[n++] = char(c);  // an over-long word is cut, the rest dropped
+  }
+}
+}  // namespace
+
+int16_t GETSTRH(DOSFILE h, char* dest, uint16_t size) {
+  return read_until(h, dest, size, true);
+}
+
+int16_t GETLINESTRH(DOSFILE h, char* dest, uint16_t size) {
+  return read_until(h, dest, size, false);
+}
+
+DOSFILE CREATEH_SAFE(const char* name) {
+  std::string final_path = map_path(name);
+  struct stat st;
+  if (::stat(final_path.c_str(), &st) == 0 && (S_ISDIR(st.st_mode) || !(st.st_mode & S_IWUSR))) {
+    DOS_LASTERROR = 5;
+    return 0;
+  }
+  size_t slash = final_path.rfind('/');
+  std::string dir = slash == std::string::npos ? "" : final_path.substr(0, slash + 1);
+  std::string base = slash == std::string::npos ? final_path : final_path.substr(slash + 1);
+  std::string tmpl = dir + "." + base + ".XXXXXX";
+  std::vector<char> buf(tmpl.begin(), tmpl.end());
+  buf.push_back(0);
+  int fd = ::mkstemp(buf.data());
+  if (fd < 0) {
+    set_error_from_errno();
+    return 0;
+  }
+  ::fchmod(fd, 0644);
+  DOSFILE h = adopt(fd);
+  if (!h) {
+    ::unlink(buf.data());
+    return 0;
+  }
+  Handle* f = lookup(h);
+  f->temp_path = buf.data();
+  f->final_path = final_path;
+  return h;
+}
+
+int16_t COMMITH(DOSFILE h) {
+  Handle* f = lookup(h);
+  if (!f) return 0;
+  if (f->temp_path.empty()) {  // an ordinary handle: just close it
+    CLOSEH(h);
+    return 1;
+  }
+  bool ok = ::fsync(f->fd) == 0;
+  ok = (::close(f->fd) == 0) && ok;
+  f->fd = -1;
+  if (ok && ::rename(f->temp_path.c_str(), f->final_path.c_str()) != 0) ok = false;
+  if (!ok) {
+    set_error_from_errno();
+    ::unlink(f->temp_path.c_str());
+  }
+  *f = Handle{};
+  return ok ? 1 : 0;
+}
+
+void ABORTH(DOSFILE h) {
+  CLOSEH(h);
+}
+
+// ---------------------------------------------------------------- search
+
+namespace {
+
+bool wildcard_match(const char* pattern, const char* name) {
+  // DOS "*.*" matches every name, also those without an extension.
+  if (std::strcmp(pattern, "*.*") == 0) return true;
+  if (*pattern == 0) return *name == 0;
+  if (*pattern == '*') {
+    for (const char* n = name;; ++n) {
+      if (wildcard_match(pattern + 1, n)) return true;
+      if (*n == 0) return false;
+    }
+  }
+  if (*name == 0) return false;
+  if (*pattern == '?' || ::strncasecmp(pattern, name, 1) == 0)
+    return wildcard_match(pattern + 1, name + 1);
+  return false;
+}
+
+void fill_time(ff_info* info, time_t t) {
+  struct tm tmv;
+  localtime_r(&t, &tmv);
+  info->lastmodifhour = uint16_t((tmv.tm_hour << 11) | (tmv.tm_min << 5) | (tmv.tm_sec / 2));
+  int year = tmv.tm_year + 1900 - 1980;
+  if (year < 0) year = 0;
+  info->lastmodifdate = uint16_t((year << 9) | ((tmv.tm_mon + 1) << 5) | tmv.tm_mday);
+}
+
+// The volume label of the medium the current directory is on: the short name
+// of the device (or, for virtual file systems, of the file system) that holds
+// it, in capitals, as an 8.3 name of at most eleven letters. Empty if unknown.
+std::string volume_label() {
+  char cwd[4096];
+  if (!::getcwd(cwd, sizeof cwd)) return "";
+  FILE* f = std::fopen("/proc/self/mountinfo", "r");
+  if (!f) return "";
+  std::string best_mount, best_source, best_type;
+  char line[8192];
+  while (std::fgets(line, sizeof line, f)) {
+    // id parent major:minor root mountpoint options ... - fstype source superopts
+    char root[4096], mount[4096];
+    if (std::sscanf(line, "%*s %*s %*s %4095s %4095s", root, mount) != 2) continue;
+    const char* sep = std::strstr(line, " - ");
+    if (!sep) continue;
+    char type[256], source[4096];
+    if (std::sscanf(sep + 3, "%255s %4095s", type, source) != 2) continue;
+    std::string m = mount;
+    std::string c = cwd;
+    bool inside = m == "/" || c == m ||
+                  (c.size() > m.size() && c.compare(0, m.size(), m) == 0 && c[m.size()] == '/');
+    if (inside && m.size() >= best_mount.size()) {
+      best_mount = m;
+      best_source = source;
+      best_type = type;
+    }
+  }
+  std::fclose(f);
+  std::string name = best_source;
+  if (name.rfind("/dev/", 0) == 0) {
+    name = name.substr(name.rfind('/') + 1);
+  } else {
+    name = best_type;
+  }
+  std::string label;
+  for (char ch : name) {
+    if (label.size() >= 11) break;
+    if ((ch >= 'a' && ch <= 'z')) ch = char(ch - 32);
+    if ((ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '_' || ch == '-') label += ch;
+  }
+  if (label.size() > 8) label.insert(8, ".");
+  return label;
+}
+
+}  // namespace
+
+int16_t FF_FIRST(ff_info* info, const char* pattern, uint16_t attributes) {
+  std::memset(info, 0, sizeof *info);
+  if (attributes & 8) {
+    std::string label = volume_label();
+    if (label.empty()) {
+      DOS_LASTERROR = 18;  // no more files
+      return 0;
+    }
+    info->attrib = 8;
+    std::snprintf(info->name, sizeof info->name, "%s", label.c_str());
+    return 1;
+  }
+  std::string path = map_path(pattern);
+  size_t slash = path.rfind('/');
+  std::string dir = slash == std::string::npos ? "." : path.substr(0, slash);
+  std::string pat = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (dir.empty()) dir = "/";
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) {
+    set_error_from_errno();
+    return 0;
+  }
+  int16_t found = 0;
+  while (dirent* e = ::readdir(d)) {
+    if (e->d_name[0] == '.') continue;
+    if (std::strlen(e->d_name) > 12 || !wildcard_match(pat.c_str(), e->d_name)) continue;
+    std::string full = dir + "/" + e->d_name;
+    struct stat st;
+    if (::stat(full.c_str(), &st) != 0) continue;
+    bool directory = S_ISDIR(st.st_mode);
+    if (directory && !(attributes & 0x10)) continue;
+    info->attrib = uint8_t((directory ? 0x10 : 0) | ((st.st_mode & S_IWUSR) ? 0 : 1));
+    info->size = uint32_t(st.st_size);
+    fill_time(info, st.st_mtime);
+    for (size_t i = 0; i < 12 && e->d_name[i]; ++i) {
+      char ch = e->d_name[i];
+      info->name[i] = (ch >= 'a' && ch <= 'z') ? char(ch - 32) : ch;
+    }
+    found = 1;
+    break;
+  }
+  ::closedir(d);
+  if (!found) DOS_LASTERROR = 18;
+  return found;
+}

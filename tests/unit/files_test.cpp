@@ -1,0 +1,173 @@
+// Files with DOS meaning: handles, the word and line readers, read-only files,
+// "\" paths found whatever their case, and the safe replacement of a file.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "zor_bfnc.h"
+
+namespace {
+
+class Files : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/gvfilesXXXXXX";
+    dir_ = mkdtemp(tmpl);
+    old_ = getcwd(nullptr, 0);
+    ASSERT_EQ(chdir(dir_.c_str()), 0);
+  }
+  void TearDown() override {
+    ASSERT_EQ(chdir(old_), 0);
+    std::free(old_);
+    std::string cmd = "chmod -R u+w " + dir_ + " && rm -rf " + dir_;
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+  }
+  static void write(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+  static std::string read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+  std::string dir_;
+  char* old_ = nullptr;
+};
+
+TEST_F(Files, WordReaderEndsAtEveryDelimiter) {
+  write("cfg", "IRQ 7\r\n");
+  DOSFILE h = OPENH("cfg", 0x92);
+  ASSERT_NE(h, 0);
+  char buf[512];
+  struct Step {
+    int result;
+    const char* word;
+  } steps[] = {{1, "IRQ"}, {1, "7"}, {1, ""}, {0, ""}};
+  for (auto s : steps) {
+    EXPECT_EQ(GETSTRH(h, buf), s.result);
+    EXPECT_STREQ(buf, s.word);
+  }
+  CLOSEH(h);
+}
+
+TEST_F(Files, LineReaderKeepsBlanksAndSplitsCrLf) {
+  write("cfg", "gfx\\\r\nlevels\\ x");
+  DOSFILE h = OPENH("cfg", 0x92);
+  char buf[512];
+  EXPECT_EQ(GETLINESTRH(h, buf), 1);
+  EXPECT_STREQ(buf, "gfx\\");
+  EXPECT_EQ(GETLINESTRH(h, buf), 1);
+  EXPECT_STREQ(buf, "");
+  EXPECT_EQ(GETLINESTRH(h, buf), 0);  // the file ends the last line
+  EXPECT_STREQ(buf, "levels\\ x");
+  CLOSEH(h);
+}
+
+TEST_F(Files, OverLongWordsAreCutToTheBuffer) {
+  write("cfg", std::string(2000, 'x') + " next");
+  DOSFILE h = OPENH("cfg", 0x92);
+  char buf[16];
+  EXPECT_EQ(GETSTRH(h, buf, sizeof buf), 1);
+  EXPECT_EQ(std::string(buf), std::string(15, 'x'));
+  EXPECT_EQ(GETSTRH(h, buf, sizeof buf), 0);
+  EXPECT_STREQ(buf, "next");
+  CLOSEH(h);
+}
+
+TEST_F(Files, SizeKeepsThePositionAndBytesEndWithMinusOne) {
+  write("ten", "0123456789");
+  DOSFILE h = OPENH("ten", 0x92);
+  char buf[4];
+  EXPECT_EQ(READH(h, 4, buf), 4);
+  EXPECT_EQ(SIZEH(h), 10u);
+  EXPECT_EQ(GETBYTEH(h), '4');
+  EXPECT_EQ(SEEKH(h, 0, 2), 10u);
+  EXPECT_EQ(GETBYTEH(h), -1);
+  EXPECT_EQ(READH(h, 4, buf), 0);
+  EXPECT_EQ(SEEKH(h, -20, 1), 0xffffffffu);
+  CLOSEH(h);
+}
+
+TEST_F(Files, ReadWriteOpenRefusesReadOnlyFilesAndDirectories) {
+  write("locked", "x");
+  chmod("locked", 0444);
+  EXPECT_EQ(OPENH("locked", 0x92), 0);  // also as root
+  DOSFILE h = OPENH("locked", 0x00);
+  EXPECT_NE(h, 0);
+  CLOSEH(h);
+  EXPECT_EQ(CREATEH("locked", 0), 0);
+  mkdir("sub", 0755);
+  EXPECT_EQ(OPENH("sub", 0x92), 0);
+  EXPECT_EQ(OPENH("missing", 0x92), 0);
+  EXPECT_EQ(READH(0, 1, nullptr), 0);
+  EXPECT_EQ(SIZEH(999), 0xffffffffu);
+}
+
+TEST_F(Files, BackslashPathsAreFoundWhateverTheirCase) {
+  mkdir("GFX", 0755);
+  write("GFX/P0.VGI", "abc");
+  for (const char* name : {"gfx\\p0.vgi", "GFX\\P0.VGI", "gfx/P0.vgi", "Gfx\\P0.Vgi"}) {
+    DOSFILE h = OPENH(name, 0x92);
+    EXPECT_NE(h, 0) << name;
+    EXPECT_EQ(GETBYTEH(h), 'a');
+    CLOSEH(h);
+  }
+  EXPECT_STREQ(DOS_TO_HOST_PATH("gfx\\p0.vgi"), "GFX/P0.VGI");
+  EXPECT_STREQ(DOS_TO_HOST_PATH("gfx\\new.gvc"), "GFX/new.gvc");
+}
+
+TEST_F(Files, CreateTruncatesAndWritesCount) {
+  write("out", "old contents");
+  DOSFILE h = CREATEH("out", 0);
+  ASSERT_NE(h, 0);
+  EXPECT_EQ(WRITEH(h, 3, "new"), 3);
+  CLOSEH(h);
+  EXPECT_EQ(read("out"), "new");
+}
+
+TEST_F(Files, SafeReplacementKeepsTheOldFileUntilCommitted) {
+  write("level.gvc", "previous");
+  DOSFILE h = CREATEH_SAFE("level.gvc");
+  ASSERT_NE(h, 0);
+  EXPECT_EQ(WRITEH(h, 4, "next"), 4);
+  EXPECT_EQ(read("level.gvc"), "previous");
+  EXPECT_EQ(COMMITH(h), 1);
+  EXPECT_EQ(read("level.gvc"), "next");
+
+  h = CREATEH_SAFE("level.gvc");
+  EXPECT_EQ(WRITEH(h, 3, "bad"), 3);
+  ABORTH(h);
+  EXPECT_EQ(read("level.gvc"), "next");
+  EXPECT_EQ(std::system("test $(ls -A | wc -l) -eq 1"), 0);  // no temporary left
+
+  chmod(".", 0555);  // a directory that cannot take the temporary file
+  if (geteuid() != 0) {
+    EXPECT_EQ(CREATEH_SAFE("level.gvc"), 0);
+  }
+  chmod(".", 0755);
+  chmod("level.gvc", 0444);
+  EXPECT_EQ(CREATEH_SAFE("level.gvc"), 0);
+  EXPECT_EQ(read("level.gvc"), "next");
+}
+
+TEST_F(Files, SearchFindsFilesAndAVolumeLabel) {
+  write("readme.txt", "12345");
+  ff_info info;
+  ASSERT_NE(FF_FIRST(&info, "*.txt", 0), 0);
+  EXPECT_STREQ(info.name, "README.TXT");
+  EXPECT_EQ(info.size, 5u);
+  EXPECT_EQ(FF_FIRST(&info, "*.zzz", 0), 0);
+  if (FF_FIRST(&info, "*.*", 8)) {
+    EXPECT_EQ(info.attrib, 8);
+    EXPECT_LE(std::string(info.name).size(), 12u);
+  }
+}
+
+}  // namespace
