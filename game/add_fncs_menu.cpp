@@ -4,11 +4,11 @@
 // All of them draw with the graphics text writer and read the key queue (never
 // the key-down table of play); MENU and OUI_NON also read the mouse buttons.
 // Their timing is counted in retrace waits: BEEP two frames, TWEET fifteen,
-// KILL_SCREEN eight, with the sound on or off.
+// KILL_SCREEN eight, with the sound on or off. The polling loops never spin:
+// an empty GETKEY is idle time.
 #include <cstdint>
 
 #include "add_fncs.h"
-#include "host.h"
 #include "main.h"
 #include "zor_bfnc.h"
 #include "zor_mous.h"
@@ -123,7 +123,6 @@ int16_t MENU(int16_t layout, int16_t selected, const char* const* items) {
         break;
       }
       if (MOUSEB == 0) U_FLAG = 0;
-      host::idle();
     }
 
     if (key == KEY_RIGHT || key == KEY_DOWN) {
@@ -196,7 +195,6 @@ int16_t OUI_NON() {
     if (MOUSEB == 0) presses_count = true;
     if (presses_count && MOUSEB == 1) return 0;
     if (presses_count && MOUSEB == 2) return 1;
-    host::idle();
   }
 }
 
