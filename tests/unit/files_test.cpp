@@ -162,10 +162,11 @@ TEST_F(Files, SearchFindsFilesAndAVolumeLabel) {
   ff_info info;
   ASSERT_NE(FF_FIRST(&info, "*.txt", 0), 0);
   EXPECT_STREQ(info.name, "README.TXT");
-  EXPECT_EQ(info.size, 5u);
+  uint32_t size = info.size;  // the record is packed: copy before comparing
+  EXPECT_EQ(size, 5u);
   EXPECT_EQ(FF_FIRST(&info, "*.zzz", 0), 0);
   if (FF_FIRST(&info, "*.*", 8)) {
-    EXPECT_EQ(info.attrib, 8);
+    EXPECT_EQ(int(info.attrib), 8);
     EXPECT_LE(std::string(info.name).size(), 12u);
   }
 }

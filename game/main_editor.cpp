@@ -1,0 +1,480 @@
+// The level editor: the cave view on the left (12 x 10 cells), the block
+// palette, five buttons and the status lines on the right. The cave being
+// edited is the game's own CAVE, so what the editor leaves there is what the
+// next game plays. The editor draws its own mouse cursor over a saved
+// background, the star over the cave and the arrow over the panel.
+#include "editor.h"
+
+#include <cstring>
+
+#include "add_fncs.h"
+#include "display.h"
+#include "engine.h"
+#include "levels.h"
+#include "main.h"
+#include "zor_bfnc.h"
+#include "zor_mous.h"
+#include "zor_v13.h"
+#include "zor_vgaf.h"
+
+int16_t SELECTED;
+int16_t MOUSEX, MOUSEY, LMOUSEX, LMOUSEY;
+int16_t OMOUSEX, OMOUSEY;
+uint16_t OMOUSEB;
+int16_t LITTLE_FLAG;
+uint8_t WSEARCH = 255;
+int16_t SEARCHX, SEARCHY;
+uint16_t SEARCHADD;
+int16_t SAVE_LX, SAVE_LY;
+
+namespace {
+
+bool cursor_shown = false;    // the cursor image is on the screen over MBACK
+int16_t saved_scrolling = 0;  // SCROLLING_TYPE of the game, given back on leaving
+
+constexpr uint16_t KEY_UP = 0x4800, KEY_DOWN = 0x5000, KEY_LEFT = 0x4b00, KEY_RIGHT = 0x4d00,
+                   KEY_F4 = 0x3e00;
+
+int32_t cave_cells() {
+  return int32_t(CAVE_LX) * int32_t(CAVE_LY);
+}
+
+void draw_cursor() {
+  GETBLK13(MOUSEX, MOUSEY, int16_t(MOUSEX + 20), int16_t(MOUSEY + 20), MBACK);
+  SPUTBLK13(MOUSEX, MOUSEY, MOUSEX > 230 ? MCURS : MSTAR);
+  OMOUSEX = MOUSEX;
+  OMOUSEY = MOUSEY;
+  OMOUSEB = MOUSEB;
+  cursor_shown = true;
+}
+
+void erase_cursor() {
+  if (!cursor_shown) return;
+  F_PUTBLK13(OMOUSEX, OMOUSEY, MBACK);
+  cursor_shown = false;
+}
+
+void write_at(int16_t x, int16_t y, const char* text) {
+  GOXY13(x, y);
+  AFFT13(text);
+}
+
+void status_line(int16_t y, const char* label, int16_t value) {
+  char number[8];
+  write_at(244, y, "         ");
+  write_at(244, y, label);
+  AFFT13(INTTOSTR(value, number));
+}
+
+void full_redraw() {
+  erase_cursor();
+  SHOW_CAVE();
+  SETCOLOR13(15, 0);
+  status_line(160, "DIAM=", int16_t(NRDIAM1));
+  status_line(180, "X=", SX);
+  status_line(190, "Y=", SY);
+  draw_cursor();
+}
+
+void selection_frame() {
+  int16_t k = int16_t(SELECTED % 4), r = int16_t(SELECTED / 4);
+  int16_t x = int16_t(240 + 20 * k), y = int16_t(20 * r);
+  VLINE13(x, y, 19, 14);
+  VLINE13(int16_t(259 + 20 * k), y, 19, 14);
+  HLINE13(x, y, 19, 14);
+  HLINE13(x, int16_t(y + 19), 20, 14);
+}
+
+void draw_palette() {
+  for (int16_t r = 0; r < 5; ++r)
+    for (int16_t k = 0; k < 4; ++k)
+      if (SPR[4 * r + k]) F_PUTBLK13(int16_t(240 + 20 * k), int16_t(20 * r), SPR[4 * r + k]);
+  selection_frame();
+}
+
+void draw_buttons() {
+  SETCOLOR13(7, 1);
+  write_at(244, 105, "  LOAD   ");
+  write_at(244, 114, "  SAVE   ");
+  write_at(244, 123, "  NEW    ");
+  write_at(244, 132, "  EXIT   ");
+  write_at(244, 141, "  PARAMS ");
+  HLINE13(244, 102, 72, 9);
+  HLINE13(244, 150, 72, 9);
+  SETCOLOR13(15, 0);
+}
+
+void read_mouse() {
+  MOUSEX = int16_t(GETMOUSEX() / 2);
+  LMOUSEX = int16_t(MOUSEX + 9);
+  MOUSEY = int16_t(GETMOUSEY());
+  LMOUSEY = int16_t(MOUSEY + 9);
+  MOUSEB = GETMOUSEB();
+}
+
+void beep_if_sound() {
+  if (SOUND == 0) BEEP();
+}
+
+// ---------------------------------------------------------------- dialogues
+
+void dialogue_box() {
+  PUTBAR13(10, 10, 230, 190, 1);
+  SETCOLOR13(15, 1);
+}
+
+void open_dialogue() {
+  beep_if_sound();
+  erase_cursor();
+  dialogue_box();
+}
+
+void wait_for_key() {
+  CLEARKEY();
+  WAITKEY();
+}
+
+void params_dialogue() {
+  write_at(12, 12,
+           "---Param\x8a"
+           "tres---");
+  write_at(12, 20, "Diamants \x85 trouver:");
+  write_at(12, 28, "D1 ?");
+  GOXY13(12, 36);
+  NRDIAM1 = uint16_t(STRTOINT(GETSTR(5)));
+}
+
+// The full name of a custom level: the custom path, the name typed, ".gvc".
+void custom_level_name(char* dest, size_t size) {
+  char name[128];
+  GOXY13(12, 36);
+  std::strncpy(name, GETSTR(26), sizeof name - 1);
+  name[sizeof name - 1] = 0;
+  std::strncpy(dest, GVC_PATH, size - 1);
+  dest[size - 1] = 0;
+  std::strncat(dest, name, size - 1 - std::strlen(dest));
+  std::strncat(dest, ".gvc", size - 1 - std::strlen(dest));
+}
+
+// A custom level can be loaded when it opens, starts with the marker 0 and has
+// a size the cave can hold.
+bool load_custom_level(const char* name) {
+  DOSFILE h = OPENH(name, 0x92);
+  if (!h) return false;
+  uint8_t marker[2] = {0xff, 0xff};
+  uint16_t got = READH(h, 2, marker);
+  CLOSEH(h);
+  if (got != 2 || marker[0] != 0 || marker[1] != 0) return false;
+  return READ_LEVEL(name, nullptr) == 0;
+}
+
+void load_dialogue() {
+  write_at(12, 12, "---Charger---");
+  write_at(12, 28, "Nom du fichier?");
+  char name[160];
+  custom_level_name(name, sizeof name);
+  if (!load_custom_level(name)) {
+    write_at(12, 44, "Impossible d'ouvrir");
+    write_at(12, 52, "ce fichier!");
+    write_at(12, 60, "Pressez une touche SVP...");
+  } else {
+    write_at(12, 44, "OK.Niveau charg\x82...");
+    write_at(12, 52, "Pressez une touche SVP...");
+  }
+  wait_for_key();
+}
+
+void save_dialogue() {
+  write_at(12, 12, "---Sauvegarder---");
+  write_at(12, 28, "Nom du fichier?");
+  char name[160];
+  custom_level_name(name, sizeof name);
+  // The level goes to a temporary file that replaces the old one only once it
+  // is completely written: a failed save leaves the previous level whole.
+  if (WRITE_LEVEL(name) != 0) {
+    write_at(12, 44,
+             "Impossible de cr\x82"
+             "er");
+    write_at(12, 52, "ce fichier!");
+    write_at(12, 60, "Pressez une touche SVP...");
+  } else {
+    write_at(12, 44, "OK.Niveau sauvegard\x82...");
+    write_at(12, 52, "Pressez une touche SVP...");
+  }
+  wait_for_key();
+}
+
+// Asks for one dimension until a usable one (at least 1) is typed.
+int16_t ask_dimension(int16_t label_row, const char* label, int16_t input_row) {
+  for (;;) {
+    write_at(12, label_row, label);
+    GOXY13(20, input_row);
+    int16_t value = STRTOINT(GETSTR(5));
+    if (value > 0) return value;
+    // 0 or a negative number cannot be a size: ask again.
+    if (label_row == 20)
+      dialogue_box();
+    else
+      PUTBAR13(10, label_row, 230, 190, 1);
+  }
+}
+
+void clear_to_dirt() {
+  std::memset(CAVE, DIRT, sizeof CAVE);
+}
+
+void yes_no_box(const char* title, const char* l1, const char* l2, const char* l3) {
+  write_at(12, 12, title);
+  write_at(12, 28, l1);
+  write_at(12, 36, l2);
+  write_at(12, 44, l3);
+  write_at(12, 60, " Bouton gauche=Non");
+  write_at(12, 68, " Bouton droit=Oui");
+}
+
+void new_dialogue() {
+  yes_no_box("---Nouveau Niveau---", "Etes vous certain de", "vouloir effacer ce", "niveau?(O/N)");
+  if (!OUI_NON()) return;
+  beep_if_sound();
+  for (;;) {
+    dialogue_box();
+    yes_no_box("---Dimensions---", "Voulez-vous changer", "les dimensions actuels",
+               "d'un niveau?(O/N)");
+    if (!OUI_NON()) {
+      clear_to_dirt();
+      return;
+    }
+    SAVE_LX = CAVE_LX;
+    SAVE_LY = CAVE_LY;
+    dialogue_box();
+    int16_t lx = ask_dimension(20, " Dimension X(Largeur):", 28);
+    int16_t ly = ask_dimension(44, " Dimension Y(Hauteur):", 52);
+    // The product is taken in 32 bits, so no size can pass by overflowing.
+    if (int32_t(lx) * int32_t(ly) > CAVE_SIZE) {
+      write_at(12, 80, " Niveau trop grand!D\x82sol\x82!");
+      write_at(12, 88, " Pressez une touche...");
+      wait_for_key();
+      CAVE_LX = SAVE_LX;
+      CAVE_LY = SAVE_LY;
+      continue;
+    }
+    CAVE_LX = lx;
+    CAVE_LY = ly;
+    SX = -1;
+    SY = -1;
+    clear_to_dirt();
+    return;
+  }
+}
+
+// ---------------------------------------------------------------- actions
+
+void search_next() {
+  if (WSEARCH != SELECTED) {
+    SEARCHX = SEARCHY = 0;
+    SEARCHADD = 0;
+    WSEARCH = uint8_t(SELECTED);
+  }
+  int32_t cells = cave_cells();
+  for (int32_t i = SEARCHADD; i < cells; ++i) {
+    if ((CAVE[i] & CODE_MASK) == WSEARCH) {
+      int16_t x = int16_t(i % CAVE_LX), y = int16_t(i / CAVE_LX);
+      SX = int16_t(x - 5);
+      SY = int16_t(y - 4);
+      SEARCHADD = uint16_t(i + 1);
+      SEARCHX = int16_t(SEARCHADD % CAVE_LX);
+      SEARCHY = int16_t(SEARCHADD / CAVE_LX);
+      return;
+    }
+  }
+  SEARCHX = SEARCHY = 0;
+  SEARCHADD = 0;
+}
+
+bool hot_cell(int16_t* x, int16_t* y) {
+  *x = int16_t(SX + LMOUSEX / 20);
+  *y = int16_t(SY + LMOUSEY / 20);
+  return *x >= 0 && *x < CAVE_LX && *y >= 0 && *y < CAVE_LY;
+}
+
+enum class Leave { Stay, Exit };
+
+Leave button(int16_t which) {
+  if (which == 3) {  // EXIT
+    beep_if_sound();
+    return Leave::Exit;
+  }
+  open_dialogue();
+  switch (which) {
+    case 0:
+      load_dialogue();
+      break;
+    case 1:
+      save_dialogue();
+      break;
+    case 2:
+      new_dialogue();
+      break;
+    case 4:
+      params_dialogue();
+      break;
+  }
+  full_redraw();
+  return Leave::Stay;
+}
+
+void no_button() {
+  erase_cursor();
+  if (LITTLE_FLAG == 1) {
+    LITTLE_FLAG = 0;
+    full_redraw();
+  } else {
+    draw_cursor();
+  }
+}
+
+Leave mouse_event() {
+  if (MOUSEB == 2) {
+    int16_t x, y;
+    if (hot_cell(&x, &y)) {
+      SX = int16_t(SX + LMOUSEX / 20 - 5);
+      SY = int16_t(SY + LMOUSEY / 20 - 5);
+    }
+    full_redraw();
+    return Leave::Stay;
+  }
+  if (MOUSEB == 1) {
+    if (MOUSEX >= 244 && MOUSEX < 316) {
+      static const struct {
+        int16_t top;
+        int16_t which;
+      } rows[] = {{141, 4}, {105, 0}, {114, 1}, {123, 2}, {132, 3}};
+      for (auto r : rows)
+        if (MOUSEY >= r.top && MOUSEY <= r.top + 7) return button(r.which);
+    }
+    if (MOUSEY < 100 && MOUSEX >= 240) {
+      SELECTED = int16_t(4 * (MOUSEY / 20) + (MOUSEX - 240) / 20);
+      erase_cursor();
+      draw_palette();
+      beep_if_sound();
+      full_redraw();
+      return Leave::Stay;
+    }
+    if (LMOUSEX <= 244) {
+      int16_t x, y;
+      if (hot_cell(&x, &y)) {
+        CAVE[y * CAVE_LX + x] = uint8_t(SELECTED);
+        erase_cursor();
+        beep_if_sound();
+      }
+      full_redraw();
+      return Leave::Stay;
+    }
+  }
+  no_button();
+  return Leave::Stay;
+}
+
+Leave scroll_ending() {
+  MOUSEB = GETMOUSEB();
+  LITTLE_FLAG = 1;
+  return mouse_event();
+}
+
+Leave key_event(uint16_t key) {
+  switch (key) {
+    case KEY_UP:
+      if (SY > 1 - SCY) --SY;
+      return scroll_ending();
+    case KEY_DOWN:
+      if (SY < CAVE_LY - 1) ++SY;
+      return scroll_ending();
+    case KEY_LEFT:
+      if (SX > 1 - SCX) --SX;
+      return scroll_ending();
+    case KEY_RIGHT:
+      if (SX < CAVE_LX - 1) ++SX;
+      return scroll_ending();
+    case KEY_F4:
+      SOUND = SOUND ? 0 : 1;
+      full_redraw();
+      return Leave::Stay;
+  }
+  switch (uint8_t(key)) {
+    case 27:
+      return Leave::Exit;
+    case 't':
+      erase_cursor();
+      APPLY_RULES();
+      full_redraw();
+      return Leave::Stay;
+    case 'd': {
+      BEEP();
+      uint16_t n = 0;
+      for (int32_t i = 0, cells = cave_cells(); i < cells; ++i) n += CAVE[i] == DIAMOND;
+      NRDIAM1 = n;
+      full_redraw();
+      return Leave::Stay;
+    }
+    case 'e':
+      BEEP();
+      std::memset(CAVE, uint8_t(SELECTED), size_t(cave_cells()));
+      full_redraw();
+      return Leave::Stay;
+    case 'f':
+      BEEP();
+      search_next();
+      full_redraw();
+      return Leave::Stay;
+    case '8':
+      SY = int16_t(SY - 5 < 1 - SCY ? 1 - SCY : SY - 5);
+      return scroll_ending();
+    case '2':
+      SY = int16_t(SY + 5 > CAVE_LY - 1 ? CAVE_LY - 1 : SY + 5);
+      return scroll_ending();
+    case '4':
+      SX = int16_t(SX - 5 < 1 - SCX ? 1 - SCX : SX - 5);
+      return scroll_ending();
+    case '6':
+      SX = int16_t(SX + 5 > CAVE_LX - 1 ? CAVE_LX - 1 : SX + 5);
+      return scroll_ending();
+  }
+  full_redraw();
+  return Leave::Stay;
+}
+
+}  // namespace
+
+void EDITOR() {
+  DISPLAY_TYPE = 1;
+  saved_scrolling = SCROLLING_TYPE;
+  SCROLLING_TYPE = 0;
+  FADEOUT(PAL3);
+  SETV13();
+  SETFONTPTR13(FUTURA_FNT);
+  SETMOUSEFRAME(0, 0, 638, 179);
+  COPYALLPAL(PAL, PAL3);
+  SETALLPAL(PAL3);
+  SCX = 12;
+  SCY = 10;
+  cursor_shown = false;
+  SELECTED = 0;
+  draw_palette();
+  draw_buttons();
+  read_mouse();
+  full_redraw();
+
+  for (;;) {
+    Leave leave;
+    if (GETKEY()) {
+      leave = key_event(WAITKEY());
+    } else {
+      read_mouse();
+      if (MOUSEX == OMOUSEX && MOUSEY == OMOUSEY && MOUSEB == OMOUSEB) continue;
+      leave = mouse_event();
+    }
+    if (leave == Leave::Exit) break;
+  }
+  FADEOUT(PAL3);
+  SCROLLING_TYPE = saved_scrolling;
+}
