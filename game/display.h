@@ -17,3 +17,7 @@ extern int16_t SCROLL_DX, SCROLL_DY;  // and how many pixels of it are scrolled 
 void SHOW_CAVE();
 void SHOW_CAVE2();
 void SHOW_MAP();
+
+// The block that draws a cell byte: SPR by element code; a code without a
+// picture of its own gets STEEL_WALL's, as positions outside the cave do.
+const uint8_t* CELL_BLOCK(uint8_t cell);
