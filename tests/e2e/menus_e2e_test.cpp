@@ -25,6 +25,12 @@ namespace {
 
 // ------------------------------------------------------------ game directory
 
+bool file_exists(const std::string& p) {
+  struct stat st;
+  return ::stat(p.c_str(), &st) == 0;
+}
+
+
 void put16(std::vector<uint8_t>& v, int n) {
   v.push_back(uint8_t(n & 0xff));
   v.push_back(uint8_t((n >> 8) & 0xff));
@@ -134,6 +140,7 @@ std::vector<uint8_t> level(int marker, int w, int h, int pause, uint8_t start_co
 class GameDir {
  public:
   GameDir() {
+    if (!file_exists(GV_GRAVONITE_BIN)) return;
     char tmpl[] = "/tmp/gv_menus_XXXXXX";
     dir_ = ::mkdtemp(tmpl);
     ::mkdir((dir_ + "/gfx").c_str(), 0755);
@@ -163,7 +170,7 @@ class GameDir {
     config("game.cfg", "No_startup_waitkey\n");
   }
   ~GameDir() {
-    if (!::testing::Test::HasFailure()) std::system(("rm -rf '" + dir_ + "'").c_str());
+    if (!dir_.empty() && !::testing::Test::HasFailure()) std::system(("rm -rf '" + dir_ + "'").c_str());
   }
   void config(const std::string& name, const std::string& text) {
     std::ofstream(dir_ + "/" + name) << text;
@@ -176,12 +183,12 @@ class GameDir {
 
 // ------------------------------------------------------------ runs
 
-struct Run {
+struct RunResult {
   int code = -1;
   std::string output;
 };
 
-Run run_game(const GameDir& d, const std::string& name, const std::string& script,
+RunResult run_game(const GameDir& d, const std::string& name, const std::string& script,
              const std::string& args = "") {
   const std::string script_path = d.path() + "/" + name + ".txt";
   std::ofstream(script_path) << script;
@@ -189,7 +196,7 @@ Run run_game(const GameDir& d, const std::string& name, const std::string& scrip
   const std::string cmd = std::string("SDL_AUDIODRIVER=dummy '") + GV_GRAVONITE_BIN +
                           "' --headless --data '" + d.path() + "' --script '" + script_path + "' " +
                           args + " >'" + log + "' 2>&1";
-  Run r;
+  RunResult r;
   const int status = std::system(cmd.c_str());
   r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   std::ifstream f(log);
@@ -258,11 +265,6 @@ int count_colour(const Image& img, int x1, int y1, int x2, int y2, Rgb c6) {
   return n;
 }
 
-bool file_exists(const std::string& p) {
-  struct stat st;
-  return ::stat(p.c_str(), &st) == 0;
-}
-
 // A script is written as steps a player takes, each some frames after the
 // one before ("@+N"), long enough for fades and sounds to finish.
 std::string key(const std::string& name, int after = 40) {
@@ -284,7 +286,14 @@ std::string walk_right_into_exit() {
 const std::string TO_PLAY = key("down", 120) + key("down") + key("enter");
 const std::string QUIT = key("esc") + key("down", 60) + key("enter");
 
-TEST(MenusE2E, StandardLevelsToTheCongratulations) {
+class MenusE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!file_exists(GV_GRAVONITE_BIN)) GTEST_SKIP() << "the gravonite program is not built yet";
+  }
+};
+
+TEST_F(MenusE2E, StandardLevelsToTheCongratulations) {
   GameDir d;
   const std::string script = shot(d.path() + "/main_menu.png", 120) + TO_PLAY +
                              shot(d.path() + "/play_menu.png") + key("up") + key("enter") +
@@ -292,7 +301,7 @@ TEST(MenusE2E, StandardLevelsToTheCongratulations) {
                              shot(d.path() + "/level2.png", 75) + walk_right_into_exit() +
                              shot(d.path() + "/congratulations.png", 120) + key("space") +
                              shot(d.path() + "/back_in_menu.png", 120) + QUIT;
-  const Run r = run_game(d, "standard", script);
+  const RunResult r = run_game(d, "standard", script);
   EXPECT_EQ(r.code, 1) << r.output;
   expect_like_reference(d, "main_menu.png");
   expect_like_reference(d, "play_menu.png");
@@ -305,7 +314,7 @@ TEST(MenusE2E, StandardLevelsToTheCongratulations) {
   EXPECT_EQ(count_colour(l2, 0, 80, 320, 110, {63, 63, 21}), 0) << "no Get Ready! text left";
 }
 
-TEST(MenusE2E, EscapeInAGameAndDecliningToContinue) {
+TEST_F(MenusE2E, EscapeInAGameAndDecliningToContinue) {
   GameDir d;
   // Escape leaves level 1; "N" (upper case) plays it again, "n" gives up.
   const std::string script = TO_PLAY + key("up") + key("enter") + key("esc", 80) +
@@ -313,21 +322,21 @@ TEST(MenusE2E, EscapeInAGameAndDecliningToContinue) {
                              key("n", 5) + "@+5 release lshift\n" +
                              shot(d.path() + "/replayed.png", 60) + key("esc", 20) + key("n", 100) +
                              shot(d.path() + "/after_decline.png", 60) + QUIT;
-  const Run r = run_game(d, "continue", script);
+  const RunResult r = run_game(d, "continue", script);
   EXPECT_EQ(r.code, 1) << r.output;
   expect_like_reference(d, "continue.png");
   expect_like_reference(d, "replayed.png");
   expect_like_reference(d, "after_decline.png");
 }
 
-TEST(MenusE2E, CustomLevelTypedByNamePlayedAndDeclined) {
+TEST_F(MenusE2E, CustomLevelTypedByNamePlayedAndDeclined) {
   GameDir d;
   const std::string script =
       TO_PLAY + key("enter") + shot(d.path() + "/custom_prompt.png") + typed("monde") +
       shot(d.path() + "/custom_typed.png") + key("enter") + shot(d.path() + "/custom_loaded.png") +
       key("space") + walk_right_into_exit() + shot(d.path() + "/retry.png", 100) + key("o") +
       walk_right_into_exit() + key("n", 100) + shot(d.path() + "/custom_done.png", 60) + QUIT;
-  const Run r = run_game(d, "custom", script);
+  const RunResult r = run_game(d, "custom", script);
   EXPECT_EQ(r.code, 1) << r.output;
   expect_like_reference(d, "custom_prompt.png");
   expect_like_reference(d, "custom_typed.png");
@@ -336,7 +345,7 @@ TEST(MenusE2E, CustomLevelTypedByNamePlayedAndDeclined) {
   expect_like_reference(d, "custom_done.png");
 }
 
-TEST(MenusE2E, CustomLevelsThatAreRefused) {
+TEST_F(MenusE2E, CustomLevelsThatAreRefused) {
   struct Case {
     const char* name;
     const char* shot;
@@ -354,14 +363,14 @@ TEST(MenusE2E, CustomLevelsThatAreRefused) {
     const std::string script = TO_PLAY + key("enter") + typed(c.name) + key("enter") +
                                shot(d.path() + "/" + c.shot) + key("space") +
                                shot(d.path() + "/" + c.after, 60) + key("esc") + QUIT;
-    const Run r = run_game(d, c.name, script);
+    const RunResult r = run_game(d, c.name, script);
     EXPECT_EQ(r.code, 1) << r.output;
     expect_like_reference(d, c.shot);
     expect_like_reference(d, c.after);
   }
 }
 
-TEST(MenusE2E, ACustomLevelGoneAtTheReplayBackToTheMenu) {
+TEST_F(MenusE2E, ACustomLevelGoneAtTheReplayBackToTheMenu) {
   GameDir d;
   // The script removes nothing itself: the level is deleted by a second
   // process while the game waits at "Réessayer?(O/N)".
@@ -378,7 +387,7 @@ TEST(MenusE2E, ACustomLevelGoneAtTheReplayBackToTheMenu) {
     std::remove((d.path() + "/levels/monde.gvc").c_str());
     ::_exit(0);
   }
-  const Run r = run_game(d, "gone", script);
+  const RunResult r = run_game(d, "gone", script);
   int st = 0;
   ::waitpid(watcher, &st, 0);
   EXPECT_EQ(r.code, 1) << r.output;
@@ -386,7 +395,7 @@ TEST(MenusE2E, ACustomLevelGoneAtTheReplayBackToTheMenu) {
   expect_like_reference(d, "replay_missing_after.png");
 }
 
-TEST(MenusE2E, OptionsToggledAndSeen) {
+TEST_F(MenusE2E, OptionsToggledAndSeen) {
   GameDir d;
   // Down three times to "<Options>"; toggle the sound, the special mode and
   // the players; an empty speed answer; the block chart.
@@ -398,7 +407,7 @@ TEST(MenusE2E, OptionsToggledAndSeen) {
       shot(d.path() + "/speed_zero.png") + key("enter") + key("up", 60) + key("enter") +
       shot(d.path() + "/blocks.png") + key("space") + key("esc", 60) +
       shot(d.path() + "/menu_again.png", 60) + QUIT;
-  const Run r = run_game(d, "options", script);
+  const RunResult r = run_game(d, "options", script);
   EXPECT_EQ(r.code, 1) << r.output;
   expect_like_reference(d, "options.png");
   expect_like_reference(d, "options_toggled.png");
@@ -408,7 +417,7 @@ TEST(MenusE2E, OptionsToggledAndSeen) {
   expect_like_reference(d, "menu_again.png");
 }
 
-TEST(MenusE2E, ExitDialogueTextsComeInTurnAndJeParsEndsWithCodeOne) {
+TEST_F(MenusE2E, ExitDialogueTextsComeInTurnAndJeParsEndsWithCodeOne) {
   GameDir d;
   std::string script = "@+120 shot " + d.path() + "/start.png\n";
   for (int visit = 1; visit <= 6; visit++)
@@ -416,7 +425,7 @@ TEST(MenusE2E, ExitDialogueTextsComeInTurnAndJeParsEndsWithCodeOne) {
               key("enter");  // "Je reste!!!"
   script += shot(d.path() + "/stayed.png") + key("esc") + key("down") + key("enter") +
             "@+200 shot " + d.path() + "/after_quit.png\n";
-  const Run r = run_game(d, "bye", script);
+  const RunResult r = run_game(d, "bye", script);
   EXPECT_EQ(r.code, 1) << r.output;
   for (int visit = 1; visit <= 5; visit++)
     expect_like_reference(d, "bye" + std::to_string(visit) + ".png");
@@ -430,32 +439,32 @@ TEST(MenusE2E, ExitDialogueTextsComeInTurnAndJeParsEndsWithCodeOne) {
   EXPECT_FALSE(file_exists(d.path() + "/after_quit.png"));
 }
 
-TEST(MenusE2E, AnyLetterInTheExitDialogueEndsTheGame) {
+TEST_F(MenusE2E, AnyLetterInTheExitDialogueEndsTheGame) {
   GameDir d;
-  const Run r = run_game(d, "letter", key("esc", 120) + key("q"));
+  const RunResult r = run_game(d, "letter", key("esc", 120) + key("q"));
   EXPECT_EQ(r.code, 1) << r.output;
 }
 
-TEST(MenusE2E, IntroductionThenBackToTheMenuWithAFade) {
+TEST_F(MenusE2E, IntroductionThenBackToTheMenuWithAFade) {
   GameDir d;
   const std::string script = key("enter", 120) + shot(d.path() + "/team.png", 120) + key("space") +
                              shot(d.path() + "/intro_text.png", 160) + key("space") +
                              shot(d.path() + "/after_intro.png", 140) + QUIT;
-  const Run r = run_game(d, "intro", script);
+  const RunResult r = run_game(d, "intro", script);
   EXPECT_EQ(r.code, 1) << r.output;
   expect_like_reference(d, "team.png");
   expect_like_reference(d, "intro_text.png");
   expect_like_reference(d, "after_intro.png");
 }
 
-TEST(MenusE2E, GraphicMenuF4SilencesTheSoundSeenInTheOptions) {
+TEST_F(MenusE2E, GraphicMenuF4SilencesTheSoundSeenInTheOptions) {
   GameDir d;
   d.config("new.cfg", "No_startup_waitkey\nMenu_type new\n");
   const std::string script = shot(d.path() + "/gfx_menu.png", 120) + key("down") +
                              shot(d.path() + "/gfx_menu_moved.png") + key("f4") + key("down") +
                              key("down") + key("enter") + shot(d.path() + "/gfx_options.png") +
                              key("esc") + key("esc", 60) + key("down", 60) + key("enter");
-  const Run r = run_game(d, "gfxmenu", script, "-- new");
+  const RunResult r = run_game(d, "gfxmenu", script, "-- new");
   EXPECT_EQ(r.code, 1) << r.output;
   expect_like_reference(d, "gfx_menu.png");
   expect_like_reference(d, "gfx_menu_moved.png");
