@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,7 +30,6 @@ bool file_exists(const std::string& p) {
   struct stat st;
   return ::stat(p.c_str(), &st) == 0;
 }
-
 
 void put16(std::vector<uint8_t>& v, int n) {
   v.push_back(uint8_t(n & 0xff));
@@ -161,7 +161,7 @@ class GameDir {
     write_vgi(dir_ + "/gfx/p_menu.vgi", 320, 200, pp, picture(70, 16));
     write_vgi(dir_ + "/gfx/p_team.vgi", 320, 200, pp, picture(140, 8));
     write_file(dir_ + "/levels/1.gvc", level(0, 24, 12, 10));
-    write_file(dir_ + "/levels/2.gvc", level(0, 24, 12, 0));
+    write_file(dir_ + "/levels/2.gvc", level(1, 24, 12, 0));  // marker 1: played all the same
     write_file(dir_ + "/levels/monde.gvc", level(0, 24, 12, 0, LEFT1));
     write_file(dir_ + "/levels/marque.gvc", level(1, 24, 12, 0));
     write_file(dir_ + "/levels/plat.gvc", level(0, 0, 12, 0));
@@ -170,7 +170,8 @@ class GameDir {
     config("game.cfg", "No_startup_waitkey\n");
   }
   ~GameDir() {
-    if (!dir_.empty() && !::testing::Test::HasFailure()) std::system(("rm -rf '" + dir_ + "'").c_str());
+    if (!dir_.empty() && !::testing::Test::HasFailure())
+      std::system(("rm -rf '" + dir_ + "'").c_str());
   }
   void config(const std::string& name, const std::string& text) {
     std::ofstream(dir_ + "/" + name) << text;
@@ -189,7 +190,7 @@ struct RunResult {
 };
 
 RunResult run_game(const GameDir& d, const std::string& name, const std::string& script,
-             const std::string& args = "") {
+                   const std::string& args = "") {
   const std::string script_path = d.path() + "/" + name + ".txt";
   std::ofstream(script_path) << script;
   const std::string log = d.path() + "/" + name + ".log";
@@ -230,8 +231,10 @@ Image read_png(const std::string& path) {
 }
 
 // Compares a screenshot with its reference picture (or makes it the
-// reference when GV_UPDATE_REFS is set).
-void expect_like_reference(const GameDir& d, const std::string& shot) {
+// reference when GV_UPDATE_REFS is set). Rows skip_y1 to skip_y2 - 1 are left
+// out: they show something of the machine (the volume label).
+void expect_like_reference(const GameDir& d, const std::string& shot, int skip_y1 = 0,
+                           int skip_y2 = 0) {
   const std::string got = d.path() + "/" + shot;
   const std::string ref = std::string(GV_TEST_DIR) + "/e2e/ref/menus/" + shot;
   const char* update = std::getenv("GV_UPDATE_REFS");
@@ -247,8 +250,11 @@ void expect_like_reference(const GameDir& d, const std::string& shot) {
   ASSERT_EQ(a.w, b.w);
   ASSERT_EQ(a.h, b.h);
   int differing = 0;
-  for (size_t i = 0; i < a.rgb.size(); i += 3)
+  for (size_t i = 0; i < a.rgb.size(); i += 3) {
+    const int y = int(i / 3) / a.w;
+    if (y >= skip_y1 && y < skip_y2) continue;
     differing += std::memcmp(&a.rgb[i], &b.rgb[i], 3) != 0;
+  }
   EXPECT_EQ(differing, 0) << shot << " differs from its reference in " << differing
                           << " pixels (kept in " << d.path() << ")";
 }
@@ -428,7 +434,21 @@ TEST_F(MenusE2E, ExitDialogueTextsComeInTurnAndJeParsEndsWithCodeOne) {
   const RunResult r = run_game(d, "bye", script);
   EXPECT_EQ(r.code, 1) << r.output;
   for (int visit = 1; visit <= 5; visit++)
-    expect_like_reference(d, "bye" + std::to_string(visit) + ".png");
+    if (visit != 4) expect_like_reference(d, "bye" + std::to_string(visit) + ".png");
+  // The fourth text's second line names the medium, which differs between
+  // machines: it is left out of the comparison but must be there, centred.
+  expect_like_reference(d, "bye4.png", 83, 91);
+  const Image bye4 = read_png(d.path() + "/bye4.png");
+  ASSERT_TRUE(bye4.ok());
+  int left = 320, right = -1;
+  for (int y = 83; y < 91; y++)
+    for (int x = 0; x < 320; x++)
+      if (std::memcmp(bye4.at(x, y), bye4.at(0, 0), 3) != 0) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+  ASSERT_GE(right, 0) << "the volume label line is empty";
+  EXPECT_LE(std::abs((left + right) - 319), 16) << "the label line is centred";
   // The sixth visit shows the first text again.
   const Image first = read_png(d.path() + "/bye1.png"), sixth = read_png(d.path() + "/bye6.png");
   ASSERT_TRUE(first.ok() && sixth.ok());
