@@ -160,8 +160,8 @@ class GameDir {
     }
     write_vgi(dir_ + "/gfx/p_menu.vgi", 320, 200, pp, picture(70, 16));
     write_vgi(dir_ + "/gfx/p_team.vgi", 320, 200, pp, picture(140, 8));
-    write_file(dir_ + "/levels/1.gvc", level(0, 24, 12, 10));
-    write_file(dir_ + "/levels/2.gvc", level(1, 24, 12, 0));  // marker 1: played all the same
+    write_file(dir_ + "/levels/1.gvc", level(0, 24, 12, 2000));  // a long pause
+    write_file(dir_ + "/levels/2.gvc", level(1, 24, 12, 0));     // marker 1: played all the same
     write_file(dir_ + "/levels/monde.gvc", level(0, 24, 12, 0, LEFT1));
     write_file(dir_ + "/levels/marque.gvc", level(1, 24, 12, 0));
     write_file(dir_ + "/levels/plat.gvc", level(0, 0, 12, 0));
@@ -303,7 +303,8 @@ TEST_F(MenusE2E, StandardLevelsToTheCongratulations) {
   GameDir d;
   const std::string script = shot(d.path() + "/main_menu.png", 120) + TO_PLAY +
                              shot(d.path() + "/play_menu.png") + key("up") + key("enter") +
-                             "@+6 shot " + d.path() + "/get_ready.png\n" + walk_right_into_exit() +
+                             "@+17 shot " + d.path() + "/get_ready.png\n" + key("space", 20) +
+                             shot(d.path() + "/level1.png", 30) + walk_right_into_exit() +
                              shot(d.path() + "/level2.png", 75) + walk_right_into_exit() +
                              shot(d.path() + "/congratulations.png", 120) + key("space") +
                              shot(d.path() + "/back_in_menu.png", 120) + QUIT;
@@ -314,7 +315,9 @@ TEST_F(MenusE2E, StandardLevelsToTheCongratulations) {
   expect_like_reference(d, "get_ready.png");
   expect_like_reference(d, "congratulations.png");
   expect_like_reference(d, "back_in_menu.png");
-  // Level 2 has no pause: its game is already on the screen.
+  // A key cuts level 1's long pause short; level 2 has none: both games are
+  // already on the screen.
+  expect_like_reference(d, "level1.png");
   const Image l2 = read_png(d.path() + "/level2.png");
   ASSERT_TRUE(l2.ok());
   EXPECT_EQ(count_colour(l2, 0, 80, 320, 110, {63, 63, 21}), 0) << "no Get Ready! text left";
@@ -323,9 +326,10 @@ TEST_F(MenusE2E, StandardLevelsToTheCongratulations) {
 TEST_F(MenusE2E, EscapeInAGameAndDecliningToContinue) {
   GameDir d;
   // Escape leaves level 1; "N" (upper case) plays it again, "n" gives up.
-  const std::string script = TO_PLAY + key("up") + key("enter") + key("esc", 80) +
+  // Each time a key cuts the pause before the level short.
+  const std::string script = TO_PLAY + key("up") + key("enter") + key("space") + key("esc", 60) +
                              shot(d.path() + "/continue.png", 100) + "@+40 press lshift\n" +
-                             key("n", 5) + "@+5 release lshift\n" +
+                             key("n", 5) + "@+5 release lshift\n" + key("space") +
                              shot(d.path() + "/replayed.png", 60) + key("esc", 20) + key("n", 100) +
                              shot(d.path() + "/after_decline.png", 60) + QUIT;
   const RunResult r = run_game(d, "continue", script);
