@@ -10,12 +10,11 @@
 
 #include "add_fncs.h"
 #include "main.h"
+#include "sbsound.h"
 #include "zor_bfnc.h"
 #include "zor_mous.h"
 #include "zor_v13.h"
 #include "zor_vgaf.h"
-
-void PLAYSOUND(uint16_t n);  // the sample bank's direct player
 
 namespace {
 

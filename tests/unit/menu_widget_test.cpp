@@ -3,6 +3,7 @@
 // queue ahead of the call, as a player typing ahead would.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -133,6 +134,17 @@ TEST_F(MenuWidget, VerticalItemsAreCentredWithADarkRimAndTheSelectionInk) {
   EXPECT_EQ(count_in(0, 70, 320, 78, 11) + count_in(0, 86, 320, 94, 11), 0);
   // The rim is one pixel around each item and nowhere else.
   EXPECT_GT(count_in(0, 69, 320, 95, 3), 0);
+  EXPECT_GT(count_in(0, 69, 320, 70, 3), 0) << "the rim above the first item";
+  // It reaches one column further left and right than the ink of "<Trois>".
+  int ink_left = 320, ink_right = -1, rim_left = 320, rim_right = -1;
+  for (int y = 86; y < 94; y++)
+    for (int x = 0; x < 320; x++) {
+      const uint8_t c = host::VGA[y * 320 + x];
+      if (c == 10) ink_left = std::min(ink_left, x), ink_right = std::max(ink_right, x);
+      if (c == 3) rim_left = std::min(rim_left, x), rim_right = std::max(rim_right, x);
+    }
+  EXPECT_EQ(rim_left, ink_left - 1);
+  EXPECT_EQ(rim_right, ink_right + 1);
   EXPECT_EQ(count_in(0, 0, 320, 69, 3) + count_in(0, 95, 320, 200, 3), 0);
   EXPECT_EQ(count_in(0, 69, 130, 95, 3) + count_in(190, 69, 320, 95, 3), 0);
   // The paper is transparent: nothing else on the screen changed.

@@ -14,6 +14,7 @@
 #include "host.h"
 #include "main.h"
 #include "zor_bfnc.h"
+#include "zor_mous.h"
 #include "zor_v13.h"
 
 namespace {
@@ -34,6 +35,7 @@ void start_with(const std::string& script) {
   char arg0[] = "prompts", arg1[] = "--headless", arg2[] = "--script";
   char* argv[] = {arg0, arg1, arg2, s.data(), nullptr};
   host::start(4, argv, {"prompts", "prompt tests", host::Backend::Headless});
+  INITMOUSE();
   SOUND = 1;
 }
 
