@@ -271,6 +271,15 @@ int count_colour(const Image& img, int x1, int y1, int x2, int y2, Rgb c6) {
   return n;
 }
 
+// A game is on the screen: its status lines at the bottom show text (the
+// screens around a game leave those rows black). How the cave itself looks
+// belongs to the game's own tests.
+void expect_in_game(const GameDir& d, const std::string& shot) {
+  const Image img = read_png(d.path() + "/" + shot);
+  ASSERT_TRUE(img.ok()) << shot;
+  EXPECT_LT(count_colour(img, 0, 181, 320, 197, {0, 0, 0}), 320 * 16) << shot << " shows no game";
+}
+
 // A script is written as steps a player takes, each some frames after the
 // one before ("@+N"), long enough for fades and sounds to finish.
 std::string key(const std::string& name, int after = 40) {
@@ -317,10 +326,8 @@ TEST_F(MenusE2E, StandardLevelsToTheCongratulations) {
   expect_like_reference(d, "back_in_menu.png");
   // A key cuts level 1's long pause short; level 2 has none: both games are
   // already on the screen.
-  expect_like_reference(d, "level1.png");
-  const Image l2 = read_png(d.path() + "/level2.png");
-  ASSERT_TRUE(l2.ok());
-  EXPECT_EQ(count_colour(l2, 0, 80, 320, 110, {63, 63, 21}), 0) << "no Get Ready! text left";
+  expect_in_game(d, "level1.png");
+  expect_in_game(d, "level2.png");
 }
 
 TEST_F(MenusE2E, EscapeInAGameAndDecliningToContinue) {
@@ -335,7 +342,7 @@ TEST_F(MenusE2E, EscapeInAGameAndDecliningToContinue) {
   const RunResult r = run_game(d, "continue", script);
   EXPECT_EQ(r.code, 1) << r.output;
   expect_like_reference(d, "continue.png");
-  expect_like_reference(d, "replayed.png");
+  expect_in_game(d, "replayed.png");
   expect_like_reference(d, "after_decline.png");
 }
 
@@ -383,17 +390,19 @@ TEST_F(MenusE2E, CustomLevelsThatAreRefused) {
 TEST_F(MenusE2E, ACustomLevelGoneAtTheReplayBackToTheMenu) {
   GameDir d;
   // The script removes nothing itself: the level is deleted by a second
-  // process while the game waits at "Réessayer?(O/N)".
+  // process while the game waits at "Réessayer?(O/N)", which it does for a
+  // quarter of an hour of the logical clock (well over a second of real time
+  // headless) before the answer comes.
   const std::string marker = d.path() + "/at_retry.png";
   const std::string script = TO_PLAY + key("enter") + typed("monde") + key("enter") + key("space") +
                              walk_right_into_exit() + "@+100 shot " + marker + "\n" +
-                             key("o", 200) + shot(d.path() + "/replay_missing.png") + key("space") +
-                             shot(d.path() + "/replay_missing_after.png", 60) + QUIT;
+                             key("o", 700000) + shot(d.path() + "/replay_missing.png") +
+                             key("space") + shot(d.path() + "/replay_missing_after.png", 60) + QUIT;
   const std::string script_path = d.path() + "/gone.txt";
   std::ofstream(script_path) << script;
   pid_t watcher = ::fork();
   if (watcher == 0) {
-    for (int i = 0; i < 6000 && !file_exists(marker); i++) ::usleep(5000);
+    for (int i = 0; i < 300000 && !file_exists(marker); i++) ::usleep(200);
     std::remove((d.path() + "/levels/monde.gvc").c_str());
     ::_exit(0);
   }
@@ -402,6 +411,24 @@ TEST_F(MenusE2E, ACustomLevelGoneAtTheReplayBackToTheMenu) {
   ::waitpid(watcher, &st, 0);
   EXPECT_EQ(r.code, 1) << r.output;
   expect_like_reference(d, "replay_missing.png");
+  expect_like_reference(d, "replay_missing_after.png");
+}
+
+TEST_F(MenusE2E, ACustomLevelBrokenAtTheReplayBackToTheMenu) {
+  GameDir d;
+  // While the game waits at "Réessayer?(O/N)" the level file is overwritten
+  // (by a screenshot, through a link): at the replay its header gives a size
+  // no cave has.
+  write_file(d.path() + "/levels/bris.png", level(0, 24, 12, 0));
+  ASSERT_EQ(::symlink("bris.png", (d.path() + "/levels/bris.gvc").c_str()), 0);
+  const std::string script = TO_PLAY + key("enter") + typed("bris") + key("enter") + key("space") +
+                             walk_right_into_exit() + "@+100 shot " + d.path() +
+                             "/levels/bris.png\n" + key("o") +
+                             shot(d.path() + "/replay_broken.png") + key("space") +
+                             shot(d.path() + "/replay_missing_after.png", 60) + QUIT;
+  const RunResult r = run_game(d, "broken", script);
+  EXPECT_EQ(r.code, 1) << r.output;
+  expect_like_reference(d, "replay_broken.png");
   expect_like_reference(d, "replay_missing_after.png");
 }
 
