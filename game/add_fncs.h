@@ -28,6 +28,8 @@ int16_t LOAD_VGI(const char* name, int16_t tx, int16_t ty, palette256 pal);
 uint16_t FINDNEAREST(int16_t beg, int16_t end, const palette256 pal, uint8_t r, uint8_t g,
                      uint8_t b);
 int16_t _ABS(int16_t n);
+// Start-up: PAL's components become c * 100 / GAMMA, kept to 0..63.
+void GAMMA_CORRECTION();
 
 // ---- menu widget and prompts
 extern int16_t NORMC, NORMB, SELECTC, SELECTB;

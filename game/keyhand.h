@@ -7,6 +7,8 @@
 #include <cstdint>
 
 extern volatile uint8_t KEYSTAT[128];
+// The keyboard handler that was installed before SETKEYHAND (null until then).
+extern void (*OLDINT)();
 extern uint8_t UP1, DN1, LT1, RT1, UP2, DN2, LT2, RT2;
 
 void KEYBOARD_HANDLER();

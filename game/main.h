@@ -34,6 +34,20 @@ extern int16_t SCROLLING_TYPE;
 extern int32_t ZOOMFACTOR;
 
 int MAIN();
+// Start-up step: reads the configuration file named by the argument text
+// (GETARGS into _ARGS, then READ_CONFIG_FILE).
+void READ_CONFIG();
+// Builds LOADNAME from _ARGS and reads that file; a missing file keeps the
+// defaults (with its message).
+void READ_CONFIG_FILE();
+// LOADNAME from _ARGS: the text from its first non-blank character with
+// ".cfg" appended, or "game.cfg".
+void CONFIG_NAME_FROM_ARGS();
+// Start-up: the star cursor (and with it PAL), the block and menu buffers, the
+// menu blocks, the 31 cave blocks (adapted to PAL in loader modes 1 and 2,
+// block files rewritten in mode 2) with the progress, then the arrow cursor.
+// Ends the program with its message and code 1 on a missing file or memory.
+void LOAD_GAME_PICTURES();
 // The main menu loop (menu screen with fade-in, then the menus); it leaves
 // the program only through the exit dialogue.
 void MAIN_MENU();

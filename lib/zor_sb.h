@@ -7,10 +7,12 @@
 
 #include <cstdint>
 
-extern uint16_t SB_ADR;      // base port, 220h unless probing finds another
-extern uint16_t SB_DMA;      // 8-bit DMA channel
-extern uint16_t SB_IRQ;      // interrupt line
+extern uint16_t SB_ADR;               // base port, 220h unless probing finds another
+extern uint16_t SB_DMA;               // 8-bit DMA channel
+extern uint16_t SB_IRQ;               // interrupt line
 extern volatile uint16_t SB_ENDFLAG;  // 1 once the last transfer has ended
+extern uint8_t SB_TIMECONST;          // the time constant last sent (rate = 1000000 / (256 - it))
+extern uint16_t SB_DMACOUNT;          // the count last programmed: length - 1
 
 uint16_t SB_INIT();
 void SB_SETFREQ(uint16_t rate);
