@@ -12,12 +12,10 @@
 #include "levels.h"
 #include "main.h"
 #include "rules.h"
+#include "sbsound.h"
 #include "zor_bfnc.h"
 #include "zor_v13.h"
 #include "zor_vgaf.h"
-
-// Mixes and starts the next buffer of queued samples on the sound card.
-void PLAYSOUNDS();
 
 namespace {
 
