@@ -4,6 +4,8 @@
 // interrupt and the installed key handler, and the game runs until it returns.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -21,28 +23,12 @@
 #include "main.h"
 #include "rules.h"
 #include "script.h"
-#include "test_blocks.h"
 #include "zor_v13.h"
 #include "zor_vgaf.h"
 
 namespace {
 
 using gvtest::ParseCave;
-
-// A palette in which every block colour is told apart on the screenshots.
-void game_palette() {
-  for (int i = 0; i < 256; ++i) {
-    PAL[i].r = uint8_t((i * 5) % 64);
-    PAL[i].g = uint8_t((i * 11 + 20) % 64);
-    PAL[i].b = uint8_t((i * 3 + 40) % 64);
-  }
-  PAL[0] = {0, 0, 0};
-  PAL[1] = {0, 0, 42};
-  PAL[2] = {0, 42, 0};
-  PAL[7] = {42, 42, 42};
-  PAL[15] = {63, 63, 63};
-  PAL[255] = {40, 0, 0};
-}
 
 // Script lines "@N ..." with N counted from now; shots go to the temp dir.
 void play_script(const std::string& relative, const std::string& dir) {
@@ -68,10 +54,16 @@ void play_script(const std::string& relative, const std::string& dir) {
 
 class PlayGame : public ::testing::Test {
  protected:
+  // The shipped pictures and the game palette, loaded by the game's own
+  // loader in the data directory, as at start-up.
+  static void SetUpTestSuite() {
+    ASSERT_EQ(chdir(GV_DATA_DIR), 0);
+    GFX_MODE = 0;
+    MENU_TYPE = 0;
+    LOAD_GAME_PICTURES();
+  }
   void SetUp() override {
     dir = gvtest::make_temp_dir();
-    testblocks::install();
-    game_palette();
     SETV13();
     SETFONTPTR13(FUTURA_FNT);
     SOUND = 1;
@@ -85,8 +77,6 @@ class PlayGame : public ::testing::Test {
     O_IS_FIRE = 1;
     SX = SY = -1;
   }
-  void TearDown() override { testblocks::remove(); }
-
   void load(const char* picture, uint16_t diamonds, const char* name) {
     gvtest::LoadCave(ParseCave(picture));
     NRDIAM1 = diamonds;
@@ -171,7 +161,7 @@ TEST_F(PlayGame, DieUnderARockSeeGameOverAndLeaveWithEscape) {
     @4 release up
     @10 press down
     @12 release down
-    @60 shot gameover.png
+    @30 shot gameover.png
     @80 press esc
     @81 release esc)",
               dir);

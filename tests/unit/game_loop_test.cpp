@@ -187,7 +187,7 @@ TEST_F(Loop, CannonIndicatorFollowsTheSwitch) {
   EXPECT_EQ(PAL3[255].g, 0);
   EXPECT_EQ(O_IS_FIRE, 1);
   EXPECT_EQ(CANON, CANON_FIRE - 1);
-  EXPECT_EQ(DAC[255 * 3], 40);
+  EXPECT_EQ(host::DAC[255 * 3], 40);
   KEYSTAT[RT1] = 1;
   ONE_PLAYER_FRAME();  // walks against the switch: cannons off
   EXPECT_EQ(IS_FIRE, 0);
@@ -290,7 +290,7 @@ TEST_F(Loop, EscapeFadesOutAndGivesTheViewBack) {
   EXPECT_GE(host::frame_count() - before, 64u);  // the fade's 64 frames
   EXPECT_EQ(SX, 33);
   EXPECT_EQ(SY, -4);
-  for (int i = 0; i < 768; ++i) ASSERT_EQ(DAC[i], 0);
+  for (int i = 0; i < 768; ++i) ASSERT_EQ(host::DAC[i], 0);
 }
 
 TEST_F(Loop, SpecialModeShotAndRocks) {
