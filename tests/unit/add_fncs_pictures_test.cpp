@@ -239,6 +239,12 @@ INSTANTIATE_TEST_SUITE_P(Values, Gamma,
                                            GammaCase{50, 20, 40}, GammaCase{200, 40, 20},
                                            GammaCase{200, 63, 31}, GammaCase{0, 37, 37},
                                            GammaCase{-100, 40, 0}, GammaCase{1, 1, 63},
-                                           GammaCase{300, 2, 0}));
+                                           GammaCase{300, 2, 0}),
+                         [](const ::testing::TestParamInfo<GammaCase>& p) {
+                           int g = p.param.gamma;
+                           return "gamma_" + std::string(g < 0 ? "minus" : "") +
+                                  std::to_string(g < 0 ? -g : g) + "_of_" +
+                                  std::to_string(p.param.in);
+                         });
 
 }  // namespace
