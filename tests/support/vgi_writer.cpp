@@ -30,7 +30,7 @@ Vgi Vgi::filled(uint16_t w, uint16_t h, uint8_t index) {
   return v;
 }
 
-void write_file(const std::string& path, const std::string& bytes) {
+void write_bytes(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), std::streamsize(bytes.size()));
   if (!out) throw std::runtime_error("cannot write " + path);
@@ -45,17 +45,17 @@ void write_vgi(const std::string& path, const Vgi& vgi) {
   bytes += char(vgi.height >> 8);
   bytes.append(reinterpret_cast<const char*>(vgi.palette.data()), vgi.palette.size());
   bytes.append(reinterpret_cast<const char*>(vgi.pixels.data()), vgi.pixels.size());
-  write_file(path, bytes);
+  write_bytes(path, bytes);
 }
 
-std::vector<uint8_t> read_file(const std::string& path) {
+std::vector<uint8_t> read_bytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + path);
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
 Vgi read_vgi(const std::string& path) {
-  std::vector<uint8_t> b = read_file(path);
+  std::vector<uint8_t> b = read_bytes(path);
   if (b.size() < 773) throw std::runtime_error("short VGI " + path);
   Vgi v;
   v.marker = b[0];

@@ -26,8 +26,8 @@ struct Vgi {
 void write_vgi(const std::string& path, const Vgi& vgi);
 // Reads a VGI back (as many pixels as the file holds after the palette).
 Vgi read_vgi(const std::string& path);
-std::vector<uint8_t> read_file(const std::string& path);
-void write_file(const std::string& path, const std::string& bytes);
+std::vector<uint8_t> read_bytes(const std::string& path);
+void write_bytes(const std::string& path, const std::string& bytes);
 
 // A game directory's picture set under dir/gfx: p_star.vgi (palette = ramp()),
 // p0..p30.vgi (block n filled with index n + 1), p_mouse.vgi, p_m0..p_m4.vgi at

@@ -1,0 +1,96 @@
+// backend.h - what the host's common part and its backends share. Not for use
+// above lib/host: the platform library talks to host.h only.
+//
+// A backend is one class behind BackendImpl. host_common.cpp owns the state of
+// the machine (host.h), the logical clock, the input event queue (script and
+// live input alike), the keyboard path and the pictures; a backend presents
+// the screen, paces time and produces input. Adding a backend is a new file
+// with a make_*_backend() factory and one line in select_backend()
+// (host_common.cpp).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host.h"
+#include "script.h"
+
+namespace host::detail {
+
+struct Options {
+  std::string data_dir;
+  std::string script;  // path as given (before --data changes directory)
+  std::string record;
+  std::string wav;
+  std::string start_dir;  // the directory the program was started in
+  bool headless = false;
+  bool fullscreen = false;
+  bool no_mouse = false;
+  int scale = 0;  // 0: fit the window; N: integer scale N
+};
+const Options& options();
+
+class BackendImpl {
+ public:
+  virtual ~BackendImpl() = default;
+  virtual Backend kind() const = 0;
+  // Opens the backend. Prints why and calls exit_process(2) when it cannot.
+  virtual void open(const Options& opt) = 0;
+  // Teardown: close the window / restore the terminal. Called once.
+  virtual void close() = 0;
+  virtual void wait_retrace() = 0;
+  virtual void idle() = 0;
+  virtual void pump() = 0;
+};
+
+BackendImpl* make_headless_backend();
+BackendImpl* make_sdl_backend();
+
+// ---------------------------------------------------------------- logical clock
+// Every backend keeps the same logical clock, so a session recorded in a
+// window replays exactly headless: a retrace wait moves it to the next frame
+// boundary, an idle poll by one millisecond. Units of 1/70000 s.
+constexpr uint64_t kTicksPerFrame = 1000;
+constexpr uint64_t kTicksPerIdle = 70;  // 1 ms
+uint64_t clock_ticks();
+// Moves the clock on; returns the microseconds of virtual time that passed.
+uint64_t clock_advance(uint64_t ticks);
+uint64_t clock_advance_to_next_frame();
+
+// ---------------------------------------------------------------- input events
+// Script events and live input go through one queue, ordered by frame. Live
+// input is due one frame after it arrived: a replayed script then delivers it
+// at the very same input point.
+void load_script(std::vector<ScriptEvent> events);
+bool script_given();
+void queue_live_event(ScriptEvent ev);
+// At every input point (retrace wait, idle, pump): delivers what is due.
+void deliver_due_events();
+// At an idle poll: with a script and nothing left to deliver, the run ends.
+void check_script_exhausted();
+// The keyboard as at power-on: no key held, no lock on, the queue empty, the
+// BIOS handler installed.
+void keyboard_reset();
+// Feeds the bytes of one key press or release to the keyboard interrupt.
+void feed_key_event(uint16_t key, bool down, uint8_t layout_char);
+
+// ---------------------------------------------------------------- mouse
+void set_mouse_present(bool present);
+void set_mouse_state(int16_t x, int16_t y, uint16_t buttons);
+
+// ---------------------------------------------------------------- pictures
+// What the screen shows, as 8-bit RGB rows: 320 x 200 in graphics mode,
+// 640 x 200 (80 x 25 cells of 8 x 8) in text mode.
+void render_screen(std::vector<uint8_t>* rgb, int* w, int* h);
+bool write_png(const char* path, const uint8_t* rgb, int w, int h);
+// 6-bit DAC intensity to 8 bits.
+inline uint8_t dac_to_8bit(uint8_t c) {
+  return static_cast<uint8_t>(((c & 63) * 255 + 31) / 63);
+}
+
+// ---------------------------------------------------------------- window
+// The user closed the window: the program's close handler, else exit 1.
+void window_closed();
+
+}  // namespace host::detail

@@ -1,0 +1,29 @@
+// cp850.h - code page 850, the character set of every text the game shows,
+// and its conversion to and from Unicode / UTF-8.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace host::cp850 {
+
+// The Unicode character a byte stands for in running text: 00h..1Fh and 7Fh
+// are the control codes themselves.
+uint32_t to_unicode(uint8_t c);
+// The symbol the VGA shows for a byte on the text screen (00h..1Fh and 7Fh are
+// the PC's graphic symbols, 00h a blank).
+uint32_t glyph_unicode(uint8_t c);
+// The code page 850 byte of a Unicode character; false when it has none.
+bool from_unicode(uint32_t u, uint8_t* c);
+
+// Decodes one UTF-8 character from s[*pos..len); advances *pos. A malformed
+// sequence yields U+FFFD and skips one byte.
+uint32_t utf8_decode(const char* s, size_t len, size_t* pos);
+void utf8_append(std::string* out, uint32_t u);
+
+// Whole strings. Characters code page 850 lacks become `missing`.
+std::string to_utf8(const char* s, size_t len);
+std::string from_utf8(const std::string& s, char missing = '?');
+
+}  // namespace host::cp850

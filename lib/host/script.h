@@ -1,0 +1,45 @@
+// script.h - the headless input script (docs/SCRIPTS.md): parsing, writing
+// (for --record) and the key names both share.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace host::detail {
+
+// A key is its set-1 make code (0..7Fh); kExtended marks the grey keys that
+// the keyboard sends with an E0h prefix.
+constexpr uint16_t kExtended = 0x100;
+
+struct ScriptEvent {
+  enum Kind : uint8_t { Key, Mouse, Shot, Quit };
+  uint32_t frame = 0;
+  int line = 0;  // script line (0 for live input)
+  Kind kind = Key;
+  uint16_t key = 0;  // Key: make code | kExtended
+  bool down = false;
+  uint8_t ch = 0;  // Key, press: the layout's character (code page 850), 0 = none
+  int16_t x = 0, y = 0;
+  uint16_t buttons = 0;
+  std::string path;  // Shot
+};
+
+// Parses a whole script. Relative shot paths are taken relative to base_dir.
+// On a bad line: false, and *error names the line and what is wrong.
+bool parse_script(const std::string& text, const std::string& base_dir,
+                  std::vector<ScriptEvent>* out, std::string* error);
+// One script line (without the newline) that parses back to ev.
+std::string format_event(const ScriptEvent& ev);
+
+// Key names: "esc", "f1", "a", "kp+", "up"... and hex make codes ("0x1e",
+// "1eh", "0xe048" for a grey key). -1 for an unknown name.
+int key_by_name(const std::string& name);
+std::string key_name(uint16_t key);
+
+// The key presses that type one code page 850 character: US key positions for
+// ASCII, the French keys for é è ç à ù, the base letter's key for the other
+// accented letters, and Alt + keypad digits for anything else.
+void keys_for_char(uint8_t cp850, uint32_t frame, int line, std::vector<ScriptEvent>* out);
+
+}  // namespace host::detail

@@ -1,0 +1,22 @@
+// sdl_keymap.h - how the window backend turns SDL's key events into what the
+// PC keyboard would have sent. Separate so the translation can be tested.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+
+namespace host::detail {
+
+// The set-1 make code of a physical key (kExtended set for the grey keys that
+// come with an E0h prefix); false for keys the PC keyboard does not have.
+bool sdl_scancode_to_set1(SDL_Scancode sc, uint16_t* key);
+// The code page 850 character of an SDL text-input event holding exactly one
+// character; 0 when it is none or has no code page 850 form.
+uint8_t sdl_text_to_cp850(const char* utf8);
+// Delivers one key event as the keyboard would: the layout's character (from
+// the text-input event that came with a press, or null), then the bytes.
+// Goes through the live input queue, so it is due at the next frame.
+void sdl_key_event(SDL_Scancode sc, bool down, const char* text);
+
+}  // namespace host::detail

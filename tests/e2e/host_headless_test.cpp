@@ -1,0 +1,206 @@
+// The host end to end: tests/programs/hostdemo run headless with scripts,
+// checked by its exit code, what it prints and the screenshots it leaves.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "gvtest.h"
+
+namespace {
+
+const std::string kDemo = std::string(GV_TEST_PROGRAMS_DIR) + "/hostdemo";
+
+gvtest::RunResult demo(const std::string& dir, const std::string& script,
+                       std::vector<std::string> args = {}) {
+  gvtest::write_file(dir + "/s.gvs", script);
+  std::vector<std::string> a = {"--headless", "--script", "s.gvs"};
+  a.insert(a.end(), args.begin(), args.end());
+  gvtest::RunOptions o;
+  o.cwd = dir;
+  o.timeout_seconds = 60;
+  return gvtest::run(kDemo, a, o);
+}
+
+uint32_t dac_rgb(int r, int g, int b) {
+  auto c = [](int v) { return static_cast<uint32_t>((v * 255 + 31) / 63); };
+  return (c(r) << 16) | (c(g) << 8) | c(b);
+}
+
+TEST(HostHeadless, FadeKeysMouseAndScreenshots) {
+  std::string dir = gvtest::make_temp_dir();
+  auto r = demo(dir,
+                "# the fade is 64 frames; shots half-way and after it\n"
+                "@32 shot mid.png\n"
+                "@70 shot end.png\n"
+                "@70 type \"A\xc3\xa9!\"\n"
+                "@+5 press up\n"
+                "@+1 release up\n"
+                "@80 mouse 320 100 left\n"
+                "@90 press esc\n");
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "tail=[]\n"
+            "ready at frame 64\n"
+            "mouse 0 0 0 at frame 64\n"
+            "key 1E41 at frame 70\n"
+            "key 0382 at frame 70\n"
+            "key 0221 at frame 70\n"
+            "key 4800 at frame 75\n"
+            "mouse 320 100 1 at frame 80\n"
+            "key 011B at frame 90\n"
+            "bye\n");
+  gvtest::Image mid, end;
+  ASSERT_TRUE(gvtest::read_png(dir + "/mid.png", &mid));
+  ASSERT_TRUE(gvtest::read_png(dir + "/end.png", &end));
+  ASSERT_EQ(mid.width, 320);
+  ASSERT_EQ(mid.height, 200);
+  for (int i = 0; i < 16; i++) {
+    // 32 of 64 fade steps: every component has moved 32 towards its target.
+    EXPECT_EQ(mid.pixel(i * 20 + 10, 100),
+              dac_rgb(std::min(32, 4 * i), std::min(32, 63 - 4 * i), 32))
+        << "bar " << i;
+    EXPECT_EQ(end.pixel(i * 20, 0), dac_rgb(4 * i, 63 - 4 * i, 32 + i)) << "bar " << i;
+    EXPECT_EQ(end.pixel(i * 20 + 19, 199), dac_rgb(4 * i, 63 - 4 * i, 32 + i)) << "bar " << i;
+  }
+  EXPECT_TRUE(gvtest::matches_reference(dir + "/mid.png", "references/host/fade_mid.png"));
+}
+
+TEST(HostHeadless, TextScreenShot) {
+  std::string dir = gvtest::make_temp_dir();
+  auto r = demo(dir, "@5 shot text.png\n@6 quit\n", {"--", "text"});
+  EXPECT_EQ(r.exit_code, 4) << r.err;
+  gvtest::Image img;
+  ASSERT_TRUE(gvtest::read_png(dir + "/text.png", &img));
+  ASSERT_EQ(img.width, 640);
+  ASSERT_EQ(img.height, 200);
+  // The demo's font draws character c as the bits of c; cells 0..39 of a row
+  // are white on blue, 40..79 red on yellow (blink off: bright background).
+  EXPECT_EQ(img.pixel(0, 0), 0x0000AAu);   // character 0
+  EXPECT_EQ(img.pixel(15, 3), 0xFFFFFFu);  // character 1: its last column
+  EXPECT_EQ(img.pixel(14, 3), 0x0000AAu);
+  EXPECT_EQ(img.pixel(40 * 8 + 2, 0), 0xAA0000u);  // character 28h = 00101000b
+  EXPECT_EQ(img.pixel(40 * 8 + 3, 0), 0xFFFF55u);
+  EXPECT_EQ(img.pixel(40 * 8 + 4, 7), 0xAA0000u);
+}
+
+TEST(HostHeadless, MalformedScriptIsRefusedBeforeAnythingRuns) {
+  std::string dir = gvtest::make_temp_dir();
+  auto r = demo(dir, "@1 press enter\n# fine so far\n@2 press nosuchkey\n@3 quit\n");
+  EXPECT_EQ(r.exit_code, 2);
+  EXPECT_EQ(r.out, "") << "the program must not have started";
+  EXPECT_NE(r.err.find("s.gvs:3: unknown key \"nosuchkey\""), std::string::npos) << r.err;
+}
+
+TEST(HostHeadless, ScriptRunningOutEndsTheRun) {
+  std::string dir = gvtest::make_temp_dir();
+  auto r = demo(dir, "@70 press a\n");
+  EXPECT_EQ(r.exit_code, 3) << r.err;
+  EXPECT_NE(r.out.find("key 1E61 at frame 70"), std::string::npos) << r.out;
+  EXPECT_NE(r.err.find("the script has no more input"), std::string::npos) << r.err;
+  auto none = gvtest::run(kDemo, {"--headless"}, {dir, {}, "", 60});
+  EXPECT_EQ(none.exit_code, 3) << "without a script the first wait for input ends the run";
+}
+
+TEST(HostHeadless, QuitEndsWithItsCode) {
+  std::string dir = gvtest::make_temp_dir();
+  auto r = demo(dir, "@10 quit\n");
+  EXPECT_EQ(r.exit_code, 4);
+  EXPECT_EQ(r.out.find("ready"), std::string::npos) << "quit came during the fade";
+}
+
+TEST(HostHeadless, RetraceLoopSeesEventsAtTheirFrames) {
+  std::string dir = gvtest::make_temp_dir();
+  auto r = demo(dir, "@100 press a\n@101 release a\n@150 press esc\n", {"--", "retrace"});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.out.find("key 1E61 at frame 100\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("key 011B at frame 150\n"), std::string::npos) << r.out;
+}
+
+TEST(HostHeadless, CommandTailAsDosKeepsIt) {
+  std::string dir = gvtest::make_temp_dir();
+  auto r = demo(dir, "@70 quit\n",
+                {"--", "--x",
+                 "Cr\xc3\xa9"
+                 "e",
+                 "b"});
+  EXPECT_EQ(r.exit_code, 4);
+  EXPECT_EQ(r.out.substr(0, r.out.find('\n')),
+            "tail=[ --x Cr\xc3\xa9"
+            "e b]");
+  std::string longword(200, 'x');
+  r = demo(dir, "@70 quit\n", {longword});
+  EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "tail=[ " + std::string(126, 'x') + "]");
+  EXPECT_NE(r.err.find("longer than 127"), std::string::npos);
+}
+
+TEST(HostHeadless, Options) {
+  std::string dir = gvtest::make_temp_dir();
+  gvtest::RunOptions o;
+  o.cwd = dir;
+  auto help = gvtest::run(kDemo, {"--help"}, o);
+  EXPECT_EQ(help.exit_code, 0);
+  for (const char* opt : {"--data", "--headless", "--script", "--record", "--fullscreen", "--scale",
+                          "--wav", "--no-mouse"})
+    EXPECT_NE(help.out.find(opt), std::string::npos) << opt;
+  auto version = gvtest::run(kDemo, {"--version"}, o);
+  EXPECT_EQ(version.exit_code, 0);
+  EXPECT_EQ(version.out.rfind("hostdemo ", 0), 0u);
+  struct {
+    std::vector<std::string> args;
+    const char* message;
+  } bad[] = {{{"--bogus"}, "unknown option --bogus"},
+             {{"--scale", "0"}, "--scale takes a whole number"},
+             {{"--scale"}, "--scale needs a value"},
+             {{"--headless", "--script", "missing.gvs"}, "cannot read the script"},
+             {{"--headless", "--data", "no/such/dir"}, "cannot use the game directory"}};
+  for (const auto& b : bad) {
+    auto r = gvtest::run(kDemo, b.args, o);
+    EXPECT_EQ(r.exit_code, 2) << b.args[0];
+    EXPECT_NE(r.err.find(b.message), std::string::npos) << r.err;
+  }
+}
+
+TEST(HostHeadless, DataDirectoryAndPathsOfTheStartDirectory) {
+  std::string dir = gvtest::make_temp_dir();
+  gvtest::write_file(dir + "/s.gvs", "@70 shot here.png\n@71 quit\n");
+  std::filesystem::create_directory(dir + "/game");
+  gvtest::RunOptions o;
+  o.cwd = dir;
+  auto r = gvtest::run(kDemo, {"--data", "game", "--headless", "--script", "s.gvs"}, o);
+  EXPECT_EQ(r.exit_code, 4) << r.err;
+  EXPECT_TRUE(gvtest::file_exists(dir + "/here.png")) << "shots are relative to where it started";
+  // The environment mirrors the options.
+  gvtest::write_file(dir + "/s.gvs", "@66 mouse 5 6 left\n@71 quit\n");
+  o.env = {{"GV_HEADLESS", "1"}, {"GV_SCRIPT", "s.gvs"}, {"GV_NO_MOUSE", "1"}};
+  r = gvtest::run(kDemo, {}, o);
+  EXPECT_EQ(r.exit_code, 4) << r.err;
+  EXPECT_NE(r.out.find("mouse 0 0 0"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("mouse 5 6"), std::string::npos) << "no mouse: reads stay 0";
+}
+
+TEST(HostHeadless, RecordedSessionReplaysTheSame) {
+  std::string dir = gvtest::make_temp_dir();
+  auto first =
+      demo(dir, "@66 type \"hi\"\n@80 mouse 1 2 right\n@90 press esc\n", {"--record", "rec.gvs"});
+  ASSERT_EQ(first.exit_code, 0) << first.err;
+  gvtest::RunOptions o;
+  o.cwd = dir;
+  auto again = gvtest::run(kDemo, {"--headless", "--script", "rec.gvs"}, o);
+  EXPECT_EQ(again.exit_code, 0) << again.err << gvtest::read_file(dir + "/rec.gvs");
+  EXPECT_EQ(again.out, first.out);
+}
+
+TEST(HostHeadless, SoundCaptureFile) {
+  std::string dir = gvtest::make_temp_dir();
+  auto r = demo(dir, "@140 quit\n", {"--wav", "out.wav"});
+  EXPECT_EQ(r.exit_code, 4) << r.err;
+  std::string wav = gvtest::read_file(dir + "/out.wav");
+  ASSERT_GE(wav.size(), 44u);
+  EXPECT_EQ(wav.substr(0, 4), "RIFF");
+  // 140 frames of 1/70 s are two seconds of 44100 Hz 16-bit mono.
+  EXPECT_NEAR(static_cast<double>(wav.size() - 44), 2 * 44100 * 2, 2 * 64);
+}
+
+}  // namespace

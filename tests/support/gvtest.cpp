@@ -1,0 +1,259 @@
+// gvtest.cpp - shared test helpers.
+#include "gvtest.h"
+
+#include <fcntl.h>
+#include <png.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#ifndef GV_TEST_DIR
+#define GV_TEST_DIR "tests"
+#endif
+
+namespace fs = std::filesystem;
+
+namespace gvtest {
+
+RunResult run(const std::string& program, const std::vector<std::string>& args,
+              const RunOptions& opt) {
+  RunResult r;
+  int out_pipe[2], err_pipe[2], in_pipe[2];
+  if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0 || pipe(in_pipe) != 0) {
+    r.exit_code = 127;
+    r.err = std::string("pipe: ") + std::strerror(errno);
+    return r;
+  }
+  pid_t pid = fork();
+  if (pid < 0) {
+    r.exit_code = 127;
+    r.err = std::string("fork: ") + std::strerror(errno);
+    return r;
+  }
+  if (pid == 0) {
+    setpgid(0, 0);
+    dup2(in_pipe[0], 0);
+    dup2(out_pipe[1], 1);
+    dup2(err_pipe[1], 2);
+    for (int fd : {out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1], in_pipe[0], in_pipe[1]})
+      close(fd);
+    if (!opt.cwd.empty() && chdir(opt.cwd.c_str()) != 0) {
+      std::fprintf(stderr, "cannot enter %s: %s\n", opt.cwd.c_str(), std::strerror(errno));
+      _exit(127);
+    }
+    for (const auto& [k, v] : opt.env) setenv(k.c_str(), v.c_str(), 1);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    std::fprintf(stderr, "cannot run %s: %s\n", program.c_str(), std::strerror(errno));
+    _exit(127);
+  }
+  setpgid(pid, pid);
+  close(out_pipe[1]);
+  close(err_pipe[1]);
+  close(in_pipe[0]);
+  // Standard input: written in full up front when it fits the pipe, which
+  // the short inputs of the tests do.
+  if (!opt.stdin_text.empty()) {
+    signal(SIGPIPE, SIG_IGN);
+    ssize_t n = write(in_pipe[1], opt.stdin_text.data(), opt.stdin_text.size());
+    (void)n;
+  }
+  close(in_pipe[1]);
+
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(opt.timeout_seconds);
+  pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
+  int open_fds = 2;
+  char buf[65536];
+  while (open_fds > 0) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    deadline - std::chrono::steady_clock::now())
+                    .count();
+    if (left <= 0) {
+      r.timed_out = true;
+      kill(-pid, SIGKILL);
+      break;
+    }
+    int pr = poll(fds, 2, static_cast<int>(std::min<long long>(left, 1000)));
+    if (pr < 0 && errno != EINTR) break;
+    for (int k = 0; k < 2; k++) {
+      if (fds[k].fd < 0 || !(fds[k].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+      ssize_t n = read(fds[k].fd, buf, sizeof buf);
+      if (n > 0) {
+        (k == 0 ? r.out : r.err).append(buf, static_cast<size_t>(n));
+      } else {
+        close(fds[k].fd);
+        fds[k].fd = -1;
+        open_fds--;
+      }
+    }
+  }
+  for (auto& f : fds)
+    if (f.fd >= 0) close(f.fd);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFEXITED(status))
+    r.exit_code = WEXITSTATUS(status);
+  else if (WIFSIGNALED(status))
+    r.exit_code = 128 + WTERMSIG(status);
+  if (r.timed_out)
+    r.err += "\n[gvtest: killed after " + std::to_string(opt.timeout_seconds) + " s]";
+  return r;
+}
+
+namespace {
+std::vector<std::string>& temp_dirs() {
+  static auto* dirs = new std::vector<std::string>;  // outlives the cleaner below
+  return *dirs;
+}
+struct TempCleaner {
+  ~TempCleaner() {
+    const char* keep = std::getenv("GV_KEEP_TEMP");
+    if (keep && std::strcmp(keep, "1") == 0) return;
+    std::error_code ec;
+    for (const auto& d : temp_dirs()) fs::remove_all(d, ec);
+  }
+} g_cleaner;
+}  // namespace
+
+std::string make_temp_dir(const std::string& copy_from) {
+  std::string tmpl = (fs::temp_directory_path() / "gvtest-XXXXXX").string();
+  std::vector<char> buf(tmpl.begin(), tmpl.end());
+  buf.push_back(0);
+  if (mkdtemp(buf.data()) == nullptr) {
+    ADD_FAILURE() << "cannot make a temporary directory: " << std::strerror(errno);
+    return {};
+  }
+  std::string dir = buf.data();
+  temp_dirs().push_back(dir);
+  if (!copy_from.empty()) {
+    std::error_code ec;
+    fs::copy(copy_from, dir, fs::copy_options::recursive | fs::copy_options::overwrite_existing,
+             ec);
+    if (ec) ADD_FAILURE() << "cannot copy " << copy_from << " to " << dir << ": " << ec.message();
+  }
+  return dir;
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void write_file(const std::string& path, const std::string& content) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << content;
+  if (!out) ADD_FAILURE() << "cannot write " << path;
+}
+
+bool file_exists(const std::string& path) {
+  return fs::exists(path);
+}
+
+bool read_png(const std::string& path, Image* image, std::string* error) {
+  png_image img;
+  std::memset(&img, 0, sizeof img);
+  img.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&img, path.c_str())) {
+    if (error) *error = path + ": " + img.message;
+    return false;
+  }
+  img.format = PNG_FORMAT_RGB;
+  image->width = static_cast<int>(img.width);
+  image->height = static_cast<int>(img.height);
+  image->rgb.assign(PNG_IMAGE_SIZE(img), 0);
+  if (!png_image_finish_read(&img, nullptr, image->rgb.data(), 0, nullptr)) {
+    if (error) *error = path + ": " + img.message;
+    png_image_free(&img);
+    return false;
+  }
+  return true;
+}
+
+bool write_png(const std::string& path, const Image& image) {
+  png_image img;
+  std::memset(&img, 0, sizeof img);
+  img.version = PNG_IMAGE_VERSION;
+  img.width = static_cast<png_uint_32>(image.width);
+  img.height = static_cast<png_uint_32>(image.height);
+  img.format = PNG_FORMAT_RGB;
+  return png_image_write_to_file(&img, path.c_str(), 0, image.rgb.data(), 0, nullptr) != 0;
+}
+
+::testing::AssertionResult matches_reference(const std::string& png_path,
+                                             const std::string& reference) {
+  std::string ref_path = std::string(GV_TEST_DIR) + "/" + reference;
+  Image actual, expected;
+  std::string err;
+  if (!read_png(png_path, &actual, &err))
+    return ::testing::AssertionFailure() << "cannot read the picture: " << err;
+  const char* update = std::getenv("GV_UPDATE_REFERENCES");
+  if (update && std::strcmp(update, "1") == 0) {
+    std::error_code ec;
+    fs::create_directories(fs::path(ref_path).parent_path(), ec);
+    if (!write_png(ref_path, actual))
+      return ::testing::AssertionFailure() << "cannot write the reference " << ref_path;
+    std::fprintf(stderr, "[gvtest] wrote the reference %s: look at it before committing\n",
+                 ref_path.c_str());
+    return ::testing::AssertionSuccess();
+  }
+  if (!read_png(ref_path, &expected, &err))
+    return ::testing::AssertionFailure()
+           << "cannot read the reference: " << err
+           << " (make it with GV_UPDATE_REFERENCES=1, see docs/TESTING.md)";
+  std::string actual_copy = ref_path + ".actual.png";
+  if (actual.width != expected.width || actual.height != expected.height) {
+    write_png(actual_copy, actual);
+    return ::testing::AssertionFailure()
+           << png_path << " is " << actual.width << "x" << actual.height << ", the reference "
+           << reference << " is " << expected.width << "x" << expected.height
+           << "; the picture is kept as " << actual_copy;
+  }
+  long diff = 0;
+  int x0 = actual.width, y0 = actual.height, x1 = -1, y1 = -1;
+  std::ostringstream first;
+  for (int y = 0; y < actual.height; y++) {
+    for (int x = 0; x < actual.width; x++) {
+      uint32_t a = actual.pixel(x, y), e = expected.pixel(x, y);
+      if (a == e) continue;
+      if (diff < 5) {
+        char line[96];
+        std::snprintf(line, sizeof line, "\n  (%d,%d): %06X, expected %06X", x, y, a, e);
+        first << line;
+      }
+      diff++;
+      x0 = std::min(x0, x);
+      y0 = std::min(y0, y);
+      x1 = std::max(x1, x);
+      y1 = std::max(y1, y);
+    }
+  }
+  std::error_code ec;
+  if (diff == 0) {
+    fs::remove(actual_copy, ec);
+    return ::testing::AssertionSuccess();
+  }
+  write_png(actual_copy, actual);
+  return ::testing::AssertionFailure()
+         << png_path << " differs from " << reference << " in " << diff << " of "
+         << long{actual.width} * actual.height << " pixels, within x " << x0 << ".." << x1 << ", y "
+         << y0 << ".." << y1 << ":" << first.str() << "\n  the picture is kept as " << actual_copy
+         << "; GV_UPDATE_REFERENCES=1 rewrites the reference";
+}
+
+}  // namespace gvtest

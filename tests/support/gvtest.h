@@ -1,0 +1,64 @@
+// gvtest.h - what the tests share: running a program, scratch directories,
+// reading pictures and comparing them with the reference pictures in tests/.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace gvtest {
+
+struct RunResult {
+  int exit_code = -1;  // the program's exit code; 128 + signal if it was killed
+  bool timed_out = false;
+  std::string out, err;  // standard output and error
+};
+
+struct RunOptions {
+  std::string cwd;                                       // "" = the test's own
+  std::vector<std::pair<std::string, std::string>> env;  // added to the environment
+  std::string stdin_text;                                // fed to standard input
+  int timeout_seconds = 120;
+};
+
+// Runs program with args, waits (killing it after the timeout) and returns
+// what it did. Never throws; a program that cannot start gives exit code 127.
+RunResult run(const std::string& program, const std::vector<std::string>& args,
+              const RunOptions& opt = {});
+
+// A new empty directory under the system's temporary directory; with
+// copy_from, a copy of that directory's content. Removed when the test
+// program ends unless GV_KEEP_TEMP=1.
+std::string make_temp_dir(const std::string& copy_from = "");
+
+std::string read_file(const std::string& path);
+void write_file(const std::string& path, const std::string& content);
+bool file_exists(const std::string& path);
+
+struct Image {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgb;  // rows from the top, 3 bytes a pixel
+  // 0xRRGGBB of a pixel.
+  uint32_t pixel(int x, int y) const {
+    const uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+    return (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
+  }
+};
+
+// Reads a PNG of any colour type as 8-bit RGB. false (and *error) on failure.
+bool read_png(const std::string& path, Image* image, std::string* error = nullptr);
+bool write_png(const std::string& path, const Image& image);
+
+// Compares the picture at png_path with the reference tests/<reference>
+// (relative to tests/). With GV_UPDATE_REFERENCES=1 in the environment it
+// writes the reference instead (look at it before you commit it). On a
+// mismatch the message counts the differing pixels, shows the first ones and
+// the box around them, and keeps the picture next to the reference as
+// <reference>.actual.png.
+::testing::AssertionResult matches_reference(const std::string& png_path,
+                                             const std::string& reference);
+
+}  // namespace gvtest

@@ -1,0 +1,104 @@
+// The window's keys: SDL's physical keys become set-1 bytes and the text SDL
+// gives for a press becomes the key code's character.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "backend.h"
+#include "host.h"
+#include "sdl_keymap.h"
+
+namespace {
+
+std::vector<uint16_t> after_next_frame() {
+  host::wait_retrace();  // live input is due one frame after it arrived
+  std::vector<uint16_t> codes;
+  uint16_t c;
+  while (host::key_queue_pop(&c)) codes.push_back(c);
+  return codes;
+}
+
+TEST(SdlKeys, FrenchLayoutTypesAccentsAsCodePage850) {
+  host::detail::keyboard_reset();
+  // On a French keyboard é is on the 2 key, è on 7, ç on 9, à on 0.
+  host::detail::sdl_key_event(SDL_SCANCODE_2, true, "\xc3\xa9");
+  host::detail::sdl_key_event(SDL_SCANCODE_2, false, nullptr);
+  host::detail::sdl_key_event(SDL_SCANCODE_9, true, "\xc3\xa7");
+  host::detail::sdl_key_event(SDL_SCANCODE_9, false, nullptr);
+  host::detail::sdl_key_event(SDL_SCANCODE_7, true, "\xc3\xa8");
+  host::detail::sdl_key_event(SDL_SCANCODE_0, true, "\xc3\xa0");
+  // The A key of AZERTY is where Q is on QWERTY.
+  host::detail::sdl_key_event(SDL_SCANCODE_Q, true, "a");
+  std::vector<uint16_t> codes = after_next_frame();
+  ASSERT_EQ(codes.size(), 5u);
+  EXPECT_EQ(codes[0], 0x0382);
+  EXPECT_EQ(codes[0] & 0xFF, 0x82);
+  EXPECT_EQ(codes[1], 0x0A87);
+  EXPECT_EQ(codes[1] & 0xFF, 0x87);
+  EXPECT_EQ(codes[2], 0x088A);
+  EXPECT_EQ(codes[3], 0x0B85);
+  EXPECT_EQ(codes[4], 0x1061);
+}
+
+TEST(SdlKeys, KeysWithoutTextUseTheBiosTables) {
+  host::detail::keyboard_reset();
+  host::detail::sdl_key_event(SDL_SCANCODE_ESCAPE, true, nullptr);
+  host::detail::sdl_key_event(SDL_SCANCODE_UP, true, nullptr);
+  host::detail::sdl_key_event(SDL_SCANCODE_KP_8, true, nullptr);
+  host::detail::sdl_key_event(SDL_SCANCODE_RETURN, true, nullptr);
+  host::detail::sdl_key_event(SDL_SCANCODE_KP_ENTER, true, nullptr);
+  host::detail::sdl_key_event(SDL_SCANCODE_F12, true, nullptr);
+  host::detail::sdl_key_event(SDL_SCANCODE_KP_PLUS, true, "+");
+  EXPECT_EQ(after_next_frame(),
+            (std::vector<uint16_t>{0x011B, 0x4800, 0x4800, 0x1C0D, 0x1C0D, 0x8600, 0x4E2B}));
+}
+
+TEST(SdlKeys, GreyKeysComeWithThePrefix) {
+  host::detail::keyboard_reset();
+  std::vector<uint8_t> seen;
+  static std::vector<uint8_t>* s_seen;
+  s_seen = &seen;
+  host::set_keyboard_vector([] { s_seen->push_back(host::keyboard_port()); });
+  host::detail::sdl_key_event(SDL_SCANCODE_RIGHT, true, nullptr);
+  host::detail::sdl_key_event(SDL_SCANCODE_RIGHT, false, nullptr);
+  host::detail::sdl_key_event(SDL_SCANCODE_KP_6, true, nullptr);
+  host::detail::sdl_key_event(SDL_SCANCODE_RCTRL, true, nullptr);
+  host::wait_retrace();
+  host::set_keyboard_vector(host::bios_keyboard_handler);
+  EXPECT_EQ(seen, (std::vector<uint8_t>{0xE0, 0x4D, 0xE0, 0xCD, 0x4D, 0xE0, 0x1D}));
+}
+
+TEST(SdlKeys, ScancodeTable) {
+  struct {
+    SDL_Scancode sc;
+    uint16_t key;
+  } cases[] = {{SDL_SCANCODE_A, 0x1E},
+               {SDL_SCANCODE_E, 0x12},
+               {SDL_SCANCODE_X, 0x2D},
+               {SDL_SCANCODE_S, 0x1F},
+               {SDL_SCANCODE_D, 0x20},
+               {SDL_SCANCODE_W, 0x11},
+               {SDL_SCANCODE_1, 0x02},
+               {SDL_SCANCODE_SPACE, 0x39},
+               {SDL_SCANCODE_LSHIFT, 0x2A},
+               {SDL_SCANCODE_RSHIFT, 0x36},
+               {SDL_SCANCODE_F1, 0x3B},
+               {SDL_SCANCODE_F10, 0x44},
+               {SDL_SCANCODE_F11, 0x57},
+               {SDL_SCANCODE_KP_MINUS, 0x4A},
+               {SDL_SCANCODE_DOWN, 0x150},
+               {SDL_SCANCODE_LEFT, 0x14B},
+               {SDL_SCANCODE_NONUSBACKSLASH, 0x56}};
+  for (const auto& c : cases) {
+    uint16_t key = 0;
+    EXPECT_TRUE(host::detail::sdl_scancode_to_set1(c.sc, &key)) << SDL_GetScancodeName(c.sc);
+    EXPECT_EQ(key, c.key) << SDL_GetScancodeName(c.sc);
+  }
+  uint16_t key;
+  EXPECT_FALSE(host::detail::sdl_scancode_to_set1(SDL_SCANCODE_AUDIOPLAY, &key));
+  EXPECT_EQ(host::detail::sdl_text_to_cp850("\xc3\xa9"), 0x82);
+  EXPECT_EQ(host::detail::sdl_text_to_cp850("ab"), 0) << "two characters are not one key's";
+  EXPECT_EQ(host::detail::sdl_text_to_cp850("\xe2\x82\xac"), 0) << "no euro in code page 850";
+}
+
+}  // namespace

@@ -1,0 +1,22 @@
+// gvart.h - what the picture builder makes.
+#pragma once
+
+#include <vector>
+
+#include "art.h"
+
+namespace art {
+
+// The 31 cave blocks, by element code.
+std::vector<Img> make_blocks(const Palette& pal, const ArtBook& book);
+// The editor's star cursor (over the cave) and arrow (over the panel).
+Img make_star(const Palette& pal, const ArtBook& book);
+Img make_arrow(const Palette& pal, const ArtBook& book);
+
+// The title picture with the graphic menu's five items in their plain look,
+// the five highlighted items, and the introduction picture.
+Img make_menu(const Palette& pal, const ArtBook& book, const std::vector<Img>& blocks);
+std::vector<Img> make_menu_items(const Palette& pal, const ArtBook& book);
+Img make_team(const Palette& pal, const ArtBook& book, const std::vector<Img>& blocks);
+
+}  // namespace art
