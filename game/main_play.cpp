@@ -57,29 +57,43 @@ void cannot_find_custom() {
   wait_for_key();
 }
 
+// The size the refused file's header gave, as "W x H".
+char* refused_size(char* dest) {
+  char number[8];
+  INTTOSTR(LEVEL_FILE_LX, dest);
+  CATSTR(" x ", dest);
+  CATSTR(INTTOSTR(LEVEL_FILE_LY, number), dest);
+  return dest;
+}
+
 // A level whose size cannot be a cave (width or height below 1, or more
 // cells than the grid holds): it was refused and nothing of it was read.
 void invalid_custom() {
-  at(12, 44, "Niveau invalide: il n'a pas");
-  at(12, 52, "une taille de cave possible");
-  at(12, 60, "(largeur et hauteur d'au moins 1,");
-  at(12, 68, "22500 cases au plus).");
-  at(12, 84, "Pressez une touche SVP...");
+  char line[48], size[24];
+  COPYSTR("Niveau invalide (", line);
+  CATSTR(refused_size(size), line);
+  CATSTR(")!", line);
+  at(12, 44, line);
+  at(12, 52, "Il faut une largeur et une hauteur");
+  at(12, 60, "d'au moins 1 et 22500 cases au plus.");
+  at(12, 76, "Pressez une touche SVP...");
   wait_for_key();
 }
 
 void invalid_standard() {
   enter_graphics();
   SETCOLOR13(14, 0);
-  char line[48];
-  char number[8];
+  char line[48], size[24], number[8];
   COPYSTR("Le niveau ", line);
   CATSTR(INTTOSTR(ACT_LEVEL, number), line);
   CATSTR(" est invalide:", line);
   centred_at(74, line);
-  centred_at(90, "sa taille n'est pas celle d'une cave");
-  CAFFT13("(largeur et hauteur d'au moins 1,");
-  CAFFT13("22500 cases au plus).");
+  COPYSTR("sa taille est ", line);
+  CATSTR(refused_size(size), line);
+  CATSTR(".", line);
+  CAFFT13(line);
+  centred_at(98, "Il faut une largeur et une hauteur");
+  CAFFT13("d'au moins 1 et 22500 cases au plus.");
   centred_at(130, "Pressez une touche SVP...");
   wait_for_key();
 }

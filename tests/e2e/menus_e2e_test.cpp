@@ -5,7 +5,7 @@
 //
 // Screenshots are compared with the reference pictures in tests/e2e/ref/menus.
 // After a deliberate change of what a screen shows, regenerate them with
-//   GV_UPDATE_REFS=1 ctest -R 'MenusE2E'
+//   GV_UPDATE_REFERENCES=1 ctest -R 'MenusE2E'
 // and look at every picture before committing it.
 #include <gtest/gtest.h>
 #include <png.h>
@@ -231,13 +231,13 @@ Image read_png(const std::string& path) {
 }
 
 // Compares a screenshot with its reference picture (or makes it the
-// reference when GV_UPDATE_REFS is set). Rows skip_y1 to skip_y2 - 1 are left
+// reference when GV_UPDATE_REFERENCES is set). Rows skip_y1 to skip_y2 - 1 are left
 // out: they show something of the machine (the volume label).
 void expect_like_reference(const GameDir& d, const std::string& shot, int skip_y1 = 0,
                            int skip_y2 = 0) {
   const std::string got = d.path() + "/" + shot;
   const std::string ref = std::string(GV_TEST_DIR) + "/e2e/ref/menus/" + shot;
-  const char* update = std::getenv("GV_UPDATE_REFS");
+  const char* update = std::getenv("GV_UPDATE_REFERENCES");
   if (update && *update && std::strcmp(update, "0") != 0) {
     std::system(("mkdir -p '" + std::string(GV_TEST_DIR) + "/e2e/ref/menus' && cp '" + got + "' '" +
                  ref + "'")
@@ -328,6 +328,18 @@ TEST_F(MenusE2E, StandardLevelsToTheCongratulations) {
   // already on the screen.
   expect_in_game(d, "level1.png");
   expect_in_game(d, "level2.png");
+}
+
+TEST_F(MenusE2E, AStandardLevelOfNoPossibleSizeStopsTheSequence) {
+  GameDir d;
+  write_file(d.path() + "/levels/2.gvc", level(0, 24, 0, 0));
+  const std::string script = TO_PLAY + key("up") + key("enter") + key("space") +
+                             walk_right_into_exit() + shot(d.path() + "/level2_invalid.png", 120) +
+                             key("space") + shot(d.path() + "/after_invalid.png", 60) + QUIT;
+  const RunResult r = run_game(d, "invalid2", script);
+  EXPECT_EQ(r.code, 1) << r.output;
+  expect_like_reference(d, "level2_invalid.png");
+  expect_like_reference(d, "after_invalid.png");
 }
 
 TEST_F(MenusE2E, EscapeInAGameAndDecliningToContinue) {
