@@ -18,3 +18,13 @@ int16_t READ_LEVEL(const char* name, int16_t* pause);
 // temporary file and a rename. Returns 0 on success, -1 on any failure (the
 // previous file, if any, is then untouched).
 int16_t WRITE_LEVEL(const char* name);
+// The same with a given marker and pause (gvtool keeps a level's own header).
+int16_t WRITE_LEVEL_AS(const char* name, uint16_t marker, int16_t pause);
+
+// What the last READ_LEVEL found in its file, for tools and messages: the
+// marker word, the size its header gave (also when refused), and how many
+// header bytes (16 = all) and cell bytes it could read.
+extern uint16_t LEVEL_MARKER;
+extern int16_t LEVEL_FILE_LX, LEVEL_FILE_LY;
+extern uint16_t LEVEL_HEADER_READ;
+extern uint16_t LEVEL_CELLS_READ;

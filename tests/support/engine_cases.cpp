@@ -1,0 +1,45 @@
+// engine_cases.cpp - the runner of the rule scenario tables.
+#include "engine_cases.h"
+
+#include "engine.h"
+#include "rules.h"
+
+namespace gvtest {
+
+void FindPlayer1(const Cave& cave, int* x, int* y) {
+  *x = 0;
+  *y = 0;
+  for (size_t i = 0; i < cave.cells.size(); ++i) {
+    const uint8_t code = cave.cells[i] & CODE_MASK;
+    if (code == START1 || (code >= PLAYER1_FRONT && code <= PLAYER1_RIGHT)) {
+      *x = int(i % size_t(cave.lx));
+      *y = int(i / size_t(cave.lx));
+      return;
+    }
+  }
+}
+
+void RunTickCase(const TickCase& c) {
+  const Cave before = ParseCave(c.before, c.before_pokes);
+  const Cave after = ParseCave(c.after, c.after_pokes);
+  ASSERT_FALSE(before.cells.empty());
+  ASSERT_FALSE(after.cells.empty());
+  LoadCave(before);
+  int x = c.j1x, y = c.j1y;
+  if (x < 0) FindPlayer1(before, &x, &y);
+  J1X = int16_t(x);
+  J1Y = int16_t(y);
+  IS_FIRE = c.is_fire;
+  CANON = c.canon;
+  FIRE = 0;
+  SND = 0;
+  DIE1 = 0;
+  DIE2 = 0;
+  for (int t = 0; t < c.ticks; ++t) APPLY_RULES();
+  EXPECT_CAVE(after) << "before:\n" << RenderCave(before) << "after " << c.ticks << " tick(s)";
+  EXPECT_EQ(SND, c.snd) << "SND";
+  EXPECT_EQ(DIE1, c.die1) << "DIE1";
+  EXPECT_EQ(DIE2, c.die2) << "DIE2";
+}
+
+}  // namespace gvtest

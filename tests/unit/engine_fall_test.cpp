@@ -1,0 +1,421 @@
+// The falling and rolling objects: ROCK, DIAMOND, PEBBLE, BOMB and BALL.
+#include <gtest/gtest.h>
+
+#include "engine.h"
+#include "engine_cases.h"
+
+using gvtest::TickCase;
+
+namespace {
+
+class Falling : public ::testing::TestWithParam<TickCase> {};
+TEST_P(Falling, Ticks) {
+  gvtest::RunTickCase(GetParam());
+}
+
+// clang-format off
+const TickCase kFallCases[] = {
+    // A column drops as one: the cell below has always been handled first.
+    {"RockColumnDropsTogether", R"(
+        ###
+        #r#
+        #r#
+        #r#
+        #.#
+        #.#
+        ###)", 2, R"(
+        ###
+        #.#
+        #.#
+        #R#
+        #R#
+        #R#
+        ###)"},
+    {"RockColumnLandsWithSound", R"(
+        ###
+        #r#
+        #r#
+        #r#
+        #.#
+        #.#
+        ###)", 3, R"(
+        ###
+        #.#
+        #.#
+        #r#
+        #r#
+        #r#
+        ###)", 1500},
+    {"RockOnPlayerCrushes", R"(
+        #######
+        #.....#
+        #..R..#
+        #..P..#
+        #.....#
+        #.....#
+        #######)", 1, R"(
+        #######
+        #.....#
+        #.xxx.#
+        #.x*x.#
+        #.xxx.#
+        #.....#
+        #######)", 800, 1},
+    // The player's BLAST explodes again around the player one tick later.
+    {"RockOnPlayerSecondBlast", R"(
+        #######
+        #.....#
+        #..R..#
+        #..P..#
+        #.....#
+        #.....#
+        #######)", 2, R"(
+        #######
+        #.....#
+        #.xxx.#
+        #.xxx.#
+        #.xxx.#
+        #.....#
+        #######)", 1600, 1},
+    {"RockResting_OnPlayerDoesNothing", R"(
+        #####
+        #.r.#
+        #.P.#
+        #####)", 1, R"(
+        #####
+        #.r.#
+        #.P.#
+        #####)"},
+    // The DIAMOND tests the cell below whole, the ROCK and BALL masked: a
+    // CHASER with its mode bit set is not struck by a DIAMOND.
+    {"DiamondLandsOnModeSetChaser", R"(
+        #####
+        #.D.#
+        ##c##
+        #####)", 1, R"(
+        #####
+        #.d.#
+        ##c##
+        #####)", 300, 0, 0, {}, {}, 2, 2},
+    {"RockStrikesModeSetChaser", R"(
+        #####
+        #.R.#
+        ##c##
+        #####)", 1, R"(
+        #####
+        #xxx#
+        ##x##
+        #####)", 300, 0, 0, {}, {}, 2, 2},
+    {"BallStrikesModeSetChaser", R"(
+        #####
+        #.O.#
+        ##c##
+        #####)", 1, R"(
+        #####
+        #xxx#
+        ##x##
+        #####)", 300, 0, 0, {}, {}, 2, 2},
+    {"DiamondStrikesChaser", R"(
+        #####
+        #.D.#
+        ##C##
+        #####)", 1, R"(
+        #####
+        #xxx#
+        ##x##
+        #####)", 300, 0, 0, {}, {}, 2, 2},
+    {"PebbleNeverCrushes", R"(
+        #####
+        #.;.#
+        #.P.#
+        #####)", 1, R"(
+        #####
+        #.,.#
+        #.P.#
+        #####)", 100},
+    {"DiamondLandingSound", R"(
+        #####
+        #.D.#
+        #.:.#
+        #####)", 1, R"(
+        #####
+        #.d.#
+        #.:.#
+        #####)", 300},
+    // The crush blast of a BOMB is centred on what it hit: here a wall row.
+    {"FallingBombOnSteelExplodes", R"(
+        #####
+        #...#
+        #.B.#
+        #####)", 1, R"(
+        #####
+        #...#
+        #xxx#
+        #####)", 200},
+    {"FallingBombOnDirtStaysFalling", R"(
+        #####
+        #.B.#
+        #.:.#
+        #####)", 5, R"(
+        #####
+        #.B.#
+        #.:.#
+        #####)"},
+    {"FallingBombOnDirtFallsOnWhenDug", R"(
+        #####
+        #.B.#
+        #...#
+        #.:.#
+        #####)", 1, R"(
+        #####
+        #...#
+        #.B.#
+        #.:.#
+        #####)"},
+    {"FallingBombExplodesOnPlayerInDugDirt", R"(
+        #####
+        #.B.#
+        #.P.#
+        #####)", 1, R"(
+        #####
+        #xxx#
+        #x*x#
+        #####)", 500, 1},
+    {"BombAtRestOnSteelStays", R"(
+        #####
+        #.b.#
+        #####)", 3, R"(
+        #####
+        #.b.#
+        #####)"},
+    // No landing for a BOMB, but it rolls off a PEBBLE and loses the state bit.
+    {"FallingBombRollsOffPebbleAtRest", R"(
+        #####
+        #.B.#
+        #.,.#
+        #####)", 1, R"(
+        #####
+        #b..#
+        #.,.#
+        #####)"},
+    {"RockRollsLeftThenFalls1", R"(
+        #####
+        #...#
+        #.r.#
+        #.r.#
+        #####)", 1, R"(
+        #####
+        #...#
+        #r..#
+        #.r.#
+        #####)"},
+    {"RockRollsLeftThenFalls2", R"(
+        #####
+        #...#
+        #.r.#
+        #.r.#
+        #####)", 2, R"(
+        #####
+        #...#
+        #...#
+        #Rr.#
+        #####)"},
+    {"RockRollsRightWhenLeftBlocked", R"(
+        #####
+        #...#
+        #=r.#
+        #.r.#
+        #####)", 1, R"(
+        #####
+        #...#
+        #=.r#
+        #.r.#
+        #####)"},
+    {"RockNeedsEmptyBelowTheSideCell", R"(
+        #####
+        #...#
+        #.r.#
+        #:r:#
+        #####)", 1, R"(
+        #####
+        #...#
+        #.r.#
+        #:r:#
+        #####)"},
+    {"DiamondRollsOffBomb", R"(
+        #####
+        #.d.#
+        #.b.#
+        #####)", 1, R"(
+        #####
+        #d..#
+        #.b.#
+        #####)"},
+    {"RockOnFragileWallDestroysIt", R"(
+        #####
+        #.r.#
+        #.%.#
+        #####)", 1, R"(
+        #####
+        #...#
+        #.x.#
+        #####)"},
+    {"FallingRockLandsThenBreaksFragileWall", R"(
+        #####
+        #.R.#
+        #.%.#
+        #####)", 1, R"(
+        #####
+        #...#
+        #.x.#
+        #####)", 500},
+    // On the bottom row nothing falls, lands or rolls.
+    {"BottomRowFallingRockStaysFalling", R"(
+        ...
+        .r.
+        .R.)", 2, R"(
+        ...
+        ...
+        RR.)"},
+    // The DIAMOND tests the cell below whole: a falling ROCK is not slippery.
+    {"DiamondDoesNotRollOffFallingRock", R"(
+        ...
+        .d.
+        .R.)", 2, R"(
+        ...
+        .d.
+        .R.)"},
+    // PEBBLE tests its side cells whole, ROCK masked: 0x84 is EMPTY to a ROCK.
+    {"PebbleSideTestIsWholeByte", R"(
+        #####
+        #?,=#
+        #?,=#
+        #####)", 1, R"(
+        #####
+        #?,=#
+        #?,=#
+        #####)", 0, 0, 0, {{1, 1, 0x84}, {1, 2, 0x84}}, {{1, 1, 0x84}, {1, 2, 0x84}}},
+    {"RockSideTestIgnoresStateBit", R"(
+        #####
+        #?r=#
+        #?r=#
+        #####)", 1, R"(
+        #####
+        #r.=#
+        #?r=#
+        #####)", 0, 0, 0, {{1, 1, 0x84}, {1, 2, 0x84}}, {{1, 2, 0x84}}},
+};
+
+const TickCase kBallCases[] = {
+    {"BallRollsRightAlongFloor", R"(
+        #######
+        #.o...#
+        #######)", 3, R"(
+        #######
+        #....o#
+        #######)"},
+    {"BallStepsBackAtObstacle", R"(
+        #######
+        #.o...#
+        #######)", 4, R"(
+        #######
+        #...o.#
+        #######)"},
+    {"BallSwingsBetweenLastTwoCells", R"(
+        #######
+        #.o...#
+        #######)", 5, R"(
+        #######
+        #....o#
+        #######)"},
+    {"BallOnFragileWallStays", R"(
+        #####
+        #.o.#
+        #.%.#
+        #####)", 3, R"(
+        #####
+        #.o.#
+        #.%.#
+        #####)"},
+    {"BallOnFragileWallDoesNotTryLeft", R"(
+        #####
+        #.o=#
+        #.%.#
+        #####)", 1, R"(
+        #####
+        #.o=#
+        #.%.#
+        #####)"},
+    {"BallLandsThenMovesInSameTick", R"(
+        #####
+        #.O.#
+        #####)", 1, R"(
+        #####
+        #..o#
+        #####)", 500},
+    {"BallFallsIntoExplosion", R"(
+        ###
+        #o#
+        #x#
+        #.#
+        ###)", 1, R"(
+        ###
+        #.#
+        #O#
+        #.#
+        ###)"},
+    // The WAVE below is written in this tick; the BALL overwrites it.
+    {"BallFallsIntoPendingWave", R"(
+        #####
+        #.o.#
+        #~..#
+        #####)", 1, R"(
+        #####
+        #~..#
+        #xO.#
+        #####)", 100},
+    // Sideways moves take the row-major neighbour: they wrap between rows.
+    {"BallWrapsRightIntoNextRow", R"(
+        ...o
+        .###
+        ####)", 1, R"(
+        ....
+        o###
+        ####)"},
+    {"BallWrapsLeftIntoRowAbove", R"(
+        ##..
+        o###
+        ####)", 1, R"(
+        ##.o
+        .###
+        ####)"},
+    {"BallWrapsBackAndForth", R"(
+        ##..
+        o###
+        ####)", 2, R"(
+        ##..
+        o###
+        ####)"},
+    {"BallOnBottomRowStillMoves", R"(
+        ###
+        o..)", 1, R"(
+        ###
+        .o.)"},
+    // Nothing lies before the first cell or after the last.
+    {"BallInFirstCellHasNoLeft", R"(
+        o#
+        ##)", 1, R"(
+        o#
+        ##)"},
+    {"BallInLastCellHasNoRight", R"(
+        ##
+        .o)", 1, R"(
+        ##
+        o.)"},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Objects, Falling, ::testing::ValuesIn(kFallCases), gvtest::TickCaseName());
+INSTANTIATE_TEST_SUITE_P(Ball, Falling, ::testing::ValuesIn(kBallCases), gvtest::TickCaseName());
+
+}  // namespace
