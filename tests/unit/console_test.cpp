@@ -178,13 +178,40 @@ TEST_F(Console, ConsoleCursorAndHardwareCursorAreCopiedOnRequestOnly) {
 }
 
 TEST_F(Console, DosOutputStopsAtTheDollar) {
+  RESETTEXTMODE();
   testing::internal::CaptureStdout();
   DPRINT("\n\rPrix: 10$ seulement");
-  const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(row(1).substr(0, 12), "Prix: 10    ");
   EXPECT_EQ(host::cursor_x, 8);
   EXPECT_EQ(host::cursor_y, 1);
-  EXPECT_EQ(out, "\nPrix: 10");
+  DPRINT("\n\r");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "\nPrix: 10\n");
+}
+
+// Standard output gets each row as the screen shows it when the cursor leaves
+// it: the processor line's warning, written over by the answer, never shows.
+TEST_F(Console, DosOutputIsMirroredRowByRowAsTheScreenShowsIt) {
+  RESETTEXTMODE();
+  testing::internal::CaptureStdout();
+  DPRINT("\n\rCPU:");
+  TGOTOCURS();
+  DPRINT(
+      "Erreur fatale! Red\x82"
+      "marrez l'ordinateur...");
+  TCURS();
+  DPRINT(
+      "486 ou sup\x82"
+      "rieur");
+  DPRINT(std::string(56, ' ').c_str());
+  DPRINT("\n\rSouris \x85 3 boutons");
+  RESETTEXTMODE();  // the mode set clears the screen: the open row goes out first
+  DPRINT("---Bye!---");
+  TCURS();  // moving the cursor to another row finishes this one
+  host::cursor_y = 3;
+  DPRINT("x");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "\nCPU:486 ou sup\xC3\xA9rieur\nSouris \xC3\xA0 3 boutons\n---Bye!---\n");
+  RESETTEXTMODE();
 }
 
 TEST_F(Console, DosOutputKeepsTheCellsAttributeWrapsAndScrollsTheScreen) {

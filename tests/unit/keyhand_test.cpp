@@ -110,6 +110,25 @@ TEST_F(KeyHand, WhileInstalledTheQueueHoldsOnlyTheLatestEvent) {
   EXPECT_TRUE(drain().empty());  // each release emptied the queue
 }
 
+// The character the user's layout gives rides with the next make code, also
+// through the play handler: a French "2" key types e acute.
+TEST_F(KeyHand, LayoutCharactersReachTheQueue) {
+  struct Case {
+    bool installed;
+  } cases[] = {{false}, {true}};
+  for (auto c : cases) {
+    if (c.installed) SETKEYHAND();
+    host::feed_key_char(0x82);
+    press(0x03);
+    EXPECT_EQ(GETKEY(), 0x0382) << c.installed;
+    EXPECT_EQ(KEYSTAT[0x03], c.installed ? 1 : 0);
+    release(0x03);
+    EXPECT_EQ(GETKEY(), c.installed ? 0 : 0x0382);
+    CLEARKEY();
+    REMOVEKEYHAND();
+  }
+}
+
 TEST_F(KeyHand, AfterRemovalKeysAreTypedAhead) {
   SETKEYHAND();
   tap(kA);
