@@ -49,23 +49,26 @@ gvtest::RunResult run_game(const std::string& dir, const std::string& script,
   return ::testing::AssertionSuccess();
 }
 
-const std::vector<std::string> kBanner = {"GRAVONITE --- Enhanced version", "--- Version 1.0b ---",
-                                          "Type syst\xc3\xa8me:AT",
-                                          "CPU:", "486 ou sup\xc3\xa9rieur"};
+// What the terminal shows of the start-up: the text screen's rows as they
+// stand when the output leaves them, so the processor's name has replaced the
+// restart request and the progress shows its last value.
+const std::string kBanner =
+    "\nGRAVONITE --- Enhanced version\n--- Version 1.0b ---\nType syst\xc3\xa8me:AT\n"
+    "CPU:486 ou sup\xc3\xa9rieur\n"
+    "Souris \xc3\xa0 3 boutons trouv\xc3\xa9"
+    "e...\n";
 
 TEST(Startup, EscapeAtKeyWaitExitsWith0) {
   std::string dir = game_dir(nullptr);
   gvtest::RunResult r = run_game(dir, "@0 press esc\n");
   EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
-  std::vector<std::string> expected = kBanner;
-  for (const char* t : {"=> Fichier de configuration non trouv\xc3\xa9...",
-                        "=> Utilisation des param\xc3\xa8tres par d\xc3\xa9"
-                        "faut",
-                        "Chargement...", "100%", "=> KEYBOARD.DAT absent!!!",
-                        "[Pressez une touche pour continuer - Echap pour quitter]"})
-    expected.push_back(t);
-  EXPECT_TRUE(in_order(r.out, expected));
-  EXPECT_EQ(r.out.find("Sound Blaster"), std::string::npos);
+  EXPECT_EQ(r.out, kBanner +
+                       "=> Fichier de configuration non trouv\xc3\xa9...\n"
+                       "=> Utilisation des param\xc3\xa8tres par d\xc3\xa9"
+                       "faut\n"
+                       "Chargement...100%\n"
+                       "=> KEYBOARD.DAT absent!!!\n"
+                       "[Pressez une touche pour continuer - Echap pour quitter]\n");
 }
 
 TEST(Startup, TextScreenAtKeyWait) {
@@ -86,15 +89,14 @@ TEST(Startup, NoKeyWaitGoesStraightToGraphics) {
   std::string dir = game_dir("No_startup_waitkey\n");
   gvtest::RunResult r = run_game(dir, "");
   EXPECT_EQ(r.exit_code, host::kExitScriptExhausted) << r.out << r.err;
-  EXPECT_TRUE(in_order(r.out, {"Chargement...", "100%"}));
-  EXPECT_EQ(r.out.find("[Pressez une touche"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out, kBanner + "Chargement...100%\n=> KEYBOARD.DAT absent!!!\n");
 }
 
 struct Failure {
   const char* name;
   const char* spoil;  // a file under gfx/ to remove, or "marker:" + file to spoil
   const char* cfg;
-  const char* message;
+  const char* tail;  // how the terminal output ends
 };
 std::ostream& operator<<(std::ostream& os, const Failure& f) {
   return os << f.name;
@@ -115,19 +117,28 @@ TEST_P(StartupFails, WithItsMessageAndCode1) {
   }
   gvtest::RunResult r = run_game(dir, "@0 press esc\n");
   EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
-  EXPECT_NE(r.out.find(f.message), std::string::npos) << r.out;
-  EXPECT_EQ(r.out.find("[Pressez une touche"), std::string::npos) << r.out;
+  const std::string tail = f.tail;
+  EXPECT_TRUE(r.out.size() >= tail.size() &&
+              r.out.compare(r.out.size() - tail.size(), tail.size(), tail) == 0)
+      << "expected the output to end with:\n"
+      << tail << "\nbut it is:\n"
+      << r.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, StartupFails,
-    ::testing::Values(
-        Failure{"star_missing", "p_star.vgi", nullptr, "\nImpossible de charger p_star.vgi!"},
-        Failure{"block_marker_2", "marker:p3.vgi", nullptr, "\nImpossible de charger gfx\\p3.vgi!"},
-        Failure{"menu_block_missing", "p_m1.vgi", "Menu_type new\n",
-                "\nImpossible de charger gfx\\p_m1.vgi! (menu)"},
-        Failure{"mouse_cursor_missing", "p_mouse.vgi", nullptr,
-                "\nImpossible de charger p_mouse.vgi!"}),
+    ::testing::Values(Failure{"star_missing", "p_star.vgi", "Speed 6\n",
+                              "boutons trouv\xc3\xa9"
+                              "e...\nImpossible de charger p_star.vgi!\n"},
+                      Failure{"block_marker_2", "marker:p3.vgi", "Speed 6\n",
+                              "boutons trouv\xc3\xa9"
+                              "e...\nChargement...6%\nImpossible de charger gfx\\p3.vgi!\n"},
+                      Failure{"menu_block_missing", "p_m1.vgi", "Menu_type new\n",
+                              "boutons trouv\xc3\xa9"
+                              "e...\nChargement...\nImpossible de charger gfx\\p_m1.vgi! (menu)\n"},
+                      Failure{"mouse_cursor_missing", "p_mouse.vgi", "Speed 6\n",
+                              "boutons trouv\xc3\xa9"
+                              "e...\nChargement...100%\nImpossible de charger p_mouse.vgi!\n"}),
     [](const ::testing::TestParamInfo<Failure>& p) { return std::string(p.param.name); });
 
 TEST(Startup, ArgumentPicksTheConfiguration) {
@@ -148,7 +159,7 @@ TEST(Startup, SoundCardLinesOnlyWithSoundBlaster) {
   std::string dir = game_dir("Sound_Blaster\n");
   gvtest::RunResult r = run_game(dir, "@0 press esc\n");
   EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
-  EXPECT_TRUE(in_order(r.out, {"\n=> Initialisation du son compatible Sound Blaster..."}));
+  EXPECT_TRUE(in_order(r.out, {kBanner, "=> Initialisation du son compatible Sound Blaster...\n"}));
   const bool no_card =
       r.out.find("\nImpossible d'initialiser la carte Sound Blaster (ou compatible)!") !=
       std::string::npos;
@@ -168,7 +179,7 @@ TEST(Startup, ShippedDataReachesTheMenu) {
       run_game(dir, "@0 shot " + dir + "/first.png\n@1 press space\n@2 release space\n@200 shot " +
                         dir + "/menu.png\n");
   EXPECT_EQ(r.exit_code, host::kExitScriptExhausted) << r.out << r.err;
-  EXPECT_TRUE(in_order(r.out, {"Chargement...", "100%"}));
+  EXPECT_TRUE(in_order(r.out, {kBanner, "Chargement...100%\n"}));
   EXPECT_EQ(r.out.find("Impossible"), std::string::npos) << r.out;
   // The menu picture is on screen: many colours, not the black of a failed load.
   gvtest::Image shot;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "host.h"
 #include "main.h"
 #include "vgi_writer.h"
 #include "zor_sb.h"
@@ -62,16 +63,28 @@ class Config : public ::testing::Test {
     in_dir_.reset();
     kStart.put();
   }
-  // Reads text as game.cfg; returns what the reading printed.
+  // Reads text as game.cfg; returns the text screen afterwards.
   std::string read(const std::string& text, const char* args = " ") {
     gvtest::write_bytes(dir_ / "game.cfg", text);
     return read_only(args);
   }
   std::string read_only(const char* args) {
+    for (int i = 0; i < 4000; i += 2) host::TEXTMEM[i] = ' ';
+    host::cursor_x = host::cursor_y = 0;
     std::strcpy(_ARGS, args);
-    ::testing::internal::CaptureStdout();
     READ_CONFIG_FILE();
-    return ::testing::internal::GetCapturedStdout();
+    return screen_text();
+  }
+  // The text screen as 25 lines, trailing blanks dropped.
+  static std::string screen_text() {
+    std::string out;
+    for (int y = 0; y < 25; y++) {
+      std::string row;
+      for (int x = 0; x < 80; x++) row += char(host::TEXTMEM[(y * 80 + x) * 2]);
+      row.erase(row.find_last_not_of(' ') + 1);
+      out += row + "\n";
+    }
+    return out;
   }
 
   gvtest::TempDir dir_;
@@ -223,15 +236,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Config, LoaderModeSaysSo) {
   std::string out = read("Loader_mode 2\n");
   EXPECT_EQ(GFX_MODE, 2);
-  EXPECT_NE(out.find("=> Mode de chargement des blocs chang\xc3\xa9"), std::string::npos) << out;
+  EXPECT_NE(out.find("\n=> Mode de chargement des blocs chang\x82\n"), std::string::npos) << out;
 }
 
 TEST_F(Config, MissingFileKeepsDefaults) {
   std::string out = read_only(" nothere");
   EXPECT_STREQ(LOADNAME, "nothere.cfg");
-  EXPECT_NE(out.find("=> Fichier de configuration non trouv\xc3\xa9...\n=> Utilisation des "
-                     "param\xc3\xa8tres par d\xc3\xa9"
-                     "faut"),
+  EXPECT_NE(out.find("\n=> Fichier de configuration non trouv\x82...\n=> Utilisation des "
+                     "param\x8atres par d\x82"
+                     "faut\n"),
             std::string::npos)
       << out;
   EXPECT_EQ(_SPEED_, 6);

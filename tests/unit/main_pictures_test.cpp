@@ -54,11 +54,7 @@ class Loading : public ::testing::Test {
     MENU_TYPE = 0;
   }
   std::string gfx(const std::string& name) { return dir_ / ("gfx/" + name); }
-  std::string load() {
-    ::testing::internal::CaptureStdout();
-    LOAD_GAME_PICTURES();
-    return ::testing::internal::GetCapturedStdout();
-  }
+  void load() { LOAD_GAME_PICTURES(); }
 
   // A game palette of white everywhere but entry 0 = (5, 5, 5) and entry
   // 17 = (6, 5, 5); block 0 has pixels 0 (its palette's entry 0 is (5, 5, 5))
@@ -90,7 +86,7 @@ class Loading : public ::testing::Test {
 
 TEST_F(Loading, ModeZeroLoadsEveryBlockAsItIs) {
   MENU_TYPE = 1;
-  std::string out = load();
+  load();
   for (int n = 0; n <= 30; n++) {
     ASSERT_NE(SPR[n], nullptr);
     EXPECT_EQ(BLK_LX(SPR[n]), 20);
@@ -113,33 +109,26 @@ TEST_F(Loading, ModeZeroLoadsEveryBlockAsItIs) {
   EXPECT_EQ(PAL[255].r, 40);
   EXPECT_EQ(PAL[255].g, 0);
   EXPECT_EQ(PAL[255].b, 0);
-  EXPECT_EQ(out.find("Adaptation"), std::string::npos);
-  EXPECT_NE(screen_text().find("Chargement...100%"), std::string::npos) << screen_text();
+  EXPECT_EQ(screen_text().find("Adaptation"), std::string::npos);
 }
 
-TEST_F(Loading, ProgressCountsUpToHundred) {
-  std::string out = load();
-  // 0, 3, 6, ... 96 after the blocks, then 100.
-  size_t at = out.find("Chargement...");
-  ASSERT_NE(at, std::string::npos) << out;
-  for (int n = 0; n <= 31; n++) {
-    std::string shown = std::to_string(n * 100 / 31) + "%";
-    size_t next = out.find(shown, at);
-    ASSERT_NE(next, std::string::npos) << "no " << shown << " in " << out;
-    at = next + shown.size();
-  }
-  EXPECT_NE(out.find("96%100%"), std::string::npos) << out;
+// The percentage of the blocks loaded so far is written over itself after
+// "Chargement...": 0% after the first block, 100% only at the end.
+TEST_F(Loading, ProgressEndsAtHundred) {
+  load();
+  std::string screen = screen_text();
+  EXPECT_NE(screen.find("\nChargement...100%\n"), std::string::npos) << screen;
 }
 
 TEST_F(Loading, ModeOneAdaptsPixelZeroToo) {
   adaptation_set();
   GFX_MODE = 1;
-  std::string out = load();
+  load();
   expect_block0_adapted();
-  EXPECT_NE(out.find("=> Adaptation des couleurs activ\xc3\xa9"
-                     "e...\n=> (C'est LONG!)"),
+  EXPECT_NE(screen_text().find("\n=> Adaptation des couleurs activ\x82"
+                               "e...\n=> (C'est LONG!)\nChargement...100%\n"),
             std::string::npos)
-      << out;
+      << screen_text();
   // Nothing is written back in mode 1.
   EXPECT_EQ(gvtest::read_vgi(gfx("p0.vgi")).pixels[0], 0);
 }
@@ -152,14 +141,14 @@ TEST_F(Loading, ModeTwoLeavesFilesForModeZero) {
   b5.pixels.push_back(0xCD);
   gvtest::write_vgi(gfx("p5.vgi"), b5);
   GFX_MODE = 2;
-  std::string out = load();
+  load();
   expect_block0_adapted();
-  EXPECT_NE(out.find("=> Adaptation d\xc3\xa9"
-                     "finitive des couleurs activ\xc3\xa9"
-                     "e...\n=> (C'est tr\xc3\xa8"
-                     "s LONG!)"),
+  EXPECT_NE(screen_text().find("\n=> Adaptation d\x82"
+                               "finitive des couleurs activ\x82"
+                               "e...\n=> (C'est tr\x8a"
+                               "s LONG!)\nChargement...100%\n"),
             std::string::npos)
-      << out;
+      << screen_text();
   Vgi p0 = gvtest::read_vgi(gfx("p0.vgi"));
   EXPECT_EQ(p0.marker, 1);
   EXPECT_EQ(p0.width, 20);
@@ -213,10 +202,10 @@ TEST_F(Loading, ModeTwoReportsAFileItCannotRewrite) {
 TEST_F(Loading, OtherModesLoadAsModeZero) {
   adaptation_set();
   GFX_MODE = 7;
-  std::string out = load();
+  load();
   for (int i = 0; i < 200; i++) ASSERT_EQ(SPR[0][4 + i], 0);
   EXPECT_EQ(SPR[1][4], 2);
-  EXPECT_EQ(out.find("Adaptation"), std::string::npos);
+  EXPECT_EQ(screen_text().find("Adaptation"), std::string::npos);
 }
 
 TEST_F(Loading, MenuBlocksOnlyWithTheGraphicMenu) {
@@ -271,10 +260,13 @@ INSTANTIATE_TEST_SUITE_P(
     Files, LoadingFails,
     ::testing::Values(
         Fatal{"block_marker_2", "p3.vgi", 2, 0,
-              "Chargement\\.\\.\\.0%.*3%.*6%.*\nImpossible de charger gfx.p3\\.vgi!"},
-        Fatal{"first_block_missing", "p0.vgi", 0, 0, "\nImpossible de charger gfx.p0\\.vgi!"},
+              "\nChargement\\.\\.\\.6%\nImpossible de charger gfx.p3\\.vgi!"},
+        Fatal{"first_block_missing", "p0.vgi", 0, 0,
+              "\nChargement\\.\\.\\.\nImpossible de charger gfx.p0\\.vgi!"},
         Fatal{"second_block_missing", "p1.vgi", 0, 0,
-              "Chargement\\.\\.\\..*0%.*\nImpossible de charger gfx.p1\\.vgi!"},
+              "\nChargement\\.\\.\\.0%\nImpossible de charger gfx.p1\\.vgi!"},
+        Fatal{"twelfth_block_missing", "p11.vgi", 0, 0,
+              "\nChargement\\.\\.\\.32%\nImpossible de charger gfx.p11\\.vgi!"},
         Fatal{"star_missing", "p_star.vgi", 0, 0, "\nImpossible de charger p_star\\.vgi!"},
         Fatal{"mouse_missing", "p_mouse.vgi", 0, 0, "100%\nImpossible de charger p_mouse\\.vgi!"},
         Fatal{"menu_block_missing", "p_m2.vgi", 0, 1,
@@ -282,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P(
         Fatal{"menu_block_marker_255", "p_m0.vgi", 255, 1,
               "\nImpossible de charger gfx.p_m0\\.vgi! \\(menu\\)"},
         Fatal{"block_larger_than_its_room", "p30.vgi", 1, 0,
-              "93%\nImpossible de charger gfx.p30\\.vgi!"}),
+              "\nChargement\\.\\.\\.93%\nImpossible de charger gfx.p30\\.vgi!"}),
     [](const ::testing::TestParamInfo<Fatal>& p) { return std::string(p.param.name); });
 
 // The loaders open their files for reading and writing, so a block file
