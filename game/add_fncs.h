@@ -38,6 +38,8 @@ extern uint16_t STRANGE_KEYW;
 extern int16_t STRANGE_CHOOSE;
 extern uint8_t U_FLAG;
 extern uint16_t MOUSEB;
+extern const char* STR_MEN;  // the item being measured or drawn
+extern char AFFIT[256];     // its copy (an item is at most 255 characters)
 
 // The items are a null-terminated list of strings.
 int16_t MENU(int16_t layout, int16_t selected, const char* const* items);

@@ -17,3 +17,5 @@ uint16_t STRANGE_KEYW;
 int16_t STRANGE_CHOOSE;
 uint8_t U_FLAG;
 uint16_t MOUSEB;
+const char* STR_MEN;
+char AFFIT[256];

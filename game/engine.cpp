@@ -18,6 +18,14 @@
 #include "engine.h"
 
 #include <initializer_list>
+#include <iterator>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define GV_ENGINE_SSE2 1
+#else
+#define GV_ENGINE_SSE2 0
+#endif
 
 #include "rules.h"
 
@@ -62,16 +70,24 @@ constexpr ByteSet kStopsWaveExact{STEEL_WALL, SWITCH, START1, START2, BRICK_WALL
 
 // Cell bytes the pass has work for: a pending UPDATED bit, or an element with
 // a rule. Everything else (walls, dirt, EMPTY, markers...) is skipped fast.
+// The element codes with a rule, as ranges (the 16-cell scan tests ranges).
+struct CodeRange {
+  uint8_t lo, hi;
+};
+constexpr CodeRange kActingCodes[] = {
+    {ROCK, ROCK},              // 0x01
+    {DIAMOND, WANDERER},       // 0x09 DIAMOND, CHASER, WANDERER
+    {PEBBLE, PEBBLE},          // 0x0d
+    {BOMB, BALL},              // 0x0f BOMB, both cannons, DIGGER, BALL
+    {EXPLOSION1, SHOT_RIGHT},  // 0x17 the explosion stages, both shots
+};
 struct ActiveTable {
   bool has[256] = {};
   constexpr ActiveTable() {
-    constexpr uint8_t kActing[] = {ROCK,       DIAMOND,     CHASER,       WANDERER,  PEBBLE,
-                                   BOMB,       CANNON_LEFT, CANNON_RIGHT, DIGGER,    BALL,
-                                   EXPLOSION1, EXPLOSION2,  EXPLOSION3,   SHOT_LEFT, SHOT_RIGHT};
     for (int b = 0; b < 256; ++b) {
       if (b & UPDATED) has[b] = true;
-      for (uint8_t code : kActing)
-        if ((b & CODE_MASK) == code) has[b] = true;
+      for (CodeRange r : kActingCodes)
+        if ((b & CODE_MASK) >= r.lo && (b & CODE_MASK) <= r.hi) has[b] = true;
     }
   }
 };
@@ -469,6 +485,98 @@ void rule_cannon_right() {
   if (FIRE == 1 && LX < CAVE_LX - 1) cannon_fire(uint16_t(OFF + 1), SHOT_RIGHT);
 }
 
+// One cell's turn.
+inline void handle_cell(uint16_t off, int16_t lx, int16_t ly) {
+  const uint8_t b = CAVE[off];
+  if (b & UPDATED) {
+    CAVE[off] = b & uint8_t(~UPDATED);
+    return;
+  }
+  OFF = off;
+  LX = lx;
+  LY = ly;
+  B = b;
+  if (B == BLAST) {
+    explode();
+    return;
+  }
+  if (B == WAVE) {
+    wave();
+    return;
+  }
+  B &= CODE_MASK;
+  switch (B) {
+    case ROCK:
+      rule_rock();
+      break;
+    case DIAMOND:
+      rule_diamond();
+      break;
+    case CHASER:
+      rule_creature(CHASER);
+      break;
+    case WANDERER:
+      rule_creature(WANDERER);
+      break;
+    case PEBBLE:
+      rule_pebble();
+      break;
+    case BOMB:
+      rule_bomb();
+      break;
+    case CANNON_LEFT:
+      rule_cannon_left();
+      break;
+    case CANNON_RIGHT:
+      rule_cannon_right();
+      break;
+    case DIGGER:
+      rule_creature(DIGGER);
+      break;
+    case BALL:
+      rule_ball();
+      break;
+    case EXPLOSION1:
+      CAVE[OFF] = EXPLOSION2;
+      break;
+    case EXPLOSION2:
+      CAVE[OFF] = EXPLOSION3;
+      break;
+    case EXPLOSION3:
+      CAVE[OFF] = EMPTY;
+      break;
+    case SHOT_LEFT:
+      rule_shot_left();
+      break;
+    case SHOT_RIGHT:
+      rule_shot_right();
+      break;
+    default:
+      break;
+  }
+}
+
+#if GV_ENGINE_SSE2
+// Bit i set when cell p[i] has work: the 16-cell form of kActive.
+inline uint32_t active_mask16(const uint8_t* p) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i code = _mm_and_si128(v, _mm_set1_epi8(CODE_MASK));
+  const __m128i updated = _mm_set1_epi8(char(UPDATED));
+  __m128i m = _mm_cmpeq_epi8(_mm_and_si128(v, updated), updated);
+  const auto in_range = [code](char lo, char span) {
+    const __m128i t = _mm_sub_epi8(code, _mm_set1_epi8(lo));
+    return _mm_cmpeq_epi8(_mm_min_epu8(t, _mm_set1_epi8(span)), t);
+  };
+  static_assert(std::size(kActingCodes) == 5, "one test per range below");
+  m = _mm_or_si128(m, in_range(kActingCodes[0].lo, kActingCodes[0].hi - kActingCodes[0].lo));
+  m = _mm_or_si128(m, in_range(kActingCodes[1].lo, kActingCodes[1].hi - kActingCodes[1].lo));
+  m = _mm_or_si128(m, in_range(kActingCodes[2].lo, kActingCodes[2].hi - kActingCodes[2].lo));
+  m = _mm_or_si128(m, in_range(kActingCodes[3].lo, kActingCodes[3].hi - kActingCodes[3].lo));
+  m = _mm_or_si128(m, in_range(kActingCodes[4].lo, kActingCodes[4].hi - kActingCodes[4].lo));
+  return uint32_t(_mm_movemask_epi8(m));
+}
+#endif
+
 }  // namespace
 
 void BLAST_CELL(uint16_t offset, bool ahead) {
@@ -493,78 +601,34 @@ void APPLY_RULES() {
   const uint16_t cells = cells_in_use();
   if (cells == 0) return;
 
-  const int16_t lx_max = int16_t(CAVE_LX - 1);
-  uint16_t off = uint16_t(cells - 1);
+  // Row by row from the bottom, each row from its right end. A cell's turn
+  // can change, among the cells of its row still to come, only its left
+  // neighbour (every other write ahead goes to the row above), so the
+  // activity of the rest of a row can be worked out in advance and kept
+  // right by looking again at that one neighbour.
+  const uint16_t w = uint16_t(CAVE_LX);
   for (int16_t ly = int16_t(CAVE_LY - 1); ly >= 0; --ly) {
-    for (int16_t lx = lx_max; lx >= 0; --lx, --off) {
-      const uint8_t b = CAVE[off];
-      if (!kActive.has[b]) continue;
-      if (b & UPDATED) {
-        CAVE[off] = b & uint8_t(~UPDATED);
-        continue;
+    const uint16_t row = uint16_t(uint16_t(ly) * w);
+    int16_t lx = int16_t(w - 1);
+#if GV_ENGINE_SSE2
+    for (; lx >= 15; lx = int16_t(lx - 16)) {
+      const int16_t first = int16_t(lx - 15);
+      const uint16_t base = uint16_t(row + first);
+      uint32_t mask = active_mask16(CAVE + base);
+      while (mask) {
+        const int bit = 31 - __builtin_clz(mask);
+        mask &= ~(1u << bit);
+        handle_cell(uint16_t(base + bit), int16_t(first + bit), ly);
+        if (bit > 0) {
+          const uint32_t left = 1u << (bit - 1);
+          mask = kActive.has[CAVE[base + bit - 1]] ? (mask | left) : (mask & ~left);
+        }
       }
-      OFF = off;
-      LX = lx;
-      LY = ly;
-      B = b;
-      if (B == BLAST) {
-        explode();
-        continue;
-      }
-      if (B == WAVE) {
-        wave();
-        continue;
-      }
-      B &= CODE_MASK;
-      switch (B) {
-        case ROCK:
-          rule_rock();
-          break;
-        case DIAMOND:
-          rule_diamond();
-          break;
-        case CHASER:
-          rule_creature(CHASER);
-          break;
-        case WANDERER:
-          rule_creature(WANDERER);
-          break;
-        case PEBBLE:
-          rule_pebble();
-          break;
-        case BOMB:
-          rule_bomb();
-          break;
-        case CANNON_LEFT:
-          rule_cannon_left();
-          break;
-        case CANNON_RIGHT:
-          rule_cannon_right();
-          break;
-        case DIGGER:
-          rule_creature(DIGGER);
-          break;
-        case BALL:
-          rule_ball();
-          break;
-        case EXPLOSION1:
-          CAVE[OFF] = EXPLOSION2;
-          break;
-        case EXPLOSION2:
-          CAVE[OFF] = EXPLOSION3;
-          break;
-        case EXPLOSION3:
-          CAVE[OFF] = EMPTY;
-          break;
-        case SHOT_LEFT:
-          rule_shot_left();
-          break;
-        case SHOT_RIGHT:
-          rule_shot_right();
-          break;
-        default:
-          break;
-      }
+    }
+#endif
+    for (; lx >= 0; --lx) {
+      const uint16_t off = uint16_t(row + lx);
+      if (kActive.has[CAVE[off]]) handle_cell(off, lx, ly);
     }
   }
 }

@@ -12,12 +12,10 @@
 #include "levels.h"
 #include "main.h"
 #include "rules.h"
+#include "sbsound.h"
 #include "zor_bfnc.h"
 #include "zor_v13.h"
 #include "zor_vgaf.h"
-
-// Mixes and starts the next buffer of queued samples on the sound card.
-void PLAYSOUNDS();
 
 namespace {
 
@@ -191,12 +189,12 @@ const char* const DONE_J2 =
 
 }  // namespace
 
-int16_t ONE_PLAYER() {
+bool ONE_PLAYER_BEGIN() {
   IS_FIRE = 1;
   if (!FIND_START(START1, PLAYER1_FRONT, PLAYER1_LEFT, PLAYER1_RIGHT, &START1X, &START1Y)) {
-    return 1;
+    return false;
   }
-  if (!HAS_EXIT()) return 1;
+  if (!HAS_EXIT()) return false;
   PLX = SX;
   PLY = SY;
   DIE1 = DIE2 = 0;
@@ -212,41 +210,51 @@ int16_t ONE_PLAYER() {
   RDIAM1 = NRDIAM1;
   if (NRDIAM1 == 0) OPEN1 = 1;
   START_SCREEN();
+  return true;
+}
 
+int16_t ONE_PLAYER_FRAME() {
+  FRAME_BEGIN(SHOW_CAVE);
+  STATUS_DIAMONDS();
+  if (DIE1 == 1) {
+    GOXY13(160, 189);
+    AFFT13("!GAME OVER!");
+  }
+  FRAME_TICK();
+  if (FRAME_KEYS()) return 0;
+  if (SUPER_POWERS != 0 && CKEY == 'i') DIE1 = DIE2 = 0;
+  if (DIE1 == 0) {
+    if (SUPER_POWERS != 0) {
+      if (CKEY == ' ') SHOOT_PLAYER1();
+      if (CKEY == 'b') ALL_ROCKS_EXPLODE();
+      if (CKEY == 'w') return COMPLETION(DONE_ONE);
+    }
+    if (MOVE_PLAYER1() == MOVE_EXIT) {
+      SHOW_CAVE();
+      return COMPLETION(DONE_ONE);
+    }
+  }
+  SX = int16_t(J1X - 7);
+  SY = int16_t(J1Y - 3);
+  if (KEYREP1 > 0) --KEYREP1;
+  return -1;
+}
+
+int16_t ONE_PLAYER() {
+  if (!ONE_PLAYER_BEGIN()) return 1;
   for (;;) {
-    FRAME_BEGIN(SHOW_CAVE);
-    STATUS_DIAMONDS();
-    if (DIE1 == 1) {
-      GOXY13(160, 189);
-      AFFT13("!GAME OVER!");
-    }
-    FRAME_TICK();
-    if (FRAME_KEYS()) return 0;
-    if (SUPER_POWERS != 0 && CKEY == 'i') DIE1 = DIE2 = 0;
-    if (DIE1 == 0) {
-      if (SUPER_POWERS != 0) {
-        if (CKEY == ' ') SHOOT_PLAYER1();
-        if (CKEY == 'b') ALL_ROCKS_EXPLODE();
-        if (CKEY == 'w') return COMPLETION(DONE_ONE);
-      }
-      if (MOVE_PLAYER1() == MOVE_EXIT) {
-        SHOW_CAVE();
-        return COMPLETION(DONE_ONE);
-      }
-    }
-    SX = int16_t(J1X - 7);
-    SY = int16_t(J1Y - 3);
-    if (KEYREP1 > 0) --KEYREP1;
+    const int16_t result = ONE_PLAYER_FRAME();
+    if (result >= 0) return result;
   }
 }
 
-int16_t TWO_PLAYERS() {
+bool TWO_PLAYERS_BEGIN() {
   IS_FIRE = 1;
   if (!FIND_START(START1, PLAYER1_FRONT, PLAYER1_LEFT, PLAYER1_RIGHT, &START1X, &START1Y)) {
-    return 1;
+    return false;
   }
   if (!FIND_START(START2, PLAYER2_FRONT, PLAYER2_LEFT, PLAYER2_RIGHT, &START2X, &START2Y)) {
-    return 1;
+    return false;
   }
   PLX = SX;
   PLY = SY;
@@ -263,41 +271,51 @@ int16_t TWO_PLAYERS() {
   RDIAM1 = NRDIAM1;
   if (NRDIAM1 == 0) OPEN1 = OPEN2 = 1;
   START_SCREEN();
+  return true;
+}
 
-  for (;;) {
-    FRAME_BEGIN(SHOW_CAVE2);
-    STATUS_DIAMONDS();
-    if (DIE1 == 1) {
-      GOXY13(156, 189);
-      AFFT13("P.1 Dead!");
+int16_t TWO_PLAYERS_FRAME() {
+  FRAME_BEGIN(SHOW_CAVE2);
+  STATUS_DIAMONDS();
+  if (DIE1 == 1) {
+    GOXY13(156, 189);
+    AFFT13("P.1 Dead!");
+  }
+  if (DIE2 == 1) {
+    GOXY13(248, 189);
+    AFFT13("P.2 Dead!");
+  }
+  FRAME_TICK();
+  if (FRAME_KEYS()) return 0;
+  if (SUPER_POWERS != 0 && DIE1 == 1 && CKEY == 'i') DIE1 = 0;
+  bool player2 = true;
+  if (DIE1 == 0) {
+    if (SUPER_POWERS != 0) {
+      if (CKEY == ' ') SHOOT_PLAYER1();
+      if (CKEY == 'b') ALL_ROCKS_EXPLODE();
+      if (CKEY == 'w') return COMPLETION(DONE_J1);
     }
-    if (DIE2 == 1) {
-      GOXY13(248, 189);
-      AFFT13("P.2 Dead!");
-    }
-    FRAME_TICK();
-    if (FRAME_KEYS()) return 0;
-    if (SUPER_POWERS != 0 && DIE1 == 1 && CKEY == 'i') DIE1 = 0;
-    bool player2 = true;
-    if (DIE1 == 0) {
-      if (SUPER_POWERS != 0) {
-        if (CKEY == ' ') SHOOT_PLAYER1();
-        if (CKEY == 'b') ALL_ROCKS_EXPLODE();
-        if (CKEY == 'w') return COMPLETION(DONE_J1);
-      }
-      const int16_t m = MOVE_PLAYER1();
-      if (m == MOVE_EXIT) {
-        SHOW_CAVE2();
-        return COMPLETION(DONE_J1);
-      }
-      // Player 1 wins ties: after its attempt player 2 waits a frame.
-      if (m == MOVE_MADE) player2 = false;
-    }
-    if (player2 && DIE2 == 0 && MOVE_PLAYER2() == MOVE_EXIT) {
+    const int16_t m = MOVE_PLAYER1();
+    if (m == MOVE_EXIT) {
       SHOW_CAVE2();
-      return COMPLETION(DONE_J2);
+      return COMPLETION(DONE_J1);
     }
-    if (KEYREP1 > 0) --KEYREP1;
-    if (KEYREP2 > 0) --KEYREP2;
+    // Player 1 wins ties: after its attempt player 2 waits a frame.
+    if (m == MOVE_MADE) player2 = false;
+  }
+  if (player2 && DIE2 == 0 && MOVE_PLAYER2() == MOVE_EXIT) {
+    SHOW_CAVE2();
+    return COMPLETION(DONE_J2);
+  }
+  if (KEYREP1 > 0) --KEYREP1;
+  if (KEYREP2 > 0) --KEYREP2;
+  return -1;
+}
+
+int16_t TWO_PLAYERS() {
+  if (!TWO_PLAYERS_BEGIN()) return 1;
+  for (;;) {
+    const int16_t result = TWO_PLAYERS_FRAME();
+    if (result >= 0) return result;
   }
 }

@@ -37,3 +37,11 @@ void SHOOT_PLAYER1();
 // level was completed, or at once when the cave cannot be played.
 int16_t ONE_PLAYER();
 int16_t TWO_PLAYERS();
+
+// The same games a step at a time (the loops above are exactly these): the
+// start, false when the cave cannot be played; then one frame per call, -1
+// while the game goes on, else the game's result.
+bool ONE_PLAYER_BEGIN();
+int16_t ONE_PLAYER_FRAME();
+bool TWO_PLAYERS_BEGIN();
+int16_t TWO_PLAYERS_FRAME();

@@ -5,6 +5,7 @@
 // Cells are addressed as (y * 80 + x) * 2 in 16-bit arithmetic, so whatever a
 // caller passes, nothing is written outside host::TEXTMEM.
 #include <cstddef>
+#include <cstdlib>
 
 #include "host.h"
 #include "zor_bfnc.h"
@@ -70,10 +71,48 @@ void new_line() {
   con_y = win_y2;
 }
 
+// What DOS output leaves on the screen also goes to standard output (a user
+// whose window has closed still reads the messages). It goes there a row at a
+// time, as the row stands when the cursor leaves it, so text written over
+// (the processor line writes its answer over a warning) is mirrored as the
+// screen shows it. A row still open is written out before a mode set clears
+// it and when the program ends.
+int mirror_row = -1;
+
+void mirror_flush() {
+  if (mirror_row < 0) return;
+  char line[kCols + 1];
+  int n = 0;
+  for (int x = 0; x < kCols; ++x) line[n++] = char(host::TEXTMEM[cell(x, mirror_row)]);
+  while (n > 0 && (line[n - 1] == ' ' || line[n - 1] == 0)) --n;
+  for (int i = 0; i < n; ++i)
+    if (line[i] == 0) line[i] = ' ';
+  line[n++] = '\n';
+  host::console_mirror(line, size_t(n));
+  mirror_row = -1;
+}
+
+void mirror_at_exit() {
+  mirror_flush();
+}
+
+// Output goes to the row under the hardware cursor; a row left by moving the
+// cursor elsewhere is finished.
+void mirror_touch() {
+  static bool registered = false;
+  if (!registered) {
+    registered = true;
+    std::atexit(mirror_at_exit);
+  }
+  if (mirror_row >= 0 && mirror_row != host::cursor_y) mirror_flush();
+  mirror_row = host::cursor_y;
+}
+
 // Mode 3 through the video BIOS: the whole text screen blank in grey on black,
 // the hardware cursor home and shown as the usual underline.
 void set_mode3() {
   console_start();
+  mirror_flush();
   host::video_mode = host::VideoMode::Text;
   for (int y = 0; y < kRows; ++y)
     for (int x = 0; x < kCols; ++x) put_cell(x, y, 0x20, 0x07);
@@ -86,6 +125,8 @@ void set_mode3() {
 // already in their cell; at the bottom the whole screen scrolls, the new row
 // taking the attribute under the cursor.
 void tty_line_feed() {
+  mirror_touch();
+  mirror_flush();
   if (host::cursor_y < kRows - 1) {
     ++host::cursor_y;
     return;
@@ -121,6 +162,7 @@ void tty_char(uint8_t c) {
       host::cursor_x = 0;
       return;
     default:
+      mirror_touch();
       host::TEXTMEM[cell(host::cursor_x, host::cursor_y)] = c;
       if (++host::cursor_x >= kCols) {
         host::cursor_x = 0;
@@ -214,7 +256,6 @@ void DPRINT(const char* s) {
   size_t len = 0;
   while (s[len] != 0 && s[len] != '$') ++len;
   for (size_t i = 0; i < len; ++i) tty_char(uint8_t(s[i]));
-  host::console_mirror(s, len);
 }
 
 void HIDECURS() {

@@ -150,10 +150,10 @@ struct Voice {
   double pos = 0.0;   // in source samples
   double step = 0.0;  // source samples per output sample
   float gain = 1.0f;
-  float fade = 0.0f;   // per-sample gain decrement; 0 = not fading
-  bool ended = false;  // its end has been reported (or it was replaced)
-  bool done = false;   // played out or faded out: retire it
-  const PcmKernel* k = nullptr;
+  float fade = 0.0f;                   // per-sample gain decrement; 0 = not fading
+  bool ended = false;                  // its end has been reported (or it was replaced)
+  bool done = false;                   // played out or faded out: retire it
+  std::shared_ptr<const PcmKernel> k;  // kept alive while the voice uses it
 };
 
 struct Renderer {
@@ -175,16 +175,16 @@ struct Renderer {
   std::vector<float> delta;  // n + kTaps
   // sound card
   static constexpr int kVoices = 4;
-  Voice voices[kVoices];  // [0] the current transfer, others fading out
-  std::vector<std::unique_ptr<PcmKernel>> kernels;
+  Voice voices[kVoices];                            // [0] the current transfer, others fading out
+  std::vector<std::shared_ptr<PcmKernel>> kernels;  // a small cache by rate
 
-  const PcmKernel* kernel_for(uint32_t src) {
+  std::shared_ptr<const PcmKernel> kernel_for(uint32_t src) {
     for (auto& k : kernels)
-      if (k->src == src && k->out == rate) return k.get();
+      if (k->src == src && k->out == rate) return k;
     if (kernels.size() >= 4) kernels.erase(kernels.begin());
-    kernels.push_back(std::make_unique<PcmKernel>());
+    kernels.push_back(std::make_shared<PcmKernel>());
     kernels.back()->build(src, rate);
-    return kernels.back().get();
+    return kernels.back();
   }
 
   void retire(std::unique_ptr<Transfer> t) {
@@ -377,7 +377,7 @@ struct Renderer {
         if (v.gain <= 0.0f || v.pos >= len) v.done = true;
       } else {
         if (!v.k) v.k = kernel_for(v.t->rate);
-        const PcmKernel* k = v.k;
+        const PcmKernel* k = v.k.get();
         const uint8_t* b = v.t->bytes.data();
         const int64_t count = int64_t(v.t->bytes.size());
         for (int j = 0; j < n; ++j) {

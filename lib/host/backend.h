@@ -46,6 +46,11 @@ class BackendImpl {
 
 BackendImpl* make_headless_backend();
 BackendImpl* make_sdl_backend();
+BackendImpl* make_terminal_backend();
+
+// While held, DOS console output mirrored to standard output is kept back
+// (the terminal presenter owns the screen); releasing it writes what was kept.
+void mirror_hold(bool hold);
 
 // ---------------------------------------------------------------- logical clock
 // Every backend keeps the same logical clock, so a session recorded in a

@@ -127,8 +127,10 @@ detail::BackendImpl* select_backend(Backend kind) {
   switch (kind) {
     case Backend::Headless:
       return detail::make_headless_backend();
+    case Backend::Terminal:  // on a terminal; without one, in the window
+      if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) return detail::make_terminal_backend();
+      return detail::make_sdl_backend();
     case Backend::Sdl:
-    case Backend::Terminal:  // no terminal presenter yet: the window shows text mode too
       return detail::make_sdl_backend();
   }
   return detail::make_sdl_backend();
@@ -723,6 +725,20 @@ void set_mouse_state(int16_t x, int16_t y, uint16_t buttons) {
 
 // ---------------------------------------------------------------- console
 
+namespace {
+bool g_mirror_held = false;
+std::string g_mirror_kept;
+}  // namespace
+
+void detail::mirror_hold(bool hold) {
+  g_mirror_held = hold;
+  if (!hold && !g_mirror_kept.empty()) {
+    std::fwrite(g_mirror_kept.data(), 1, g_mirror_kept.size(), stdout);
+    std::fflush(stdout);
+    g_mirror_kept.clear();
+  }
+}
+
 void console_mirror(const char* cp850, size_t len) {
   std::string out;
   out.reserve(len);
@@ -730,6 +746,10 @@ void console_mirror(const char* cp850, size_t len) {
     uint8_t c = static_cast<uint8_t>(cp850[i]);
     if (c == '\r') continue;
     cp850::utf8_append(&out, cp850::to_unicode(c));
+  }
+  if (g_mirror_held) {
+    g_mirror_kept += out;
+    return;
   }
   std::fwrite(out.data(), 1, out.size(), stdout);
   std::fflush(stdout);

@@ -28,7 +28,6 @@ class HeadlessBackend final : public BackendImpl {
                      errno ? std::strerror(errno) : "no sound capture available");
         exit_process(2);
       }
-      capturing_ = true;
     }
     // Without a script there is nothing to wait for: the first poll for
     // input ends the run, as for a script that has run out.
@@ -52,13 +51,13 @@ class HeadlessBackend final : public BackendImpl {
 
  private:
   void advance(uint64_t us) {
-    if (capturing_) audio::capture_advance(us);
+    // Also without --wav: tones and transfers run (and end) in virtual time.
+    audio::capture_advance(us);
   }
   static void input_point() {
     deliver_due_events();
     audio::pump_events();
   }
-  bool capturing_ = false;
 };
 
 }  // namespace

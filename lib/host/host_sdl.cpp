@@ -230,6 +230,8 @@ class SdlBackend final : public BackendImpl {
         SDL_PauseAudioDevice(audio_dev_, 0);
       }
     }
+    // No output: the speaker is silent and the sound card is not found.
+    if (audio_dev_ == 0) audio::device_opened(0);
     deadline_ = Clock::now() + kFrame;
     present(true);
   }

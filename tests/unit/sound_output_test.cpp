@@ -2,7 +2,10 @@
 // card's transfers, captured in virtual time and measured.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 #include "audio.h"
@@ -291,6 +294,48 @@ TEST(SoundCard, EndsInVirtualTimeWithoutAnyoneListening) {
   host::audio::pump_events();
   EXPECT_EQ(SB_ENDFLAG, 1);
   SB_EXIT();
+}
+
+TEST(AudioThread, RendersWhileTheGamePostsWithoutWaiting) {
+  // The audio callback on its own thread, the game posting as fast as it can.
+  host::audio::device_opened(48000);
+  g_ends = 0;
+  host::set_pcm_end_handler(count_end);
+  std::atomic<bool> stop{false};
+  std::atomic<long> blocks{0};
+  std::thread callback([&] {
+    int16_t buf[256];
+    while (!stop) {
+      host::audio::render(buf, 256);
+      ++blocks;
+    }
+  });
+  std::vector<uint8_t> bytes(300, 200);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+  long posts = 0;
+  while (std::chrono::steady_clock::now() < until) {
+    host::pcm_play(bytes.data(), uint16_t(1 + posts % 300), 10000 + uint32_t(posts % 7) * 1000);
+    if (posts % 3 == 0) host::pcm_stop();
+    if (posts % 2)
+      host::speaker_on(uint16_t(60 + posts % 5000));
+    else
+      host::speaker_off();
+    host::audio::pump_events();
+    ++posts;
+  }
+  // A last short transfer is left to run out while the callback goes on.
+  host::pcm_play(bytes.data(), 10, 10000);
+  const long seen = blocks;
+  while (blocks < seen + 50) std::this_thread::yield();
+  host::audio::pump_events();
+  stop = true;
+  callback.join();
+  host::speaker_off();
+  host::pcm_stop();
+  host::set_pcm_end_handler(nullptr);
+  EXPECT_GT(posts, 1000);
+  EXPECT_GT(blocks, 50);
+  EXPECT_GE(g_ends, 1) << "the last transfer's end arrives";
 }
 
 TEST(Capture, WritesAValidWavWhoseLengthIsTheVirtualTime) {

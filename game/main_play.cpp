@@ -1,0 +1,281 @@
+// The play submenu and the level sequence: the standard levels 1.gvc, 2.gvc,
+// ... one after the other up to the congratulations screen, and a custom
+// level loaded by name, checked for a start and an exit, and replayed on
+// request. Every game runs between SETKEYHAND and REMOVEKEYHAND, so the
+// prompts around it read the key queue only.
+#include <cstdint>
+
+#include "add_fncs.h"
+#include "engine.h"
+#include "keyhand.h"
+#include "levels.h"
+#include "main.h"
+#include "main_screens.h"
+#include "rules.h"
+#include "zor_bfnc.h"
+#include "zor_v13.h"
+#include "zor_vgaf.h"
+
+int16_t ACT_LEVEL;
+int16_t ENDX, ENDY;
+int16_t LEVEL_PAUSE;
+
+namespace {
+
+void enter_graphics() {
+  SETV13();
+  SETFONTPTR13(FUTURA_FNT);
+}
+
+void centred_at(int16_t y, const char* s) {
+  GOXY13(0, y);
+  CAFFT13(s);
+}
+
+void at(int16_t x, int16_t y, const char* s) {
+  GOXY13(x, y);
+  AFFT13(s);
+}
+
+void wait_for_key() {
+  CLEARKEY();
+  WAITKEY();
+}
+
+// The blue dialogue box of the custom level, with its title.
+void custom_box() {
+  enter_graphics();
+  PUTBAR13(10, 10, 310, 190, 1);
+  SETCOLOR13(15, 1);
+  at(12, 12, "---Charger un niveau externe---");
+}
+
+void cannot_find_custom() {
+  at(12, 44, "Impossible de trouver");
+  at(12, 52, "ce niveau!");
+  at(12, 60, "Pressez une touche SVP...");
+  wait_for_key();
+}
+
+// The size the refused file's header gave, as "W x H".
+char* refused_size(char* dest) {
+  char number[8];
+  INTTOSTR(LEVEL_FILE_LX, dest);
+  CATSTR(" x ", dest);
+  CATSTR(INTTOSTR(LEVEL_FILE_LY, number), dest);
+  return dest;
+}
+
+// A level whose size cannot be a cave (width or height below 1, or more
+// cells than the grid holds): it was refused and nothing of it was read.
+void invalid_custom() {
+  char line[48], size[24];
+  COPYSTR("Niveau invalide (", line);
+  CATSTR(refused_size(size), line);
+  CATSTR(")!", line);
+  at(12, 44, line);
+  at(12, 52, "Il faut une largeur et une hauteur");
+  at(12, 60, "d'au moins 1 et 22500 cases au plus.");
+  at(12, 76, "Pressez une touche SVP...");
+  wait_for_key();
+}
+
+void invalid_standard() {
+  enter_graphics();
+  SETCOLOR13(14, 0);
+  char line[48], size[24], number[8];
+  COPYSTR("Le niveau ", line);
+  CATSTR(INTTOSTR(ACT_LEVEL, number), line);
+  CATSTR(" est invalide:", line);
+  centred_at(74, line);
+  COPYSTR("sa taille est ", line);
+  CATSTR(refused_size(size), line);
+  CATSTR(".", line);
+  CAFFT13(line);
+  centred_at(98, "Il faut une largeur et une hauteur");
+  CAFFT13("d'au moins 1 et 22500 cases au plus.");
+  centred_at(130, "Pressez une touche SVP...");
+  wait_for_key();
+}
+
+// First cell in storage order whose element is one of codes[0..n-1], or -1.
+int32_t find_cell(const uint8_t* codes, int16_t n) {
+  if (CAVE_LX < 1 || CAVE_LY < 1) return -1;
+  int32_t cells = int32_t(CAVE_LX) * CAVE_LY;
+  if (cells > CAVE_SIZE) cells = CAVE_SIZE;
+  for (int32_t i = 0; i < cells; i++)
+    for (int16_t k = 0; k < n; k++)
+      if ((CAVE[i] & CODE_MASK) == codes[k]) return i;
+  return -1;
+}
+
+bool ask_again(const char* question) {
+  enter_graphics();
+  SETCOLOR13(14, 0);
+  centred_at(90, question);
+  return (WAITKEY() & 0xff) != 'n';
+}
+
+}  // namespace
+
+int16_t RUN_GAME() {
+  SETKEYHAND();
+  const int16_t result = PLAYERS == 2 ? TWO_PLAYERS() : ONE_PLAYER();
+  REMOVEKEYHAND();
+  return result;
+}
+
+void STANDARD_SEQUENCE() {
+  enter_graphics();
+  ACT_LEVEL = 1;
+  for (;;) {
+    INTTOSTR(ACT_LEVEL, LEVELNAME);
+    COPYSTR(LEV_PATH, STRBUF);
+    CATSTR(LEVELNAME, STRBUF);
+    CATSTR(".gvc", STRBUF);
+    const int16_t read = READ_LEVEL(STRBUF, &LEVEL_PAUSE);
+    if (read == -1) {
+      // No such level: the sequence is complete.
+      enter_graphics();
+      GETALLPAL(PAL3);
+      SETCOLOR13(14, 0);
+      centred_at(90, "Congratulations!");
+      CAFFT13(
+          "Vous avez termin\x82"
+          " le jeu!");
+      CLEARKEY();
+      WAITKEY();
+      FADEOUT(PAL3);
+      return;
+    }
+    if (read != 0) {
+      invalid_standard();
+      return;
+    }
+
+    enter_graphics();
+    SETCOLOR13(14, 0);
+    char line[24];
+    char number[8];
+    COPYSTR("Level ", line);
+    CATSTR(INTTOSTR(ACT_LEVEL, number), line);
+    centred_at(90, line);
+    centred_at(100, "Get Ready!");
+    CLEARKEY();
+    // The pause before the game; a key cuts it short.
+    for (int16_t frame = 0; frame < LEVEL_PAUSE; frame++) {
+      WAITRETRACE();
+      if (GETKEY() != 0) {
+        WAITKEY();
+        break;
+      }
+    }
+
+    if (RUN_GAME() != 0) {
+      ACT_LEVEL = int16_t(ACT_LEVEL + 1);
+      continue;
+    }
+    if (!ask_again("Continuer(O/N)?")) return;
+  }
+}
+
+bool CUSTOM_LEVEL() {
+  custom_box();
+  at(12, 28, "Nom du niveau?");
+  GOXY13(12, 36);
+  const char* typed = GETSTR(36);
+  COPYSTR(GVC_PATH, LOADNAME);
+  CATSTR(typed, LOADNAME);
+  CATSTR(".gvc", LOADNAME);
+  COPYSTR(typed, LEVELNAME);
+
+  // Only a file that opens and starts with the marker 0 is read at all.
+  uint8_t marker[2] = {0xff, 0xff};
+  const DOSFILE h = OPENH(LOADNAME, 0x92);
+  if (h != 0) {
+    READH(h, 2, marker);
+    CLOSEH(h);
+  }
+  if (h == 0 || marker[0] != 0 || marker[1] != 0) {
+    cannot_find_custom();
+    return true;
+  }
+  const int16_t read = READ_LEVEL(LOADNAME, &LEVEL_PAUSE);
+  if (read == -1) {
+    cannot_find_custom();
+    return true;
+  }
+  if (read != 0) {
+    invalid_custom();
+    return true;
+  }
+  at(12, 44,
+     "OK.Niveau charg\x82"
+     "...");
+
+  static const uint8_t start_codes[4] = {START1, PLAYER1_FRONT, PLAYER1_LEFT, PLAYER1_RIGHT};
+  const int32_t start = find_cell(start_codes, 4);
+  if (start < 0) {
+    at(12, 52,
+       "Erreur:Pas de d\x82"
+       "but dans le niveau!");
+    wait_for_key();
+    return false;
+  }
+  START1X = int16_t(start % CAVE_LX);
+  START1Y = int16_t(start / CAVE_LX);
+  static const uint8_t exit_code[1] = {EXIT_DOOR};
+  const int32_t exit = find_cell(exit_code, 1);
+  if (exit < 0) {
+    at(12, 52, "Erreur:Pas de fin dans le niveau!");
+    wait_for_key();
+    return false;
+  }
+  ENDX = int16_t(exit % CAVE_LX);
+  ENDY = int16_t(exit / CAVE_LX);
+  at(12, 52, "Pressez une touche SVP...");
+  wait_for_key();
+
+  for (;;) {
+    RUN_GAME();
+    if (!ask_again("R\x82"
+                   "essayer?(O/N)"))
+      return false;
+    COPYSTR(GVC_PATH, LOADNAME);
+    CATSTR(LEVELNAME, LOADNAME);
+    CATSTR(".gvc", LOADNAME);
+    const int16_t again = READ_LEVEL(LOADNAME, &LEVEL_PAUSE);
+    if (again == -1) {
+      // The file went away between two games.
+      custom_box();
+      cannot_find_custom();
+      return false;
+    }
+    if (again != 0) {
+      custom_box();
+      invalid_custom();
+      return false;
+    }
+  }
+}
+
+void PLAY_MENU() {
+  static const char* const items[] = {"<Niveaux Standards>", "<Autre niveau>", "<Exit>", nullptr};
+  for (;;) {
+    enter_graphics();
+    GETALLPAL(PAL3);
+    NORMC = int16_t(FINDNEAREST(0, 255, PAL3, 15, 15, 15));
+    SELECTC = int16_t(FINDNEAREST(0, 255, PAL3, 50, 50, 50));
+    GOXY13(0, 80);
+    switch (MENU(0, 1, items)) {
+      case 0:
+        STANDARD_SEQUENCE();
+        return;
+      case 1:
+        if (CUSTOM_LEVEL()) continue;
+        return;
+      default:
+        return;
+    }
+  }
+}

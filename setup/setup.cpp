@@ -1,0 +1,175 @@
+// setup: asks for the eight direction keys of the two players and writes their
+// scan codes to keyboard.dat, which the game reads at start-up. A text-mode
+// dialogue in boxes over a shaded background.
+#include <cstring>
+
+#include "host.h"
+#include "zor_bfnc.h"
+
+namespace {
+
+constexpr uint16_t KEY_ESCAPE = 283;
+
+uint8_t KEYS[8];  // recorded scan codes, in the order of keyboard.dat
+const char KEYNAMES[8][40] = {"Joueur 1 => HAUT",   "Joueur 1 => BAS",   "Joueur 1 => GAUCHE",
+                              "Joueur 1 => DROITE", "Joueur 2 => HAUT",  "Joueur 2 => BAS",
+                              "Joueur 2 => GAUCHE", "Joueur 2 => DROITE"};
+int16_t FRAME_X1, FRAME_Y1, FRAME_X2, FRAME_Y2;  // outer corners of the last frame
+char LINE[128];
+
+void repeat(uint8_t ch, int16_t n) {
+  for (int16_t i = 0; i < n; ++i) AFFC(ch);
+}
+
+// Draws a frame along the border of the rectangle and makes its inside the
+// console window. Scrolling is off while the frame is drawn so that writing
+// the bottom-right corner does not scroll it away.
+void WINDOW(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+  TSETWIN(x1, y1, x2, y2);
+  TSETSCROLL(0);
+  TSETCOLOR(0, 7);
+  TCLRWIN();
+  AFFC(0xda);
+  repeat(0xc4, int16_t(x2 - x1 - 1));
+  AFFC(0xbf);
+  for (int16_t r = 1; r <= y2 - y1 - 1; ++r) {
+    TGOXY(0, r);
+    AFFC(0xb3);
+    TGOXY(int16_t(x2 - x1), r);
+    AFFC(0xb3);
+  }
+  TGOXY(0, int16_t(y2 - y1));
+  AFFC(0xc0);
+  repeat(0xc4, int16_t(x2 - x1 - 1));
+  AFFC(0xd9);
+  TSETWIN(int16_t(x1 + 1), int16_t(y1 + 1), int16_t(x2 - 1), int16_t(y2 - 1));
+  TSETSCROLL(1);
+  FRAME_X1 = x1;
+  FRAME_Y1 = y1;
+  FRAME_X2 = x2;
+  FRAME_Y2 = y2;
+}
+
+// Removes the last frame: the background pattern comes back in its place.
+void CLWIN() {
+  TSETWIN(FRAME_X1, FRAME_Y1, FRAME_X2, FRAME_Y2);
+  TDRAWPAPER(0xb0, 0x71);
+  TSETWIN(0, 0, 79, 24);
+}
+
+// Centres a string on the current row. The length counts every byte, so a
+// string that starts with a line feed lands on the next row at the column
+// computed for this one.
+void CAFFT(const char* s) {
+  uint16_t column = uint16_t(uint16_t(uint16_t(TGETWINLX()) - LENSTR(s)) / 2 + 1);
+  TGOXY(int16_t(column), TGETY());
+  AFFT(s);
+}
+
+bool taken_by_another(int i) {
+  for (int j = 0; j < 8; ++j)
+    if (j != i && KEYS[j] == KEYS[i]) return true;
+  return false;
+}
+
+void ask_keys() {
+  WINDOW(10, 5, 70, 20);
+  for (int i = 0; i < 8; ++i) {
+    do {
+      TCLRWIN();
+      TGOXY(0, 5);
+      CAFFT("Pressez sur la touche qui correspondra \x85:");
+      TGOXY(0, 10);
+      CAFFT(KEYNAMES[i]);
+      KEYS[i] = uint8_t(WAITKEY() >> 8);
+    } while (KEYS[i] == 1 || taken_by_another(i));  // Escape and duplicates ask again
+  }
+}
+
+bool confirm_summary() {
+  TCLRWIN();
+  CAFFT(" Merci...\n\n");
+  char number[8];
+  for (int i = 0; i < 8; ++i) {
+    COPYSTR(KEYNAMES[i], LINE);
+    CATSTR("  :  ", LINE);
+    CATSTR(INTTOSTR(KEYS[i], number), LINE);
+    CAFFT(LINE);
+    AFFC(10);
+  }
+  AFFT("\n\n");
+  CAFFT("Pressez ECHAP pour annuler,ou n'importe quelle autre");
+  CAFFT("\ntouche pour continuer SVP.");
+  uint16_t key = WAITKEY();
+  CLWIN();
+  return key != KEY_ESCAPE;
+}
+
+// The new keyboard.dat replaces the old one only once it is completely written.
+void write_keyboard_dat() {
+  WINDOW(5, 10, 75, 15);
+  AFFT("\n");
+  DOSFILE h = CREATEH_SAFE("keyboard.dat");
+  bool ok = h != 0;
+  if (ok) ok = WRITEH(h, 8, KEYS) == 8;
+  if (ok) {
+    ok = COMMITH(h) == 1;
+  } else if (h) {
+    ABORTH(h);
+  }
+  if (!ok) {
+    CAFFT(
+        "Impossible de cr\x82"
+        "er le fichier KEYBOARD.DAT!");
+    WAITKEY();
+    CLWIN();
+    return;
+  }
+  CAFFT(
+      "Configuration enregistr\x82"
+      "e.Pressez une touche pour quitter SVP!");
+  WAITKEY();
+}
+
+void run() {
+  SETTEXTMODE();
+  TSETSCROLL(0);
+  HIDECURS();
+  TSETWIN(0, 0, 79, 24);
+  TDRAWPAPER(0xb0, 0x71);
+
+  TSETCOLOR(15, 1);
+  TSETWIN(0, 0, 79, 0);
+  TCLRWIN();
+  AFFT(" Gravonite \xfe SETUP \xfe Les touches des joueurs \xfe 2026 \xfe");
+  TSETWIN(0, 0, 79, 24);
+
+  WINDOW(5, 10, 75, 15);
+  CAFFT(
+      "Ce programme va vous permettre de d\x82"
+      "finir les touches");
+  CAFFT(
+      "\nutilis\x82"
+      "es dans GRAVONITE.");
+  CAFFT("\nPour annuler et quitter le programme,pressez sur Echap SVP.");
+  CAFFT("\nPour continuer,pressez n'importe quelle autre touche.");
+  uint16_t key = WAITKEY();
+  CLWIN();
+  if (key != KEY_ESCAPE) {
+    ask_keys();
+    if (confirm_summary()) write_keyboard_dat();
+  }
+  SHOWCURS();
+  RESETTEXTMODE();
+  DPRINT("---Bye!---");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  host::start(argc, argv,
+              {"setup", "records the direction keys of the two players in keyboard.dat",
+               host::Backend::Terminal});
+  run();
+  host::exit_process(0);
+}

@@ -1,0 +1,108 @@
+// Ticks of the rule engine on three caves: a 150 x 150 level of a realistic
+// mix (mostly dirt and walls, a few hundred moving objects and creatures), a
+// 150 x 150 cave crowded with moving things, and a 64 x 40 level.
+//
+// Each iteration restores the cave and runs 64 ticks, so the mix stays what
+// it was meant to be; the "per_tick" counter is the time of one tick.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "engine.h"
+#include "rules.h"
+
+namespace {
+
+constexpr int kTicksPerIteration = 64;
+
+struct Lcg {
+  uint32_t s;
+  uint32_t next() {
+    s = s * 1664525u + 1013904223u;
+    return s >> 8;
+  }
+};
+
+struct Share {
+  uint8_t code;
+  int per_mille;
+};
+
+std::vector<uint8_t> make_cave(int lx, int ly, const Share* mix, int n, uint32_t seed) {
+  std::vector<uint8_t> cells(size_t(lx) * size_t(ly), DIRT);
+  Lcg rng{seed};
+  for (int y = 0; y < ly; ++y) {
+    for (int x = 0; x < lx; ++x) {
+      uint8_t& c = cells[size_t(y) * size_t(lx) + size_t(x)];
+      if (x == 0 || y == 0 || x == lx - 1 || y == ly - 1) {
+        c = STEEL_WALL;
+        continue;
+      }
+      int r = int(rng.next() % 1000);
+      for (int i = 0; i < n; ++i) {
+        if (r < mix[i].per_mille) {
+          c = mix[i].code;
+          break;
+        }
+        r -= mix[i].per_mille;
+      }
+    }
+  }
+  cells[size_t(lx) + 1] = START1;
+  return cells;
+}
+
+// Mostly dirt and walls, with about 2 % of the cells (some 500 on 150 x 150)
+// rocks, diamonds, pebbles, bombs, balls, creatures and cannons.
+constexpr Share kRealistic[] = {
+    {DIRT, 690},      {EMPTY, 130},      {BRICK_WALL, 100}, {STEEL_WALL, 40}, {FRAGILE_WALL, 5},
+    {ROCK, 10},       {DIAMOND, 6},      {PEBBLE, 2},       {BOMB, 1},        {WAVE_BOMB, 1},
+    {CHASER, 1},      {WANDERER, 1},     {DIGGER, 1},       {BALL, 1},        {EXIT_DOOR, 1},
+    {CANNON_LEFT, 1}, {CANNON_RIGHT, 1},
+};
+
+// Crowded: everything that moves, with room to move.
+constexpr Share kDense[] = {
+    {EMPTY, 300},      {ROCK, 120},        {DIAMOND, 100},  {PEBBLE, 60},   {BOMB, 40},
+    {BALL, 80},        {CHASER, 60},       {WANDERER, 60},  {DIGGER, 60},   {DIRT, 80},
+    {CANNON_LEFT, 10}, {CANNON_RIGHT, 10}, {SHOT_LEFT, 10}, {SHOT_RIGHT, 10},
+};
+
+void run(benchmark::State& state, int lx, int ly, const Share* mix, int n) {
+  const std::vector<uint8_t> cave = make_cave(lx, ly, mix, n, 12345);
+  CAVE_LX = int16_t(lx);
+  CAVE_LY = int16_t(ly);
+  J1X = 1;
+  J1Y = 1;
+  for (auto _ : state) {
+    std::memcpy(CAVE, cave.data(), cave.size());
+    IS_FIRE = 1;
+    CANON = 0;
+    SND = 0;
+    DIE1 = DIE2 = 0;
+    for (int t = 0; t < kTicksPerIteration; ++t) APPLY_RULES();
+    benchmark::DoNotOptimize(CAVE);
+    benchmark::ClobberMemory();
+  }
+  state.counters["per_tick"] =
+      benchmark::Counter(kTicksPerIteration, benchmark::Counter::kIsIterationInvariantRate |
+                                                 benchmark::Counter::kInvert);
+}
+
+void BM_Realistic150(benchmark::State& state) {
+  run(state, 150, 150, kRealistic, int(std::size(kRealistic)));
+}
+void BM_Dense150(benchmark::State& state) {
+  run(state, 150, 150, kDense, int(std::size(kDense)));
+}
+void BM_Realistic64x40(benchmark::State& state) {
+  run(state, 64, 40, kRealistic, int(std::size(kRealistic)));
+}
+
+BENCHMARK(BM_Realistic150)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Dense150)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Realistic64x40)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,228 @@
+// Whole games through the real game loops on the headless host: the cave and
+// the blocks are put in place as the play submenu would, the keys come from
+// a script delivered by the host at its input points through the keyboard
+// interrupt and the installed key handler, and the game runs until it returns.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "add_fncs.h"
+#include "ascii_cave.h"
+#include "backend.h"
+#include "display.h"
+#include "engine.h"
+#include "gvtest.h"
+#include "host.h"
+#include "keyhand.h"
+#include "levels.h"
+#include "main.h"
+#include "rules.h"
+#include "script.h"
+#include "zor_v13.h"
+#include "zor_vgaf.h"
+
+namespace {
+
+using gvtest::ParseCave;
+
+// Script lines "@N ..." with N counted from now; shots go to the temp dir.
+void play_script(const std::string& relative, const std::string& dir) {
+  const uint32_t now = host::frame_count();
+  std::string text;
+  size_t pos = 0;
+  while (pos < relative.size()) {
+    size_t end = relative.find('\n', pos);
+    if (end == std::string::npos) end = relative.size();
+    std::string line = relative.substr(pos, end - pos);
+    pos = end + 1;
+    const size_t at = line.find('@');
+    if (at == std::string::npos) continue;
+    const size_t sp = line.find(' ', at);
+    const unsigned f = unsigned(std::stoul(line.substr(at + 1, sp - at - 1)));
+    text += "@" + std::to_string(now + f) + line.substr(sp) + "\n";
+  }
+  std::vector<host::detail::ScriptEvent> events;
+  std::string error;
+  ASSERT_TRUE(host::detail::parse_script(text, dir, &events, &error)) << error;
+  host::detail::load_script(std::move(events));
+}
+
+class PlayGame : public ::testing::Test {
+ protected:
+  // The shipped pictures and the game palette, loaded by the game's own
+  // loader in the data directory, as at start-up.
+  static void SetUpTestSuite() {
+    ASSERT_EQ(chdir(GV_DATA_DIR), 0);
+    GFX_MODE = 0;
+    MENU_TYPE = 0;
+    LOAD_GAME_PICTURES();
+  }
+  void SetUp() override {
+    dir = gvtest::make_temp_dir();
+    SETV13();
+    SETFONTPTR13(FUTURA_FNT);
+    SOUND = 1;
+    SBLASTER = 0;
+    SUPER_POWERS = 0;
+    SCROLLING_TYPE = 0;
+    DISPLAY_TYPE = 1;
+    _SPEED_ = 6;
+    KEYREP1 = KEYREP2 = 0;
+    FIRING1 = 0;
+    O_IS_FIRE = 1;
+    SX = SY = -1;
+  }
+  void load(const char* picture, uint16_t diamonds, const char* name) {
+    gvtest::LoadCave(ParseCave(picture));
+    NRDIAM1 = diamonds;
+    std::snprintf(LEVELNAME, sizeof LEVELNAME, "%s", name);
+  }
+
+  int16_t run(int players) {
+    SETKEYHAND();
+    const int16_t r = players == 1 ? ONE_PLAYER() : TWO_PLAYERS();
+    REMOVEKEYHAND();
+    return r;
+  }
+
+  // Whether the screen holds the text at (x, y) in these colours: drawn again
+  // on a copy of the screen, nothing may change.
+  static bool shows_text(int16_t x, int16_t y, uint8_t fg, uint16_t bg, const char* s) {
+    std::vector<uint8_t> before(host::VGA, host::VGA + 64000);
+    GOXY13(x, y);
+    SETCOLOR13(fg, bg);
+    AFFT13(s);
+    const bool same = std::memcmp(before.data(), host::VGA, 64000) == 0;
+    std::memcpy(host::VGA, before.data(), 64000);
+    return same;
+  }
+  static bool shows_centred(int16_t y, uint8_t fg, uint16_t bg, const char* s) {
+    return shows_text(int16_t((320 - 8 * std::strlen(s)) / 2), y, fg, bg, s);
+  }
+
+  std::string dir;
+};
+
+// Two diamonds on the way to the exit: the count goes up, the exit opens, the
+// player walks in and the level is done.
+TEST_F(PlayGame, CollectTheDiamondsOpenTheExitAndComplete) {
+  load(R"(
+    ###########
+    #1.d.d:..E#
+    ###########)",
+       2, "7");
+  SOUND = 0;  // the falling tone plays before the key wait
+  play_script(R"(
+    @5 shot start.png
+    @10 press right
+    @40 shot walking.png
+    @70 release right
+    @150 shot done.png
+    @200 press enter
+    @201 release enter)",
+              dir);
+  const int16_t result = run(1);
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(DIAM1, 2);
+  EXPECT_EQ(OPEN1, 1);
+  EXPECT_EQ(J1X, 9);
+  EXPECT_EQ(J1Y, 1);
+  EXPECT_EQ(CAVE[11 + 9], PLAYER1_FRONT);  // the exit cell
+  EXPECT_EQ(SX, -1);                       // the caller's view is put back
+  EXPECT_EQ(SY, -1);
+  // "<<<Niveau 7 terminé!>>>" centred at row 90, white on blue.
+  EXPECT_TRUE(shows_centred(90, 15, 1, "<<<Niveau 7 termin\x82" "!>>>"));
+  EXPECT_TRUE(shows_text(0, 181, 2, 0, " \x04 : 2/2               "));
+  EXPECT_TRUE(shows_text(0, 189, 7, 0, " Niveau : 7"));
+  // The fade has left the working palette black.
+  for (const rgb& c : PAL3) EXPECT_EQ(c.r + c.g + c.b, 0);
+  EXPECT_TRUE(gvtest::matches_reference(dir + "/start.png", "reference/play_start.png"));
+  EXPECT_TRUE(gvtest::matches_reference(dir + "/walking.png", "reference/play_walking.png"));
+  EXPECT_TRUE(gvtest::matches_reference(dir + "/done.png", "reference/play_done.png"));
+}
+
+// The player digs up under a rock and steps back down: the rock follows and
+// crushes it. The game goes on showing "!GAME OVER!" until Escape.
+TEST_F(PlayGame, DieUnderARockSeeGameOverAndLeaveWithEscape) {
+  load(R"(
+    #######
+    ###r###
+    ###:###
+    ###1.E#
+    #######)",
+       0, "3");
+  play_script(R"(
+    @2 press up
+    @4 release up
+    @10 press down
+    @12 release down
+    @30 shot gameover.png
+    @80 press esc
+    @81 release esc)",
+              dir);
+  const int16_t result = run(1);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(DIE1, 1);
+  EXPECT_TRUE(shows_text(160, 189, 7, 0, "!GAME OVER!"));
+  EXPECT_TRUE(gvtest::matches_reference(dir + "/gameover.png", "reference/play_gameover.png"));
+}
+
+// Player 2 takes the last diamond, which opens the exit for player 1 too,
+// and player 1 walks out.
+TEST_F(PlayGame, TwoPlayersSecondTakesTheLastDiamondFirstWalksOut) {
+  load(R"(
+    #########
+    #2d:.:1E#
+    #########)",
+       1, "12");
+  play_script(R"(
+    @3 press d
+    @5 release d
+    @20 shot split.png
+    @30 press right
+    @32 release right
+    @100 press space
+    @101 release space)",
+              dir);
+  const int16_t result = run(2);
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(DIAM1, 1);
+  EXPECT_EQ(OPEN2, 1);
+  EXPECT_EQ(J2X, 2);
+  EXPECT_EQ(J1X, 7);
+  EXPECT_EQ(CAVE[9 + 2], PLAYER2_RIGHT);
+  EXPECT_EQ(CAVE[9 + 7], PLAYER1_FRONT);
+  EXPECT_TRUE(shows_centred(90, 15, 1, "<<<Niveau 12 termin\x82" " J.1!>>>"));
+  EXPECT_TRUE(gvtest::matches_reference(dir + "/split.png", "reference/play_split.png"));
+}
+
+// A cave without an exit, or without a start, is not played: nothing is
+// drawn and the view stays where the caller had it.
+TEST_F(PlayGame, UnplayableCavesReturnAtOnce) {
+  struct Case {
+    int players;
+    const char* cave;
+  } cases[] = {
+      {1, "#1..#"},  // no exit
+      {1, "#..E#"},  // no start
+      {2, "#1.E#"},  // no start for player 2
+      {2, "#..2#"},  // none for player 1
+  };
+  for (const Case& k : cases) {
+    load(k.cave, 0, "x");
+    std::memset(host::VGA, 0x33, 64000);
+    SX = 5;
+    SY = 6;
+    EXPECT_EQ(run(k.players), 1) << k.cave;
+    EXPECT_EQ(SX, 5);
+    EXPECT_EQ(SY, 6);
+    for (int i = 0; i < 64000; ++i) ASSERT_EQ(host::VGA[i], 0x33) << k.cave;
+  }
+}
+
+}  // namespace

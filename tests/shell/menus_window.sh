@@ -1,0 +1,102 @@
+#!/bin/bash
+# The menus in a real window: the game runs under Xvfb with the shipped data,
+# keys are typed into its window with xdotool, the screen is captured, and the
+# exit dialogue's "Je pars!!!" must end the program with code 1.
+# Arguments: gravonite setup gvtool datadir. Exit 77 = skipped.
+set -u
+GRAVONITE=$1
+DATA=$4
+for tool in Xvfb xdotool import convert; do
+  command -v "$tool" >/dev/null || { echo "no $tool: skipped"; exit 77; }
+done
+[ -x "$GRAVONITE" ] || { echo "no gravonite program: skipped"; exit 77; }
+[ -f "$DATA/gfx/p_menu.vgi" ] || { echo "no shipped pictures: skipped"; exit 77; }
+
+WORK=$(mktemp -d /tmp/gv_menus_window_XXXXXX)
+XPID=
+GPID=
+cleanup() {
+  [ -n "$GPID" ] && kill "$GPID" 2>/dev/null
+  [ -n "$XPID" ] && kill "$XPID" 2>/dev/null
+  [ "${GV_KEEP_TEMP:-0}" = 1 ] && echo "kept $WORK" || rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+cp -r "$DATA"/. "$WORK/data"
+# The text main menu, so the items can be reached by their order.
+sed -i 's/^Menu_type .*/Menu_type old/' "$WORK/data/game.cfg"
+grep -q '^No_startup_waitkey' "$WORK/data/game.cfg" || echo No_startup_waitkey >>"$WORK/data/game.cfg"
+
+# Xvfb picks a free display itself and tells its number.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+XPID=$!
+for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.1; done
+[ -s "$WORK/display" ] || { echo "Xvfb did not start"; cat "$WORK/xvfb.log"; exit 77; }
+export DISPLAY=":$(tr -d '[:space:]' <"$WORK/display")"
+unset SDL_VIDEODRIVER
+export SDL_AUDIODRIVER=dummy
+
+"$GRAVONITE" --data "$WORK/data" >"$WORK/game.log" 2>&1 &
+GPID=$!
+WID=
+for _ in $(seq 100); do
+  WID=$(xdotool search --pid "$GPID" 2>/dev/null | head -1)
+  [ -n "$WID" ] && break
+  sleep 0.1
+done
+[ -n "$WID" ] || { echo "the game opened no window"; cat "$WORK/game.log"; exit 1; }
+xdotool windowfocus --sync "$WID" 2>/dev/null
+
+press() {  # key, then seconds to let the screen settle
+  xdotool key --clearmodifiers "$1"
+  sleep "${2:-0.4}"
+}
+shot() {
+  import -window "$WID" "$WORK/$1.png"
+}
+# Fraction of the window that is not black.
+lit() {
+  convert "$WORK/$1.png" -colorspace gray -threshold 2% -format '%[fx:mean]' info:
+}
+
+sleep 2.5  # the fade-in of the menu picture
+shot menu
+# "<Options>", the sound switched off, back with Escape.
+press Down; press Down; press Down; press Return 1
+shot options
+press Return 0.6
+shot options_sound_off
+press Escape 1
+# The exit dialogue, "Je reste!!!", and again, "Je pars!!!".
+press Escape 1
+shot bye
+press Return 1
+press Escape 1
+press Down; press Return
+for _ in $(seq 50); do kill -0 "$GPID" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$GPID" 2>/dev/null; then
+  echo "the game did not end after \"Je pars!!!\""
+  exit 1
+fi
+wait "$GPID"
+CODE=$?
+GPID=
+
+fail=0
+[ "$CODE" = 1 ] || { echo "exit code $CODE, expected 1"; fail=1; }
+for s in menu options options_sound_off bye; do
+  [ -f "$WORK/$s.png" ] || { echo "no screenshot $s"; fail=1; continue; }
+  l=$(lit "$s")
+  awk -v l="$l" 'BEGIN { exit !(l > 0.002) }' || { echo "screenshot $s is black ($l)"; fail=1; }
+done
+# Switching the sound off changes "Son ON" into "Son OFF" and nothing else.
+if [ -f "$WORK/options.png" ] && [ -f "$WORK/options_sound_off.png" ]; then
+  d=$(compare -metric AE "$WORK/options.png" "$WORK/options_sound_off.png" null: 2>&1 | cut -d' ' -f1)
+  [ "${d%.*}" -gt 0 ] 2>/dev/null || { echo "the options screen did not change ($d)"; fail=1; }
+fi
+if [ $fail != 0 ]; then
+  mkdir -p /tmp/gv_menus_window_failed && cp "$WORK"/*.png "$WORK"/*.log /tmp/gv_menus_window_failed/ 2>/dev/null
+  echo "screenshots kept in /tmp/gv_menus_window_failed"
+  exit 1
+fi
+echo "menus in the window: ok"
