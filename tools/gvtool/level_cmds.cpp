@@ -89,8 +89,10 @@ int check_cave(const std::string& name) {
   for (int i = 0; i < w * h; ++i) {
     uint8_t b = CAVE[i], code = b & CODE_MASK;
     if (b & (UPDATED | STATE)) ++flagged;
-    if (code > PLAYER2_RIGHT) ++unknown;
-    else if (code > BALL && !is_player1(code) && !is_player2(code)) ++play_codes;
+    if (code > PLAYER2_RIGHT)
+      ++unknown;
+    else if (code > BALL && !is_player1(code) && !is_player2(code))
+      ++play_codes;
     if (is_player1(code)) ++s1;
     if (is_player2(code)) ++s2;
     if (code == EXIT_DOOR) ++exits;
@@ -103,9 +105,11 @@ int check_cave(const std::string& name) {
   if (s2 == 0) fault("no START2: the two-player game would not start");
   if (s2 > 1) fault(std::to_string(s2) + " starts for player 2; the first one in the file is used");
   if (exits == 0) fault("no EXIT_DOOR: the one-player game would not start");
-  if (unknown) fault(std::to_string(unknown) + " cell(s) with a code that is no element (1Fh..3Fh)");
+  if (unknown)
+    fault(std::to_string(unknown) + " cell(s) with a code that is no element (1Fh..3Fh)");
   if (play_codes)
-    fault(std::to_string(play_codes) + " cell(s) holding explosions or shots, which only play makes");
+    fault(std::to_string(play_codes) +
+          " cell(s) holding explosions or shots, which only play makes");
   if (flagged)
     fault(std::to_string(flagged) + " cell(s) with the falling/mode or updated bits set");
   // Every diamond can count; chasers become diamonds when a wave reaches
@@ -113,13 +117,13 @@ int check_cave(const std::string& name) {
   const int reachable = diamonds + (wave_bombs ? chasers : 0);
   if (NRDIAM1 > reachable)
     fault("asks for " + std::to_string(NRDIAM1) + " diamonds but the cave holds " +
-          std::to_string(diamonds) + (wave_bombs && chasers ? " (and " + std::to_string(chasers) +
-                                                                  " chasers a wave can turn)"
-                                                            : ""));
+          std::to_string(diamonds) +
+          (wave_bombs && chasers ? " (and " + std::to_string(chasers) + " chasers a wave can turn)"
+                                 : ""));
   if (!faults)
-    std::printf("%s: ok: %d x %d, quota %u of %d diamonds%s\n", name.c_str(), w, h, NRDIAM1,
-                diamonds,
-                wave_bombs && chasers ? (" + " + std::to_string(chasers) + " chasers").c_str() : "");
+    std::printf(
+        "%s: ok: %d x %d, quota %u of %d diamonds%s\n", name.c_str(), w, h, NRDIAM1, diamonds,
+        wave_bombs && chasers ? (" + " + std::to_string(chasers) + " chasers").c_str() : "");
   return faults;
 }
 
@@ -175,7 +179,8 @@ int run_render(int argc, char** argv) {
     if (a == "--data" && i + 1 < argc) {
       data = argv[++i];
     } else if (a == "--cell" && i + 1 < argc) {
-      if (!parse_long(argv[++i], 1, 20, &cell)) return fail("render", "--cell takes 1 to 20 pixels");
+      if (!parse_long(argv[++i], 1, 20, &cell))
+        return fail("render", "--cell takes 1 to 20 pixels");
     } else if (a.rfind("--", 0) == 0) {
       return fail("render", "unknown option " + a + "\n" + kUse);
     } else if (in.empty()) {

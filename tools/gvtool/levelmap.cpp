@@ -25,21 +25,36 @@ struct Legend {
 // One character per element. The first twenty are what the editor paints;
 // the others appear only in caves saved during play or after editor ticks.
 constexpr Legend kLegend[] = {
-    {'%', FRAGILE_WALL, "FRAGILE_WALL"},   {'o', ROCK, "ROCK"},
-    {'.', DIRT, "DIRT"},                   {'B', BRICK_WALL, "BRICK_WALL"},
-    {' ', EMPTY, "EMPTY"},                 {'S', SWITCH, "SWITCH"},
-    {'1', START1, "START1"},               {'2', START2, "START2"},
-    {'X', EXIT_DOOR, "EXIT_DOOR"},         {'*', DIAMOND, "DIAMOND"},
-    {'C', CHASER, "CHASER"},               {'W', WANDERER, "WANDERER"},
-    {'#', STEEL_WALL, "STEEL_WALL"},       {',', PEBBLE, "PEBBLE"},
-    {'V', WAVE_BOMB, "WAVE_BOMB"},         {'b', BOMB, "BOMB"},
-    {'<', CANNON_LEFT, "CANNON_LEFT"},     {'>', CANNON_RIGHT, "CANNON_RIGHT"},
-    {'D', DIGGER, "DIGGER"},               {'O', BALL, "BALL"},
-    {'A', PLAYER1_FRONT, "PLAYER1_FRONT"}, {'E', PLAYER1_LEFT, "PLAYER1_LEFT"},
-    {'F', PLAYER1_RIGHT, "PLAYER1_RIGHT"}, {'x', EXPLOSION1, "EXPLOSION1"},
-    {'y', EXPLOSION2, "EXPLOSION2"},       {'z', EXPLOSION3, "EXPLOSION3"},
-    {'(', SHOT_LEFT, "SHOT_LEFT"},         {')', SHOT_RIGHT, "SHOT_RIGHT"},
-    {'G', PLAYER2_FRONT, "PLAYER2_FRONT"}, {'H', PLAYER2_LEFT, "PLAYER2_LEFT"},
+    {'%', FRAGILE_WALL, "FRAGILE_WALL"},
+    {'o', ROCK, "ROCK"},
+    {'.', DIRT, "DIRT"},
+    {'B', BRICK_WALL, "BRICK_WALL"},
+    {' ', EMPTY, "EMPTY"},
+    {'S', SWITCH, "SWITCH"},
+    {'1', START1, "START1"},
+    {'2', START2, "START2"},
+    {'X', EXIT_DOOR, "EXIT_DOOR"},
+    {'*', DIAMOND, "DIAMOND"},
+    {'C', CHASER, "CHASER"},
+    {'W', WANDERER, "WANDERER"},
+    {'#', STEEL_WALL, "STEEL_WALL"},
+    {',', PEBBLE, "PEBBLE"},
+    {'V', WAVE_BOMB, "WAVE_BOMB"},
+    {'b', BOMB, "BOMB"},
+    {'<', CANNON_LEFT, "CANNON_LEFT"},
+    {'>', CANNON_RIGHT, "CANNON_RIGHT"},
+    {'D', DIGGER, "DIGGER"},
+    {'O', BALL, "BALL"},
+    {'A', PLAYER1_FRONT, "PLAYER1_FRONT"},
+    {'E', PLAYER1_LEFT, "PLAYER1_LEFT"},
+    {'F', PLAYER1_RIGHT, "PLAYER1_RIGHT"},
+    {'x', EXPLOSION1, "EXPLOSION1"},
+    {'y', EXPLOSION2, "EXPLOSION2"},
+    {'z', EXPLOSION3, "EXPLOSION3"},
+    {'(', SHOT_LEFT, "SHOT_LEFT"},
+    {')', SHOT_RIGHT, "SHOT_RIGHT"},
+    {'G', PLAYER2_FRONT, "PLAYER2_FRONT"},
+    {'H', PLAYER2_LEFT, "PLAYER2_LEFT"},
     {'I', PLAYER2_RIGHT, "PLAYER2_RIGHT"},
 };
 
@@ -100,8 +115,8 @@ bool parse_level_text(const std::string& text, const std::string& name, LevelTex
         continue;
       }
       if (!lt.rows.empty() && line.size() != lt.rows[0].size())
-        return fail("map row of " + std::to_string(line.size()) + " characters; the first row has " +
-                    std::to_string(lt.rows[0].size()));
+        return fail("map row of " + std::to_string(line.size()) +
+                    " characters; the first row has " + std::to_string(lt.rows[0].size()));
       if (line.empty()) return fail("empty map row (end the map with a line \"end\")");
       for (char c : line)
         if (c != kUnknown && legend_code(c) < 0)
@@ -159,7 +174,8 @@ bool parse_level_text(const std::string& text, const std::string& name, LevelTex
   for (const auto& c : lt.cells)
     if (c.y >= int(lt.rows.size()) || c.x >= int(lt.rows[0].size())) {
       lineno = 0;
-      return fail("cell " + std::to_string(c.x) + " " + std::to_string(c.y) + " lies outside the map");
+      return fail("cell " + std::to_string(c.x) + " " + std::to_string(c.y) +
+                  " lies outside the map");
     }
   *out = lt;
   return true;
@@ -180,7 +196,8 @@ std::string format_level_text(const LevelText& lt) {
   std::string s;
   if (!lt.title.empty()) s += "title " + lt.title + "\n";
   s += "diamonds " + std::to_string(lt.nrdiam1) + "\n";
-  if (lt.nrdiam2 >= 0 && lt.nrdiam2 != lt.nrdiam1) s += "diamonds2 " + std::to_string(lt.nrdiam2) + "\n";
+  if (lt.nrdiam2 >= 0 && lt.nrdiam2 != lt.nrdiam1)
+    s += "diamonds2 " + std::to_string(lt.nrdiam2) + "\n";
   if (lt.has_view) s += "view " + std::to_string(lt.sx) + " " + std::to_string(lt.sy) + "\n";
   if (lt.pause) s += "pause " + std::to_string(lt.pause) + "\n";
   if (lt.marker) s += "marker " + std::to_string(lt.marker) + "\n";
@@ -291,9 +308,9 @@ bool load_level_file(const std::string& path, LevelText* lt, std::string* err) {
       return false;
     }
     if (long(LEVEL_CELLS_READ) < long(CAVE_LX) * CAVE_LY) {
-      *err = path + ": file too short: " + std::to_string(CAVE_LX) + " x " + std::to_string(CAVE_LY) +
-             " needs " + std::to_string(long(CAVE_LX) * CAVE_LY) + " cell bytes, it has " +
-             std::to_string(LEVEL_CELLS_READ);
+      *err = path + ": file too short: " + std::to_string(CAVE_LX) + " x " +
+             std::to_string(CAVE_LY) + " needs " + std::to_string(long(CAVE_LX) * CAVE_LY) +
+             " cell bytes, it has " + std::to_string(LEVEL_CELLS_READ);
       return false;
     }
     *lt = cave_to_text(pause, LEVEL_MARKER);

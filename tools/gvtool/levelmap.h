@@ -11,26 +11,26 @@
 namespace gvtool {
 
 struct LevelText {
-  std::string title;               // "title ..." (for people; the game shows the number)
-  int nrdiam1 = 0;                 // "diamonds N"
-  int nrdiam2 = -1;                // "diamonds2 N" (-1: same as diamonds)
-  bool has_view = false;           // "view X Y" (else the start minus 7, 3)
+  std::string title;      // "title ..." (for people; the game shows the number)
+  int nrdiam1 = 0;        // "diamonds N"
+  int nrdiam2 = -1;       // "diamonds2 N" (-1: same as diamonds)
+  bool has_view = false;  // "view X Y" (else the start minus 7, 3)
   int sx = 0, sy = 0;
-  int pause = 0;                   // "pause FRAMES"
-  int marker = 0;                  // "marker N" (only for files that had another)
-  std::string solution;            // "solution ..." lines, joined with spaces
-  std::vector<std::string> rows;   // the map
+  int pause = 0;                  // "pause FRAMES"
+  int marker = 0;                 // "marker N" (only for files that had another)
+  std::string solution;           // "solution ..." lines, joined with spaces
+  std::vector<std::string> rows;  // the map
   struct Cell {
     int x, y;
     uint8_t byte;
   };
-  std::vector<Cell> cells;         // "cell X Y HEX": bytes the legend cannot show
+  std::vector<Cell> cells;  // "cell X Y HEX": bytes the legend cannot show
 };
 
 // The legend: the character of a cell byte's element, and back. Bytes with
 // flag bits or without a character of their own are kept as "cell" lines.
-char legend_char(uint8_t code);    // 0 when the code has no character
-int legend_code(char c);           // -1 when the character means nothing
+char legend_char(uint8_t code);  // 0 when the code has no character
+int legend_code(char c);         // -1 when the character means nothing
 // The legend as text, one "c  code  NAME" line per character, for the help.
 std::string legend_text();
 

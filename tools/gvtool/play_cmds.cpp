@@ -68,10 +68,14 @@ std::vector<KeyEvent> key_events(const std::string& moves, const Timing& t) {
 
 uint8_t binding(char m) {
   switch (m) {
-    case 'U': return UP1;
-    case 'D': return DN1;
-    case 'L': return LT1;
-    default: return RT1;
+    case 'U':
+      return UP1;
+    case 'D':
+      return DN1;
+    case 'L':
+      return LT1;
+    default:
+      return RT1;
   }
 }
 
@@ -133,8 +137,8 @@ Outcome simulate(const std::string& moves, const Timing& t, bool trace) {
       int16_t ox = J1X, oy = J1Y;
       int16_t m = MOVE_PLAYER1();
       if (trace && m != MOVE_NONE)
-        std::printf("frame %5d  step %4d  %d,%d -> %d,%d  diamonds %u/%u\n", f,
-                    (f - 2) / t.speed, ox, oy, J1X, J1Y, DIAM1, RDIAM1);
+        std::printf("frame %5d  step %4d  %d,%d -> %d,%d  diamonds %u/%u\n", f, (f - 2) / t.speed,
+                    ox, oy, J1X, J1Y, DIAM1, RDIAM1);
       if (m == MOVE_EXIT) {
         o.completed = true;
         o.frame = f;
@@ -239,10 +243,11 @@ int run_simulate(int argc, char** argv) {
   t.speed = int(a.speed);
   int16_t pause = int16_t(lt.pause);
   Outcome o = simulate(moves, t, a.trace);
-  if (!a.out.empty() && !save_level_file(a.out, lt.marker, pause, &err)) return fail("simulate", err);
+  if (!a.out.empty() && !save_level_file(a.out, lt.marker, pause, &err))
+    return fail("simulate", err);
   if (o.completed) {
-    std::printf("%s: completed in frame %d (step %zu of %zu), %u of %u diamonds\n",
-                a.level.c_str(), o.frame, o.step + 1, moves.size(), DIAM1, RDIAM1);
+    std::printf("%s: completed in frame %d (step %zu of %zu), %u of %u diamonds\n", a.level.c_str(),
+                o.frame, o.step + 1, moves.size(), DIAM1, RDIAM1);
     return 0;
   }
   if (o.dead)
@@ -250,8 +255,7 @@ int run_simulate(int argc, char** argv) {
                 a.level.c_str(), o.frame, o.step + 1, moves.size(), DIAM1, RDIAM1);
   else
     std::printf("%s: not completed after %zu steps: player at %d,%d, %u of %u diamonds%s\n",
-                a.level.c_str(), moves.size(), J1X, J1Y, DIAM1, RDIAM1,
-                OPEN1 ? ", exit open" : "");
+                a.level.c_str(), moves.size(), J1X, J1Y, DIAM1, RDIAM1, OPEN1 ? ", exit open" : "");
   return 1;
 }
 
@@ -265,9 +269,8 @@ const Command kSimulate{"simulate", kSimUsage,
 // level's number from a file name like 07.txt or 7.gvc.
 std::string level_name(const Args& a) {
   if (!a.name.empty()) return a.name;
-  std::string base = a.level.substr(a.level.find_last_of('/') == std::string::npos
-                                        ? 0
-                                        : a.level.find_last_of('/') + 1);
+  std::string base = a.level.substr(
+      a.level.find_last_of('/') == std::string::npos ? 0 : a.level.find_last_of('/') + 1);
   std::string digits;
   for (char c : base) {
     if (c < '0' || c > '9') break;
@@ -309,8 +312,10 @@ std::string make_script(const std::string& name, const std::string& moves, const
   const int g = kStart + 1;  // the game's frame 0
   static const char* const names[] = {"up", "down", "left", "right"};
   for (const KeyEvent& e : key_events(moves, t)) {
-    const char* k = e.move == 'U' ? names[0] : e.move == 'D' ? names[1] : e.move == 'L' ? names[2]
-                                                                                      : names[3];
+    const char* k = e.move == 'U'   ? names[0]
+                    : e.move == 'D' ? names[1]
+                    : e.move == 'L' ? names[2]
+                                    : names[3];
     add(g + e.frame, std::string(e.down ? "press " : "release ") + k);
   }
   // After the last step: the exit's tone (100 frames), a key for the
@@ -368,12 +373,13 @@ int run_replay(int argc, char** argv) {
   t.speed = int(a.speed);
   std::string game = a.game.empty() ? self_dir() + "/gravonite" : a.game;
   std::string data = a.data.empty() ? default_data_dir() : a.data;
-  if (access(game.c_str(), X_OK) != 0) return fail("replay", game + ": no game to run (--game BIN)");
+  if (access(game.c_str(), X_OK) != 0)
+    return fail("replay", game + ": no game to run (--game BIN)");
   std::string name = level_name(a);
   int quit;
   std::string script = make_script(name, moves, t, a.shot, &quit);
-  std::string path = a.keep.empty() ? "/tmp/gvtool-replay-" + std::to_string(getpid()) + ".txt"
-                                    : a.keep;
+  std::string path =
+      a.keep.empty() ? "/tmp/gvtool-replay-" + std::to_string(getpid()) + ".txt" : a.keep;
   if (!write_file(path, script)) return fail("replay", path + ": cannot write the script");
   std::printf("%s: playing \"%s\" in %s (%zu steps)...\n", a.level.c_str(), name.c_str(),
               game.c_str(), moves.size());
