@@ -255,6 +255,47 @@ TEST_F(PlayGame, ZoomedAndSmoothViewsInAGame) {
   SCROLLING_TYPE = 0;
 }
 
+// Special-mode w completes the level at once, exit closed or not; with the
+// sound on the falling tone takes its 100 frames before the key wait, with
+// the sound off the key wait comes at once.
+TEST_F(PlayGame, SpecialModeWCompletesWithAndWithoutTheTone) {
+  struct Case {
+    int players;
+    int16_t sound;
+    int key_at;  // the key that ends the key wait
+    uint32_t min_frames, max_frames;
+    const char* message;
+  } cases[] = {
+      {1, 1, 20, 20 + 64, 20 + 64 + 5,
+       "<<<Niveau 4 termin\x82"
+       "!>>>"},
+      {1, 0, 150, 150 + 64, 150 + 64 + 5,
+       "<<<Niveau 4 termin\x82"
+       "!>>>"},
+      {2, 1, 20, 20 + 64, 20 + 64 + 5,
+       "<<<Niveau 4 termin\x82"
+       " J.1!>>>"},
+  };
+  for (const Case& k : cases) {
+    load("#1d2E#", 1, "4");
+    SUPER_POWERS = 1;
+    SOUND = k.sound;
+    // (a release in the same frame as its press would empty the queue again)
+    play_script("@5 press w\n@6 release w\n@" + std::to_string(k.key_at) + " press space\n@" +
+                    std::to_string(k.key_at + 1) + " release space\n",
+                dir);
+    const uint32_t start = host::frame_count();
+    EXPECT_EQ(run(k.players), 1);
+    const uint32_t frames = host::frame_count() - start;
+    EXPECT_GE(frames, k.min_frames) << k.players << " " << k.sound;
+    EXPECT_LE(frames, k.max_frames) << k.players << " " << k.sound;
+    EXPECT_EQ(J1X, 1);  // nobody moved
+    EXPECT_EQ(OPEN1, 0);
+    EXPECT_TRUE(shows_centred(90, 15, 1, k.message));
+  }
+  SUPER_POWERS = 0;
+}
+
 // A cave without an exit, or without a start, is not played: nothing is
 // drawn and the view stays where the caller had it.
 TEST_F(PlayGame, UnplayableCavesReturnAtOnce) {
