@@ -352,4 +352,37 @@ TEST(Editor, LoadRefusesFilesTheCaveCannotHold) {
   EXPECT_EQ(count(l, DIRT), 64 * 40);
 }
 
+TEST(Editor, ASavedLevelIsPlayedFromTheOtherLevelItem) {
+  Script s;
+  s.enter_editor();
+  s.select(0x06);  // START1
+  s.paint(2, 2);
+  s.select(0x08);  // EXIT_DOOR: open at once, the level asks for no diamond
+  s.paint(3, 2);
+  s.save("mine");
+  s.key("esc");
+  // Main menu: "<Jouer>" is one below the editor; the play submenu opens on
+  // "<Autre niveau>".
+  s.key("down", 120);
+  s.key("enter");
+  s.key("enter", 40);
+  s.type("mine");
+  s.key("enter");
+  s.key("space", 20);  // "OK.Niveau charg\x82..."
+  s.shot("playing.png");
+  s.at(60, "press right");
+  s.at(20, "release right");
+  s.shot("finished.png");
+  s.key("space", 100);
+  s.key("n", 60);  // "R\x82essayer?(O/N)": no
+  s.shot("back.png");
+  s.quit();
+  Session r = run_editor(s);
+  ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
+  EXPECT_TRUE(
+      gvtest::matches_reference(r.dir + "/playing.png", "e2e/ref/editor_level_playing.png"));
+  EXPECT_TRUE(
+      gvtest::matches_reference(r.dir + "/finished.png", "e2e/ref/editor_level_finished.png"));
+}
+
 }  // namespace
