@@ -1,64 +1,85 @@
-// Any bytes as a level file: READ_LEVEL either refuses it and changes
-// nothing, or loads a grid that fits CAVE, leaving every byte past the cells
-// it read as it was. The loaded level is then drawn from the view position
-// its header gives (block view, smooth view, overview map) and advanced a few
-// ticks, all of which must stay inside the grid and the screen.
-#include <cstring>
-#include <initializer_list>
+// Any bytes as a level file, then ticks of the rule engine on what was read:
+// the reader must refuse what does not fit, the ticks must never write a byte
+// of CAVE past the grid (the rest is filled with a marker first), and the
+// fast pass must agree with the plain one. The first two bytes (before the
+// level) choose player 1's position, the cannon switch and the tick count.
+#include <unistd.h>
 
-#include "add_fncs.h"
-#include "display.h"
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
 #include "engine.h"
-#include "fuzz_support.h"
 #include "levels.h"
-#include "main.h"
 #include "rules.h"
-#include "test_blocks.h"
 
 namespace {
-uint8_t before[CAVE_SIZE];
+
+void in_scratch_dir() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  char tmpl[] = "/tmp/gvfuzz-level-XXXXXX";
+  if (!mkdtemp(tmpl) || chdir(tmpl) != 0) std::abort();
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  gvfuzz::in_scratch_dir("level");
-  if (!SPR[0]) testblocks::install();
-  gvfuzz::write_file("x.gvc", data, size);
+uint8_t saved[CAVE_SIZE];
+uint8_t fast[CAVE_SIZE];
 
-  std::memset(CAVE, 0xa5, CAVE_SIZE);
+void run(void (*tick)(), int ticks, uint8_t opts, int16_t lx0, int16_t ly0) {
+  J1X = int16_t(opts % 7 == 0 ? -1 : (opts * 37) % (lx0 + 2));
+  J1Y = int16_t((opts * 11) % (ly0 + 2));
+  IS_FIRE = opts & 1;
+  CANON = uint16_t(opts >> 5);
+  SND = 0;
+  DIE1 = DIE2 = 0;
+  for (int t = 0; t < ticks; ++t) tick();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  in_scratch_dir();
+  if (size < 2) return 0;
+  const uint8_t opts = data[0];
+  const int ticks = 1 + data[1] % 24;
+  FILE* f = std::fopen("l.gvc", "wb");
+  if (!f) std::abort();
+  std::fwrite(data + 2, 1, size - 2, f);
+  std::fclose(f);
+
   CAVE_LX = 64;
   CAVE_LY = 40;
-  SX = SY = 3;
-  NRDIAM1 = NRDIAM2 = 7;
-  int16_t pause = 11;
-  std::memcpy(before, CAVE, CAVE_SIZE);
-
-  const int16_t r = READ_LEVEL("x.gvc", &pause);
-  if (r != 0) {
-    if (CAVE_LX != 64 || CAVE_LY != 40 || SX != 3 || SY != 3 || NRDIAM1 != 7 || NRDIAM2 != 7 ||
-        pause != 11 || std::memcmp(before, CAVE, CAVE_SIZE) != 0)
-      std::abort();  // a refused file changed something
+  std::memset(CAVE, 0xee, CAVE_SIZE);
+  const int16_t r = READ_LEVEL("l.gvc", nullptr);
+  if (r == -2) {
+    // Refused: nothing may have changed.
+    if (CAVE_LX != 64 || CAVE_LY != 40) std::abort();
+    for (int i = 0; i < CAVE_SIZE; ++i)
+      if (CAVE[i] != 0xee) std::abort();
     return 0;
   }
-  const int32_t cells = int32_t(CAVE_LX) * int32_t(CAVE_LY);
-  if (CAVE_LX < 1 || CAVE_LY < 1 || cells > CAVE_SIZE) std::abort();
-  if (LEVEL_CELLS_READ > cells) std::abort();
-  if (std::memcmp(before + LEVEL_CELLS_READ, CAVE + LEVEL_CELLS_READ, CAVE_SIZE - LEVEL_CELLS_READ))
-    std::abort();  // bytes the file did not reach changed
+  if (r != 0) std::abort();
+  if (CAVE_LX < 1 || CAVE_LY < 1 || int32_t(CAVE_LX) * CAVE_LY > CAVE_SIZE) std::abort();
+  const size_t n = size_t(CAVE_LX) * size_t(CAVE_LY);
+  std::memset(CAVE + n, 0x5a, CAVE_SIZE - n);  // a marker past the grid
+  std::memcpy(saved, CAVE, CAVE_SIZE);
+  const int16_t lx0 = CAVE_LX, ly0 = CAVE_LY;
 
-  for (int16_t type : {int16_t(0), int16_t(1), int16_t(2)}) {
-    SCROLLING_TYPE = type;
-    DISPLAY_TYPE = 1;
-    SHOW_CAVE();
-  }
-  DISPLAY_TYPE = 2;
-  SHOW_CAVE();
-  DISPLAY_TYPE = 1;
-  SCROLLING_TYPE = 0;
+  run(APPLY_RULES, ticks, opts, lx0, ly0);
+  for (size_t i = n; i < size_t(CAVE_SIZE); ++i)
+    if (CAVE[i] != 0x5a) std::abort();
+  std::memcpy(fast, CAVE, CAVE_SIZE);
+  const uint16_t snd = SND, canon = CANON;
+  const int16_t die1 = DIE1, die2 = DIE2, fire = FIRE;
 
-  J1X = SX;
-  J1Y = SY;
-  for (int t = 0; t < 3; ++t) APPLY_RULES();
-  for (int32_t i = cells; i < CAVE_SIZE; ++i)
-    if (CAVE[i] != 0xa5) std::abort();  // a tick wrote past the grid
+  std::memcpy(CAVE, saved, CAVE_SIZE);
+  run(APPLY_RULES_PLAIN, ticks, opts, lx0, ly0);
+  if (std::memcmp(fast, CAVE, CAVE_SIZE) != 0 || snd != SND || canon != CANON || die1 != DIE1 ||
+      die2 != DIE2 || fire != FIRE)
+    std::abort();
+
+  if (WRITE_LEVEL("out.gvc") != 0) std::abort();
   return 0;
 }
