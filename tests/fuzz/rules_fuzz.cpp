@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int16_t lx = int16_t(1 + w % CAVE_SIZE);
   const int16_t max_ly = int16_t(CAVE_SIZE / lx);
   const int16_t ly = int16_t(1 + uint16_t(data[2] | (data[3] << 8)) % max_ly);
-  const int16_t jx = int16_t(int8_t(data[4])) , jy = int16_t(int8_t(data[5]));
+  const int16_t jx = int16_t(int8_t(data[4])), jy = int16_t(int8_t(data[5]));
   const uint8_t is_fire = data[6] & 1;
   const uint16_t canon = uint16_t(data[7] | (data[8] << 8));
   const int ticks = 1 + data[9] % 8;
