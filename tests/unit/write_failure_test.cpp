@@ -277,8 +277,8 @@ std::string setup_script(const std::string& shot_dir) {
     s += "@" + std::to_string(frame + 1) + " release " + k + "\n";
     frame += 5;
   }
-  s += "@70 shot " + shot_dir +
-       "/after.png\n@75 press enter\n@76 release enter\n@90 press enter\n@91 release enter\n";
+  if (!shot_dir.empty()) s += "@70 shot " + shot_dir + "/after.png\n";
+  s += "@75 press enter\n@76 release enter\n@90 press enter\n@91 release enter\n";
   return s;
 }
 
