@@ -26,6 +26,7 @@ struct RunOptions {
   // When >= 0: no file the program writes may grow past this many bytes (a
   // full disk); the write fails instead of the program being signalled.
   long file_size_limit = -1;
+  std::vector<std::string> unset_env;  // taken out of it (e.g. "DISPLAY")
 };
 
 // Runs program with args, waits (killing it after the timeout) and returns
