@@ -28,9 +28,14 @@ std::string game_dir(const char* cfg) {
 }
 
 gvtest::RunResult run_game(const std::string& dir, const std::string& script,
-                           const std::vector<std::string>& args = {}) {
+                           const std::vector<std::string>& args = {},
+                           const std::vector<std::string>& host_options = {}) {
   gvtest::write_bytes(dir + "/run.gvs", script);
-  std::vector<std::string> all = {"--headless", "--script", dir + "/run.gvs", "--data", dir};
+  std::vector<std::string> all = host_options;
+  for (const char* o : {"--headless", "--script"}) all.push_back(o);
+  all.push_back(dir + "/run.gvs");
+  all.push_back("--data");
+  all.push_back(dir);
   all.insert(all.end(), args.begin(), args.end());
   gvtest::RunOptions opt;
   opt.timeout_seconds = 60;
@@ -90,6 +95,17 @@ TEST(Startup, NoKeyWaitGoesStraightToGraphics) {
   gvtest::RunResult r = run_game(dir, "");
   EXPECT_EQ(r.exit_code, host::kExitScriptExhausted) << r.out << r.err;
   EXPECT_EQ(r.out, kBanner + "Chargement...100%\n=> KEYBOARD.DAT absent!!!\n");
+}
+
+TEST(Startup, WithoutMouseStillReachesTheMenu) {
+  std::string dir = game_dir("No_startup_waitkey\n");
+  gvtest::RunResult r = run_game(dir, "", {}, {"--no-mouse"});
+  EXPECT_EQ(r.exit_code, host::kExitScriptExhausted) << r.out << r.err;
+  EXPECT_EQ(r.out,
+            "\nGRAVONITE --- Enhanced version\n--- Version 1.0b ---\nType syst\xc3\xa8me:AT\n"
+            "CPU:486 ou sup\xc3\xa9rieur\n"
+            "Erreur:Souris non pr\xc3\xa9sente!\n"
+            "Chargement...100%\n=> KEYBOARD.DAT absent!!!\n");
 }
 
 struct Failure {
@@ -181,6 +197,20 @@ TEST(Startup, MissingSampleEndsBeforeThePictures) {
                        "=> Initialisation du son compatible Sound Blaster...\n"
                        "=> Chargement des sons...\n"
                        "Erreur de chargement du fichier son s1.raw!\n");
+}
+
+// In a window whose audio output cannot be opened there is no sound card:
+// the start-up ends at the card with its message and code 1.
+TEST(Startup, NoSoundCardEndsWithItsMessage) {
+  std::string dir = game_dir("Sound_Blaster\n");
+  gvtest::RunOptions opt;
+  opt.timeout_seconds = 60;
+  opt.env = {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "no-such-driver"}};
+  gvtest::RunResult r = gvtest::run(GV_GRAVONITE_BIN, {"--data", dir}, opt);
+  EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
+  EXPECT_EQ(r.out, kBanner +
+                       "=> Initialisation du son compatible Sound Blaster...\n"
+                       "Impossible d'initialiser la carte Sound Blaster (ou compatible)!\n");
 }
 
 TEST(Startup, ShippedDataReachesTheMenu) {
