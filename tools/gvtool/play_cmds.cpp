@@ -164,6 +164,7 @@ struct Args {
   std::string level, moves_text, name, game, data, out, shot, keep;
   bool have_moves = false, trace = false;
   long speed = 6;
+  long shot_frame = -1;  // the game frame of the screenshot; -1: after the last step
 };
 
 bool parse_args(const char* cmd, int argc, char** argv, Args* a, std::string* err) {
@@ -197,6 +198,13 @@ bool parse_args(const char* cmd, int argc, char** argv, Args* a, std::string* er
       if (!value(&v)) return false;
       if (!parse_long(v.c_str(), 1, 100, &a->speed)) {
         *err = "--speed takes 1 to 100 frames";
+        return false;
+      }
+    } else if (s == "--shot-frame") {
+      std::string v;
+      if (!value(&v)) return false;
+      if (!parse_long(v.c_str(), 0, 1000000, &a->shot_frame)) {
+        *err = "--shot-frame takes a frame of the game (0 or more)";
         return false;
       }
     } else if (s == "--trace") {
@@ -290,7 +298,7 @@ std::string level_name(const Args& a) {
 constexpr int kStart = 400;
 
 std::string make_script(const std::string& name, const std::string& moves, const Timing& t,
-                        const std::string& shot, int* quit_frame) {
+                        const std::string& shot, int* quit_frame, long shot_frame = -1) {
   std::string s;
   char line[160];
   auto add = [&](int frame, const std::string& what) {
@@ -327,7 +335,7 @@ std::string make_script(const std::string& name, const std::string& moves, const
   // item and Enter leave the game with its normal exit code, 1. A level that
   // was not completed never gets there: the run ends with the "quit" below.
   int end = g + t.target(moves.size()) + 150;
-  if (!shot.empty()) add(end - 40, "shot " + shot);
+  if (!shot.empty()) add(shot_frame >= 0 ? g + int(shot_frame) : end - 40, "shot " + shot);
   add(end, "press n");
   add(end + 1, "release n");
   add(end + 150, "press n");
@@ -343,7 +351,8 @@ std::string make_script(const std::string& name, const std::string& moves, const
   return s;
 }
 
-const char* const kScriptUsage = "LEVEL [--moves M] [--name NAME] [--speed N] [--shot FILE.png]";
+const char* const kScriptUsage =
+    "LEVEL [--moves M] [--name NAME] [--speed N] [--shot FILE.png] [--shot-frame N]";
 
 int run_script(int argc, char** argv) {
   Args a;
@@ -355,7 +364,7 @@ int run_script(int argc, char** argv) {
   Timing t;
   t.speed = int(a.speed);
   int quit;
-  std::fputs(make_script(level_name(a), moves, t, a.shot, &quit).c_str(), stdout);
+  std::fputs(make_script(level_name(a), moves, t, a.shot, &quit, a.shot_frame).c_str(), stdout);
   return 0;
 }
 
