@@ -345,6 +345,17 @@ void queue_live_event(ScriptEvent ev) {
   g_events.insert(it, std::move(ev));
 }
 
+bool attach_layout_char(uint8_t cp850) {
+  for (auto it = g_events.rbegin(); it != g_events.rend(); ++it) {
+    if (it->line != 0 || it->kind != ScriptEvent::Key) continue;  // script events
+    if (!it->down) continue;  // a release between: look further back
+    if (it->ch != 0) return false;
+    it->ch = cp850;
+    return true;
+  }
+  return false;
+}
+
 void feed_key_event(uint16_t key, bool down, uint8_t layout_char) {
   if (key & kExtended) feed_keyboard_byte(0xE0);
   if (down && layout_char != 0) feed_key_char(layout_char);

@@ -342,6 +342,9 @@ class SdlBackend final : public BackendImpl {
         case SDL_KEYUP:
           sdl_key_event(e.key.keysym.scancode, false, nullptr);
           break;
+        case SDL_TEXTINPUT:  // text that did not come right after its key press
+          if (uint8_t ch = sdl_text_to_cp850(e.text.text)) attach_layout_char(ch);
+          break;
         case SDL_MOUSEMOTION:
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:

@@ -102,3 +102,19 @@ TEST(SdlKeys, ScancodeTable) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SdlKeys, TextArrivingAfterItsPressStillBelongsToIt) {
+  host::detail::keyboard_reset();
+  // An input method hands over "é" after the press (and even the release)
+  // of its key, but before the press is delivered.
+  host::detail::sdl_key_event(SDL_SCANCODE_2, true, nullptr);
+  host::detail::sdl_key_event(SDL_SCANCODE_2, false, nullptr);
+  EXPECT_TRUE(host::detail::attach_layout_char(0x82));
+  EXPECT_FALSE(host::detail::attach_layout_char(0x87)) << "that press has its character";
+  EXPECT_EQ(after_next_frame(), (std::vector<uint16_t>{0x0382}));
+  EXPECT_FALSE(host::detail::attach_layout_char(0x87)) << "delivered presses are past changing";
+}
+
+}  // namespace
