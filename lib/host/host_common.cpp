@@ -337,8 +337,8 @@ bool script_given() {
   return g_script_given;
 }
 
-void queue_live_event(ScriptEvent ev) {
-  ev.frame = frame_count() + 1;
+void queue_live_event(ScriptEvent ev, uint32_t min_frame) {
+  ev.frame = std::max(frame_count() + 1, min_frame);
   ev.line = 0;
   auto it = std::upper_bound(g_events.begin(), g_events.end(), ev.frame,
                              [](uint32_t f, const ScriptEvent& e) { return f < e.frame; });
