@@ -120,7 +120,12 @@ bool display_available() {
   const char* d = std::getenv("DISPLAY");
   const char* w = std::getenv("WAYLAND_DISPLAY");
   const char* v = std::getenv("SDL_VIDEODRIVER");
-  return (d && *d) || (w && *w) || (v && *v);
+  if (v && *v) {  // a driver named: dummy and offscreen show nothing, the rest do
+    std::string drv = v;
+    if (drv == "dummy" || drv == "offscreen") return false;
+    return true;
+  }
+  return (d && *d) || (w && *w);
 }
 
 detail::BackendImpl* select_backend(Backend kind) {
