@@ -120,12 +120,9 @@ bool display_available() {
   const char* d = std::getenv("DISPLAY");
   const char* w = std::getenv("WAYLAND_DISPLAY");
   const char* v = std::getenv("SDL_VIDEODRIVER");
-  if (v && *v) {  // a driver named: dummy and offscreen show nothing, the rest do
-    std::string drv = v;
-    if (drv == "dummy" || drv == "offscreen") return false;
-    return true;
-  }
-  return (d && *d) || (w && *w);
+  // A video driver named on purpose (even dummy: tests of the window's own
+  // paths, such as its audio device) counts as a display.
+  return (d && *d) || (w && *w) || (v && *v);
 }
 
 detail::BackendImpl* select_backend(Backend kind) {

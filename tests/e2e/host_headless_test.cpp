@@ -111,8 +111,7 @@ TEST(HostHeadless, AScriptWithoutADisplayRunsHeadless) {
   gvtest::RunOptions o;
   o.cwd = dir;
   o.timeout_seconds = 30;
-  o.unset_env = {"DISPLAY", "WAYLAND_DISPLAY"};
-  o.env = {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}};
+  o.unset_env = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
   auto r = gvtest::run(kDemo, {"--script", "s.gvs", "--", "retrace"}, o);
   EXPECT_EQ(r.exit_code, 4) << r.err;
   EXPECT_FALSE(r.timed_out) << "it ran in real time, in a window";
