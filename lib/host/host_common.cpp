@@ -120,6 +120,8 @@ bool display_available() {
   const char* d = std::getenv("DISPLAY");
   const char* w = std::getenv("WAYLAND_DISPLAY");
   const char* v = std::getenv("SDL_VIDEODRIVER");
+  // A video driver named on purpose (even dummy: tests of the window's own
+  // paths, such as its audio device) counts as a display.
   return (d && *d) || (w && *w) || (v && *v);
 }
 
@@ -337,8 +339,8 @@ bool script_given() {
   return g_script_given;
 }
 
-void queue_live_event(ScriptEvent ev) {
-  ev.frame = frame_count() + 1;
+void queue_live_event(ScriptEvent ev, uint32_t min_frame) {
+  ev.frame = std::max(frame_count() + 1, min_frame);
   ev.line = 0;
   auto it = std::upper_bound(g_events.begin(), g_events.end(), ev.frame,
                              [](uint32_t f, const ScriptEvent& e) { return f < e.frame; });
