@@ -10,9 +10,14 @@ trap 'tmux -L "$sock" kill-server 2>/dev/null; rm -rf "$dir"' EXIT
 t() { tmux -L "$sock" "$@"; }
 fail() { echo "FAIL: $*"; t capture-pane -t s -p; exit 1; }
 
+session=0
 run_session() {  # $1: keys to send, one per step
   rm -f "$dir/done" "$dir/before" "$dir/after"
   t kill-server 2>/dev/null
+  # A fresh server for each session: a new client on the socket of a server
+  # that is still shutting down gets "server exited unexpectedly".
+  session=$((session + 1))
+  sock="gvsetup$$-$session"
   t new-session -d -s s -x 80 -y 25 \
     "cd '$dir' && stty -g > before && '$setup'; echo \"rc=\$?\" > done; stty -g > after; sleep 60"
   sleep 0.7
