@@ -136,7 +136,9 @@ TEST_F(PlayGame, CollectTheDiamondsOpenTheExitAndComplete) {
   EXPECT_EQ(SX, -1);                       // the caller's view is put back
   EXPECT_EQ(SY, -1);
   // "<<<Niveau 7 terminé!>>>" centred at row 90, white on blue.
-  EXPECT_TRUE(shows_centred(90, 15, 1, "<<<Niveau 7 termin\x82" "!>>>"));
+  EXPECT_TRUE(shows_centred(90, 15, 1,
+                            "<<<Niveau 7 termin\x82"
+                            "!>>>"));
   EXPECT_TRUE(shows_text(0, 181, 2, 0, " \x04 : 2/2               "));
   EXPECT_TRUE(shows_text(0, 189, 7, 0, " Niveau : 7"));
   // The fade has left the working palette black.
@@ -197,8 +199,101 @@ TEST_F(PlayGame, TwoPlayersSecondTakesTheLastDiamondFirstWalksOut) {
   EXPECT_EQ(J1X, 7);
   EXPECT_EQ(CAVE[9 + 2], PLAYER2_RIGHT);
   EXPECT_EQ(CAVE[9 + 7], PLAYER1_FRONT);
-  EXPECT_TRUE(shows_centred(90, 15, 1, "<<<Niveau 12 termin\x82" " J.1!>>>"));
+  EXPECT_TRUE(shows_centred(90, 15, 1,
+                            "<<<Niveau 12 termin\x82"
+                            " J.1!>>>"));
   EXPECT_TRUE(gvtest::matches_reference(dir + "/split.png", "reference/play_split.png"));
+}
+
+// The other views in a running game: the zoomed view, zoomed in with keypad
+// plus and back to natural size with F5, and the smooth view gliding after
+// the player.
+TEST_F(PlayGame, ZoomedAndSmoothViewsInAGame) {
+  const char* cave = R"(
+    ####################
+    #1:::d:::r::::d::::#
+    #::r:::d::::::::r::#
+    #::::::::::::::::::#
+    #:::d::::r:::::::::#
+    #::::::::::::::::E:#
+    ####################)";
+  load(cave, 9, "zoom");
+  SCROLLING_TYPE = 2;
+  ZOOMFACTOR = 315;
+  play_script(R"(
+    @5 shot zoom315.png
+    @6 press kp+
+    @60 release kp+
+    @61 shot zoomed_in.png
+    @62 press f5
+    @64 release f5
+    @65 shot zoom1024.png
+    @70 press esc
+    @71 release esc)",
+              dir);
+  EXPECT_EQ(run(1), 0);
+  EXPECT_EQ(ZOOMFACTOR, 1024);
+  EXPECT_TRUE(gvtest::matches_reference(dir + "/zoom315.png", "reference/play_zoom315.png"));
+  EXPECT_TRUE(gvtest::matches_reference(dir + "/zoomed_in.png", "reference/play_zoomed_in.png"));
+  EXPECT_TRUE(gvtest::matches_reference(dir + "/zoom1024.png", "reference/play_zoom1024.png"));
+
+  load(cave, 9, "glisse");
+  SCROLLING_TYPE = 1;
+  play_script(R"(
+    @3 press right
+    @40 shot gliding.png
+    @80 release right
+    @120 shot settled.png
+    @121 press esc
+    @122 release esc)",
+              dir);
+  EXPECT_EQ(run(1), 0);
+  EXPECT_EQ(R_SX, J1X - 7);  // settled on the player's view
+  EXPECT_EQ(SCROLL_DX, 0);
+  EXPECT_TRUE(gvtest::matches_reference(dir + "/gliding.png", "reference/play_gliding.png"));
+  EXPECT_TRUE(gvtest::matches_reference(dir + "/settled.png", "reference/play_settled.png"));
+  SCROLLING_TYPE = 0;
+}
+
+// Special-mode w completes the level at once, exit closed or not; with the
+// sound on the falling tone takes its 100 frames before the key wait, with
+// the sound off the key wait comes at once.
+TEST_F(PlayGame, SpecialModeWCompletesWithAndWithoutTheTone) {
+  struct Case {
+    int players;
+    int16_t sound;
+    int key_at;  // the key that ends the key wait
+    uint32_t min_frames, max_frames;
+    const char* message;
+  } cases[] = {
+      {1, 1, 20, 20 + 64, 20 + 64 + 5,
+       "<<<Niveau 4 termin\x82"
+       "!>>>"},
+      {1, 0, 150, 150 + 64, 150 + 64 + 5,
+       "<<<Niveau 4 termin\x82"
+       "!>>>"},
+      {2, 1, 20, 20 + 64, 20 + 64 + 5,
+       "<<<Niveau 4 termin\x82"
+       " J.1!>>>"},
+  };
+  for (const Case& k : cases) {
+    load("#1d2E#", 1, "4");
+    SUPER_POWERS = 1;
+    SOUND = k.sound;
+    // (a release in the same frame as its press would empty the queue again)
+    play_script("@5 press w\n@6 release w\n@" + std::to_string(k.key_at) + " press space\n@" +
+                    std::to_string(k.key_at + 1) + " release space\n",
+                dir);
+    const uint32_t start = host::frame_count();
+    EXPECT_EQ(run(k.players), 1);
+    const uint32_t frames = host::frame_count() - start;
+    EXPECT_GE(frames, k.min_frames) << k.players << " " << k.sound;
+    EXPECT_LE(frames, k.max_frames) << k.players << " " << k.sound;
+    EXPECT_EQ(J1X, 1);  // nobody moved
+    EXPECT_EQ(OPEN1, 0);
+    EXPECT_TRUE(shows_centred(90, 15, 1, k.message));
+  }
+  SUPER_POWERS = 0;
 }
 
 // A cave without an exit, or without a start, is not played: nothing is

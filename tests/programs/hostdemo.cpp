@@ -87,14 +87,19 @@ void pace(int n) {
     last = now;
   }
   double total = std::chrono::duration<double, std::milli>(last - first).count();
-  double mean = total / n, dev = 0, worst = 0;
+  double mean = total / n, dev = 0;
+  std::vector<double> off;
   for (double v : ms) {
     dev += (v - mean) * (v - mean);
-    worst = std::max(worst, std::fabs(v - 1000.0 / 70));
+    off.push_back(std::fabs(v - 1000.0 / 70));
   }
-  char buf[200];
-  std::snprintf(buf, sizeof buf, "pace frames=%d rate=%.3f/s mean=%.3fms sd=%.3fms worst=%.3fms\n",
-                n, n * 1000.0 / total, mean, std::sqrt(dev / n), worst);
+  std::sort(off.begin(), off.end());
+  char buf[240];
+  std::snprintf(buf, sizeof buf,
+                "pace frames=%d rate=%.3f/s mean=%.3fms sd=%.3fms off-by: median=%.3fms "
+                "p99=%.3fms worst=%.3fms\n",
+                n, n * 1000.0 / total, mean, std::sqrt(dev / n), off[off.size() / 2],
+                off[off.size() * 99 / 100], off.back());
   say(buf);
 }
 

@@ -20,9 +20,11 @@ run_session() {  # $1: keys to send, one per step
   sock="gvsetup$$-$session"
   t new-session -d -s s -x 80 -y 25 \
     "cd '$dir' && stty -g > before && '$setup'; echo \"rc=\$?\" > done; stty -g > after; sleep 60"
-  sleep 0.7
-  for k in $1; do t send-keys -t s "$k"; sleep 0.25; done
-  for _ in $(seq 50); do [ -f "$dir/done" ] && [ -f "$dir/after" ] && break; sleep 0.1; done
+  # Keys go in once the program owns the terminal (its first screen is up).
+  for _ in $(seq 100); do t capture-pane -t s -p | grep -q 'Ce programme' && break; sleep 0.1; done
+  sleep 0.3
+  for k in $1; do t send-keys -t s "$k"; sleep 0.3; done
+  for _ in $(seq 300); do [ -f "$dir/done" ] && [ -f "$dir/after" ] && break; sleep 0.1; done
   [ -f "$dir/done" ] || fail "setup did not end"
   grep -q 'rc=0' "$dir/done" || fail "setup ended with $(cat "$dir/done")"
   cmp -s "$dir/before" "$dir/after" || fail "the terminal was not restored: $(cat "$dir/before") vs $(cat "$dir/after")"

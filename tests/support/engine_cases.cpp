@@ -26,7 +26,7 @@ void RunTickCase(const TickCase& c) {
   ASSERT_FALSE(after.cells.empty());
   LoadCave(before);
   int x = c.j1x, y = c.j1y;
-  if (x < 0) FindPlayer1(before, &x, &y);
+  if (x == -1) FindPlayer1(before, &x, &y);
   J1X = int16_t(x);
   J1Y = int16_t(y);
   IS_FIRE = c.is_fire;

@@ -20,8 +20,8 @@ struct TickCase {
   int16_t die1 = 0, die2 = 0;
   std::vector<Poke> before_pokes = {};
   std::vector<Poke> after_pokes = {};
-  // Player 1's position for the hunting creatures; -1: the first cell of the
-  // before picture holding START1 or a player-1 code (0,0 if none).
+  // Player 1's position for the hunting creatures; j1x -1: the first cell of
+  // the before picture holding START1 or a player-1 code (0,0 if none).
   int j1x = -1, j1y = -1;
   uint8_t is_fire = 0;  // cannons off unless a case says so
   uint16_t canon = 0;

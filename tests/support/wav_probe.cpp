@@ -73,7 +73,7 @@ double rms(const std::vector<int16_t>& s, long begin, long end) {
   return std::sqrt(acc / double(end - begin));
 }
 
-std::vector<Span> sounding(const std::vector<int16_t>& s, int rate, double fraction) {
+std::vector<Span> sounding(const std::vector<int16_t>& s, int rate, double fraction, int merge_ms) {
   const long win = rate / 1000 > 0 ? rate / 1000 : 1;
   const long count = long(s.size()) / win;
   std::vector<double> level(static_cast<size_t>(count));
@@ -92,7 +92,10 @@ std::vector<Span> sounding(const std::vector<int16_t>& s, int rate, double fract
     }
     long e = w;
     while (e < count && level[size_t(e)] > threshold) ++e;
-    spans.push_back({w * win, e * win});
+    if (!spans.empty() && w * win - spans.back().end <= long(merge_ms) * win)
+      spans.back().end = e * win;
+    else
+      spans.push_back({w * win, e * win});
     w = e;
   }
   return spans;

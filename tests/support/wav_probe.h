@@ -17,12 +17,14 @@ struct Wav {
 bool read(const std::string& path, Wav* wav, std::string* why);
 
 // A stretch of sound: [begin, end) in samples, where the level (RMS over 1 ms
-// windows) stays above a tenth of the loudest window.
+// windows) stays above `fraction` of the loudest window. Stretches less than
+// merge_ms apart count as one (a decaying sound hovers around any threshold).
 struct Span {
   long begin = 0, end = 0;
   long length() const { return end - begin; }
 };
-std::vector<Span> sounding(const std::vector<int16_t>& s, int rate, double fraction = 0.1);
+std::vector<Span> sounding(const std::vector<int16_t>& s, int rate, double fraction = 0.1,
+                           int merge_ms = 0);
 
 // RMS of s[begin, end).
 double rms(const std::vector<int16_t>& s, long begin, long end);

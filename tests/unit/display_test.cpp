@@ -307,3 +307,42 @@ TEST_F(Views, SmoothScrollingGlidesLeftThroughTheWrap) {
 }
 
 }  // namespace
+
+namespace {
+
+// Any cell byte, any cave size, any viewport and player position, every kind
+// of view: nothing is drawn outside the 64 KiB surface and nothing is read
+// outside the grid or the block table (the sanitizer build checks).
+TEST_F(Views, AnyCellBytesAnyViewportEveryView) {
+  uint32_t seed = 12345;
+  auto rnd = [&seed](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  const int16_t extremes[] = {-32768, -300, -8, 0, 3, 149, 400, 32767};
+  for (int round = 0; round < 60; ++round) {
+    const int16_t w = int16_t(1 + rnd(150)),
+                  h = int16_t(1 + rnd(22500 / w > 150 ? 150 : 22500 / w));
+    CAVE_LX = w;
+    CAVE_LY = h;
+    for (int i = 0; i < CAVE_SIZE; ++i) CAVE[i] = uint8_t(rnd(256));
+    SX = extremes[rnd(8)];
+    SY = extremes[rnd(8)];
+    J1X = int16_t(rnd(uint32_t(w)));
+    J1Y = int16_t(rnd(uint32_t(h)));
+    J2X = int16_t(rnd(uint32_t(w)));
+    J2Y = int16_t(rnd(uint32_t(h)));
+    DISPLAY_TYPE = int16_t(1 + rnd(2));
+    SCROLLING_TYPE = int16_t(rnd(4));
+    R_SX = extremes[rnd(8)];
+    R_SY = extremes[rnd(8)];
+    SCROLL_DX = int16_t(rnd(40)) - 10;
+    SCROLL_DY = int16_t(rnd(40)) - 10;
+    ZOOMFACTOR = int32_t(rnd(40000));
+    SHOW_CAVE();
+    SHOW_CAVE2();
+  }
+  SUCCEED();
+}
+
+}  // namespace

@@ -200,6 +200,21 @@ const TickCase kCreatureCases[] = {
         #######
         #..w..#
         #######)", 10},
+    // A try past the edge of the grid counts as a failure.
+    {"ChaserAtGridCornerSkipsTheEdge", R"(
+        C.
+        ..)", 1, R"(
+        .C
+        ..)", 10, 0, 0, {}, {}, -5, -5},
+    {"DiggerKillsPlayer2Below", R"(
+        ###
+        #G#
+        #Q#
+        ###)", 1, R"(
+        ###
+        #G#
+        #*#
+        ###)", 10, 0, 1, {}, {}, 1, 3},
 };
 
 const TickCase kShotCases[] = {
@@ -276,6 +291,13 @@ const TickCase kShotCases[] = {
         #####)", 1, R"(
         #####
         #.x.#
+        #####)", 100},
+    {"ShotLeftHitsWaveBomb", R"(
+        #####
+        #&{.#
+        #####)", 1, R"(
+        #####
+        #~..#
         #####)", 100},
 };
 

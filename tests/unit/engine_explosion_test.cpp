@@ -278,6 +278,21 @@ const TickCase kWaveCases[] = {
         #.~.#
         #~x~#
         #####)", 100},
+    // Only the exact DIAMOND stops the WAVE: a falling one is swallowed.
+    {"WaveSwallowsFallingDiamond", R"(
+        #####
+        #.D.#
+        #.~.#
+        #####)", 1, R"(
+        #####
+        #.~.#
+        #~x~#
+        #####)", 100},
+    {"WaveAtGridEdgeSkipsMissingNeighbours", R"(
+        ~.
+        ..)", 1, R"(
+        x~
+        ~.)", 100},
     // A closed room: a checkerboard of WAVE and EXPLOSION1 spreads and turns
     // over, then the room drains from its upper-left corner.
     {"WaveRoomAfterOneTick", R"(
@@ -429,6 +444,14 @@ TEST(BlastCell, FromTheGameLoops) {
     EXPECT_EQ(DIE1, c.die1);
     EXPECT_EQ(DIE2, c.die2);
   }
+}
+
+TEST(Sound, AccumulatorWrapsAround) {
+  gvtest::LoadCave(gvtest::ParseCave("#####\n#.*.#\n#####"));
+  IS_FIRE = 0;
+  SND = 65500;
+  APPLY_RULES();
+  EXPECT_EQ(SND, uint16_t(65500 + 200));
 }
 
 TEST(BlastCell, AheadFlagMarksTheWrite) {

@@ -304,6 +304,83 @@ const TickCase kFallCases[] = {
         #r.=#
         #?r=#
         #####)", 0, 0, 0, {{1, 1, 0x84}, {1, 2, 0x84}}, {{1, 2, 0x84}}},
+    {"PebbleRollsOffRockWholeTests", R"(
+        #####
+        #.,.#
+        #.r.#
+        #####)", 1, R"(
+        #####
+        #,..#
+        #.r.#
+        #####)"},
+    {"BombAtRestRollsOffRock", R"(
+        #####
+        #.b=#
+        #.r.#
+        #####)", 1, R"(
+        #####
+        #b.=#
+        #.r.#
+        #####)"},
+    {"FallingBombOnRockExplodes", R"(
+        #####
+        #.B.#
+        #.r.#
+        #####)", 1, R"(
+        #####
+        #xxx#
+        #xxx#
+        #####)", 500},
+    {"DiamondRollsRightWhenLeftBlocked", R"(
+        #####
+        #:d.#
+        #.d.#
+        #####)", 1, R"(
+        #####
+        #:.d#
+        #.d.#
+        #####)"},
+    // Landing and rolling happen in the same tick.
+    {"FallingRockLandsAndRollsSameTick", R"(
+        #####
+        #.R.#
+        #.d.#
+        #####)", 1, R"(
+        #####
+        #r..#
+        #.d.#
+        #####)", 500},
+    // A struck BOMB becomes a BLAST behind the pass: it goes off next tick.
+    {"RockCrushesBombWhichExplodesNextTick", R"(
+        #######
+        #.....#
+        #..R..#
+        #..b..#
+        #..:..#
+        #######)", 1, R"(
+        #######
+        #.....#
+        #.xxx.#
+        #.x*x.#
+        #.xxx.#
+        #######)", 800},
+    {"FallingBallCrushesPlayer2", R"(
+        #####
+        #.O.#
+        #.).#
+        #...#
+        #####)", 1, R"(
+        #####
+        #xxx#
+        #x*x#
+        #xxx#
+        #####)", 800, 0, 1},
+    // At the left edge and just above the bottom row the crush is cut short.
+    {"CrushAtGridEdge", R"(
+        R..
+        C..)", 1, R"(
+        xx.
+        xx.)", 300, 0, 0, {}, {}, 0, 1},
 };
 
 const TickCase kBallCases[] = {
@@ -412,6 +489,22 @@ const TickCase kBallCases[] = {
         .o)", 1, R"(
         ##
         o.)"},
+    {"FallingBallOnFragileWallLandsAndStays", R"(
+        #####
+        #.O.#
+        #.%.#
+        #####)", 1, R"(
+        #####
+        #.o.#
+        #.%.#
+        #####)", 500},
+    {"BallStepsLeftWhenRightBlocked", R"(
+        #####
+        #.o=#
+        #####)", 1, R"(
+        #####
+        #o.=#
+        #####)"},
 };
 // clang-format on
 

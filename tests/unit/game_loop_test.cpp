@@ -293,6 +293,19 @@ TEST_F(Loop, EscapeFadesOutAndGivesTheViewBack) {
   for (int i = 0; i < 768; ++i) ASSERT_EQ(host::DAC[i], 0);
 }
 
+// Escape is told by its character alone: Ctrl+[ gives the same 1Bh.
+TEST_F(Loop, AnyKeyWithTheEscapeCharacterQuits) {
+  load(kCorridor, 3);
+  ASSERT_TRUE(ONE_PLAYER_BEGIN());
+  host::feed_key_char(0x1b);
+  host::feed_keyboard_byte(0x1a);  // the [ key
+  host::feed_keyboard_byte(0x9a);
+  uint16_t code = 0;
+  ASSERT_TRUE(host::key_queue_peek(&code));
+  EXPECT_EQ(code, 0x1a1b);
+  EXPECT_EQ(ONE_PLAYER_FRAME(), 0);
+}
+
 TEST_F(Loop, SpecialModeShotAndRocks) {
   load(kCorridor, 3);
   SUPER_POWERS = 1;

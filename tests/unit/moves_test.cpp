@@ -66,10 +66,18 @@ void hold(const char* keys, int player) {
   for (const char* p = keys; *p; ++p) {
     uint8_t b = 0;
     switch (*p) {
-      case 'U': b = player == 1 ? UP1 : UP2; break;
-      case 'D': b = player == 1 ? DN1 : DN2; break;
-      case 'L': b = player == 1 ? LT1 : LT2; break;
-      case 'R': b = player == 1 ? RT1 : RT2; break;
+      case 'U':
+        b = player == 1 ? UP1 : UP2;
+        break;
+      case 'D':
+        b = player == 1 ? DN1 : DN2;
+        break;
+      case 'L':
+        b = player == 1 ? LT1 : LT2;
+        break;
+      case 'R':
+        b = player == 1 ? RT1 : RT2;
+        break;
     }
     KEYSTAT[b] = 1;
   }
@@ -191,7 +199,9 @@ const MoveCase kMoves[] = {
 };
 // clang-format on
 
-std::string move_name(const ::testing::TestParamInfo<MoveCase>& p) { return p.param.name; }
+std::string move_name(const ::testing::TestParamInfo<MoveCase>& p) {
+  return p.param.name;
+}
 INSTANTIATE_TEST_SUITE_P(Table, Moves, ::testing::ValuesIn(kMoves), move_name);
 
 TEST(MovesExtra, TheOriginBecomesEmptyWhateverItHolds) {
@@ -298,7 +308,50 @@ const ShotCase kShots[] = {
 };
 // clang-format on
 
-std::string shot_name(const ::testing::TestParamInfo<ShotCase>& p) { return p.param.name; }
+std::string shot_name(const ::testing::TestParamInfo<ShotCase>& p) {
+  return p.param.name;
+}
 INSTANTIATE_TEST_SUITE_P(Table, Shots, ::testing::ValuesIn(kShots), shot_name);
+
+}  // namespace
+
+namespace {
+
+// Moves and shots in caves of one row or one column, at every position and
+// in every direction, over any cell bytes: the grid and the position stay in
+// bounds (the sanitizer build checks the reads and writes).
+TEST(MovesExtra, TinyCavesAnyBytesStayInBounds) {
+  uint32_t seed = 99;
+  auto rnd = [&seed](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  const int16_t sizes[][2] = {{1, 1}, {1, 5}, {5, 1}, {2, 2}, {150, 150}, {150, 1}};
+  for (const auto& sz : sizes) {
+    CAVE_LX = sz[0];
+    CAVE_LY = sz[1];
+    for (int round = 0; round < 200; ++round) {
+      for (int i = 0; i < CAVE_LX * CAVE_LY; ++i) CAVE[i] = uint8_t(rnd(256));
+      J1X = int16_t(rnd(uint32_t(CAVE_LX)));
+      J1Y = int16_t(rnd(uint32_t(CAVE_LY)));
+      J2X = int16_t(rnd(uint32_t(CAVE_LX)));
+      J2Y = int16_t(rnd(uint32_t(CAVE_LY)));
+      KEYREP1 = KEYREP2 = 0;
+      FACING1 = uint8_t(rnd(5));
+      FIRING1 = 0;
+      for (auto& k : KEYSTAT) k = uint8_t(rnd(2));
+      MOVE_PLAYER1();
+      MOVE_PLAYER2();
+      SHOOT_PLAYER1();
+      ASSERT_GE(J1X, 0);
+      ASSERT_LT(J1X, CAVE_LX);
+      ASSERT_GE(J1Y, 0);
+      ASSERT_LT(J1Y, CAVE_LY);
+      ASSERT_GE(J2X, 0);
+      ASSERT_LT(J2X, CAVE_LX);
+    }
+  }
+  for (auto& k : KEYSTAT) k = 0;
+}
 
 }  // namespace
