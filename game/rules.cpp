@@ -65,7 +65,7 @@ void START_SCREEN() {
   SETALLPAL(PAL3);
 }
 
-// Steps 1 to 7 of a frame: retrace, palette rotation, cannon indicator, sound
+// The start of a frame: retrace, palette rotation, cannon indicator, sound
 // and its pitch decay, the view.
 void FRAME_BEGIN(void (*show)()) {
   SCX = 16;
@@ -115,7 +115,7 @@ void STATUS_DIAMONDS() {
   AFFT13(LEVELNAME);
 }
 
-// Step 9: the tick every _SPEED_ frames. With _SPEED_ 0 or negative the
+// The tick every _SPEED_ frames. With _SPEED_ 0 or negative the
 // counter meets it only after its 16-bit value wraps.
 void FRAME_TICK() {
   TIME_FLAG = int16_t(TIME_FLAG + 1);
@@ -126,7 +126,7 @@ void FRAME_TICK() {
   }
 }
 
-// Steps 10 to 13: one command key. Returns true when Escape ends the game.
+// One command key from the queue. Returns true when Escape ends the game.
 bool FRAME_KEYS() {
   KEY = GETKEY();
   if (KEY != 0) WAITKEY();

@@ -19,6 +19,7 @@
 namespace host::detail {
 
 struct Options {
+  std::string program;  // "gravonite", "setup"
   std::string data_dir;
   std::string script;  // path as given (before --data changes directory)
   std::string record;

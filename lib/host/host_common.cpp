@@ -141,6 +141,7 @@ detail::BackendImpl* select_backend(Backend kind) {
 void start(int argc, char** argv, const ProgramInfo& info) {
   g_program = info.name;
   detail::Options& o = g_options;
+  o.program = info.name;
   char cwd[4096];
   o.start_dir = getcwd(cwd, sizeof cwd) ? cwd : ".";
 

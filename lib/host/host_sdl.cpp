@@ -2,6 +2,8 @@
 // 320 x 200 picture (or the 80 x 25 text screen) at 4:3, the keyboard and
 // mouse, the audio device, and 70 Hz pacing by deadlines.
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -195,7 +197,10 @@ class SdlBackend final : public BackendImpl {
     int scale = opt.scale > 0 ? opt.scale : 3;
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (opt.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow("Gravonite", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    std::string title = opt.program == "gravonite" || opt.program.empty()
+                            ? std::string("Gravonite")
+                            : "Gravonite " + opt.program;
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                320 * scale, 240 * scale, flags);
     if (window_ == nullptr) {
       std::fprintf(stderr, "cannot open a window: %s\n", SDL_GetError());
@@ -216,7 +221,21 @@ class SdlBackend final : public BackendImpl {
     SDL_ShowCursor(SDL_DISABLE);  // the game draws its own pointer where it shows one
     SDL_StartTextInput();
 
-    // Sound: one mono 16-bit output; without it the game runs silent.
+    open_audio();
+    if (!opt.wav.empty())
+      std::fprintf(stderr, "--wav records the sound of headless runs only; this run plays it\n");
+    deadline_ = Clock::now() + kFrame;
+    present(true);
+  }
+
+  // Sound: one mono 16-bit output; without it the game runs silent. The
+  // sound library's complaints about a missing sound card go nowhere: the
+  // program itself tells the player it found no card.
+  void open_audio() {
+    std::fflush(stderr);
+    int saved = dup(2);
+    int devnull = ::open("/dev/null", O_WRONLY);
+    if (saved >= 0 && devnull >= 0) dup2(devnull, 2);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
       SDL_AudioSpec want{}, have{};
       want.freq = 44100;
@@ -230,11 +249,13 @@ class SdlBackend final : public BackendImpl {
         SDL_PauseAudioDevice(audio_dev_, 0);
       }
     }
-    // No output: the speaker is silent and the sound card is not found.
-    if (audio_dev_ == 0) audio::device_opened(0);
-    deadline_ = Clock::now() + kFrame;
-    present(true);
+    if (saved >= 0) {
+      dup2(saved, 2);
+      close_fd(saved);
+    }
+    if (devnull >= 0) close_fd(devnull);
   }
+  static void close_fd(int fd) { ::close(fd); }
 
   void close() override {
     if (audio_dev_ != 0) SDL_CloseAudioDevice(audio_dev_);

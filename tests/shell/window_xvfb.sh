@@ -32,6 +32,9 @@ XPID=$!
 for _ in $(seq 100); do [ -e /tmp/.X11-unix/X$N ] && break; sleep 0.05; done
 [ -e /tmp/.X11-unix/X$N ] || fail "Xvfb did not start"
 export DISPLAY=:$N SDL_AUDIODRIVER=dummy
+# In the sanitizer build: the system's GL driver keeps memory to the end; that
+# is not ours to report (the headless tests check the host for leaks).
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 unset SDL_VIDEODRIVER GV_HEADLESS GV_SCRIPT
 
 # Starts the demo in a window; sets DPID and WIN.

@@ -1,0 +1,194 @@
+// The start-up of the real program, headless: a game directory with generated
+// pictures, a script per run, and the exit code, the messages mirrored to the
+// terminal and the text screen checked afterwards.
+//
+// The text screen at the key wait is compared with tests/e2e/ref/startup/.
+// After a deliberate change of what it shows, regenerate it with
+//   GV_UPDATE_REFERENCES=1 ctest -R Startup
+// and look at the picture before committing it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "gvtest.h"
+#include "host.h"
+#include "vgi_writer.h"
+
+namespace {
+
+// A game directory with every picture and the given game.cfg (none if null).
+std::string game_dir(const char* cfg) {
+  std::string dir = gvtest::make_temp_dir();
+  gvtest::write_picture_set(dir);
+  if (cfg) gvtest::write_bytes(dir + "/game.cfg", cfg);
+  return dir;
+}
+
+gvtest::RunResult run_game(const std::string& dir, const std::string& script,
+                           const std::vector<std::string>& args = {}) {
+  gvtest::write_bytes(dir + "/run.gvs", script);
+  std::vector<std::string> all = {"--headless", "--script", dir + "/run.gvs", "--data", dir};
+  all.insert(all.end(), args.begin(), args.end());
+  gvtest::RunOptions opt;
+  opt.timeout_seconds = 60;
+  return gvtest::run(GV_GRAVONITE_BIN, all, opt);
+}
+
+// Each text appears in out, in this order.
+::testing::AssertionResult in_order(const std::string& out, const std::vector<std::string>& texts) {
+  size_t at = 0;
+  for (const std::string& t : texts) {
+    size_t next = out.find(t, at);
+    if (next == std::string::npos)
+      return ::testing::AssertionFailure() << "\"" << t << "\" missing (in order) from:\n" << out;
+    at = next + t.size();
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// What the terminal shows of the start-up: the text screen's rows as they
+// stand when the output leaves them, so the processor's name has replaced the
+// restart request and the progress shows its last value.
+const std::string kBanner =
+    "\nGRAVONITE --- Enhanced version\n--- Version 1.0b ---\nType syst\xc3\xa8me:AT\n"
+    "CPU:486 ou sup\xc3\xa9rieur\n"
+    "Souris \xc3\xa0 3 boutons trouv\xc3\xa9"
+    "e...\n";
+
+TEST(Startup, EscapeAtKeyWaitExitsWith0) {
+  std::string dir = game_dir(nullptr);
+  gvtest::RunResult r = run_game(dir, "@0 press esc\n");
+  EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+  EXPECT_EQ(r.out, kBanner +
+                       "=> Fichier de configuration non trouv\xc3\xa9...\n"
+                       "=> Utilisation des param\xc3\xa8tres par d\xc3\xa9"
+                       "faut\n"
+                       "Chargement...100%\n"
+                       "=> KEYBOARD.DAT absent!!!\n"
+                       "[Pressez une touche pour continuer - Echap pour quitter]\n");
+}
+
+TEST(Startup, TextScreenAtKeyWait) {
+  std::string dir = game_dir("Loader_mode 1\n");
+  gvtest::RunResult r = run_game(dir, "@0 shot " + dir + "/keywait.png\n@0 press esc\n");
+  ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+  EXPECT_TRUE(gvtest::matches_reference(dir + "/keywait.png", "e2e/ref/startup/keywait.png"));
+}
+
+TEST(Startup, AnyOtherKeyGoesOnToTheMenu) {
+  std::string dir = game_dir(nullptr);
+  gvtest::RunResult r = run_game(dir, "@0 press space\n@0 release space\n");
+  // The menu waits for the player; the script has nothing more to say.
+  EXPECT_EQ(r.exit_code, host::kExitScriptExhausted) << r.out << r.err;
+}
+
+TEST(Startup, NoKeyWaitGoesStraightToGraphics) {
+  std::string dir = game_dir("No_startup_waitkey\n");
+  gvtest::RunResult r = run_game(dir, "");
+  EXPECT_EQ(r.exit_code, host::kExitScriptExhausted) << r.out << r.err;
+  EXPECT_EQ(r.out, kBanner + "Chargement...100%\n=> KEYBOARD.DAT absent!!!\n");
+}
+
+struct Failure {
+  const char* name;
+  const char* spoil;  // a file under gfx/ to remove, or "marker:" + file to spoil
+  const char* cfg;
+  const char* tail;  // how the terminal output ends
+};
+std::ostream& operator<<(std::ostream& os, const Failure& f) {
+  return os << f.name;
+}
+class StartupFails : public ::testing::TestWithParam<Failure> {};
+
+TEST_P(StartupFails, WithItsMessageAndCode1) {
+  const Failure& f = GetParam();
+  std::string dir = game_dir(f.cfg);
+  std::string spoil = f.spoil;
+  if (spoil.rfind("marker:", 0) == 0) {
+    std::string path = dir + "/gfx/" + spoil.substr(7);
+    gvtest::Vgi v = gvtest::read_vgi(path);
+    v.marker = 2;
+    gvtest::write_vgi(path, v);
+  } else if (!spoil.empty()) {
+    std::filesystem::remove(dir + "/gfx/" + spoil);
+  }
+  gvtest::RunResult r = run_game(dir, "@0 press esc\n");
+  EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
+  const std::string tail = f.tail;
+  EXPECT_TRUE(r.out.size() >= tail.size() &&
+              r.out.compare(r.out.size() - tail.size(), tail.size(), tail) == 0)
+      << "expected the output to end with:\n"
+      << tail << "\nbut it is:\n"
+      << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, StartupFails,
+    ::testing::Values(Failure{"star_missing", "p_star.vgi", "Speed 6\n",
+                              "boutons trouv\xc3\xa9"
+                              "e...\nImpossible de charger p_star.vgi!\n"},
+                      Failure{"block_marker_2", "marker:p3.vgi", "Speed 6\n",
+                              "boutons trouv\xc3\xa9"
+                              "e...\nChargement...6%\nImpossible de charger gfx\\p3.vgi!\n"},
+                      Failure{"menu_block_missing", "p_m1.vgi", "Menu_type new\n",
+                              "boutons trouv\xc3\xa9"
+                              "e...\nChargement...\nImpossible de charger gfx\\p_m1.vgi! (menu)\n"},
+                      Failure{"mouse_cursor_missing", "p_mouse.vgi", "Speed 6\n",
+                              "boutons trouv\xc3\xa9"
+                              "e...\nChargement...100%\nImpossible de charger p_mouse.vgi!\n"}),
+    [](const ::testing::TestParamInfo<Failure>& p) { return std::string(p.param.name); });
+
+TEST(Startup, ArgumentPicksTheConfiguration) {
+  std::string dir = game_dir("Graphics_path nowhere\\\n");
+  std::filesystem::rename(dir + "/gfx", dir + "/art");
+  gvtest::write_bytes(dir + "/myconf.cfg", "Graphics_path art\\\n");
+  gvtest::RunResult mine = run_game(dir, "@0 press esc\n", {"myconf"});
+  EXPECT_EQ(mine.exit_code, 0) << mine.out << mine.err;
+  // Blanks only: game.cfg, whose pictures are nowhere.
+  gvtest::RunResult blank = run_game(dir, "@0 press esc\n", {"   "});
+  EXPECT_EQ(blank.exit_code, 1) << blank.out << blank.err;
+  EXPECT_NE(blank.out.find("Impossible de charger p_star.vgi!"), std::string::npos);
+}
+
+TEST(Startup, SoundCardLinesOnlyWithSoundBlaster) {
+  // No samples in this directory: the start-up ends after the card's lines,
+  // at the card or at the first sample, with code 1 either way.
+  std::string dir = game_dir("Sound_Blaster\n");
+  gvtest::RunResult r = run_game(dir, "@0 press esc\n");
+  EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
+  EXPECT_TRUE(in_order(r.out, {kBanner, "=> Initialisation du son compatible Sound Blaster...\n"}));
+  const bool no_card =
+      r.out.find("\nImpossible d'initialiser la carte Sound Blaster (ou compatible)!") !=
+      std::string::npos;
+  const bool no_sample = in_order(r.out, {"\n=> Chargement des sons...", "s1.raw"});
+  EXPECT_TRUE(no_card || no_sample) << r.out;
+  // The pictures are never reached.
+  EXPECT_EQ(r.out.find("Chargement..."), std::string::npos) << r.out;
+}
+
+TEST(Startup, ShippedDataReachesTheMenu) {
+  if (!std::filesystem::exists(std::string(GV_DATA_DIR) + "/gfx/p_star.vgi"))
+    GTEST_SKIP() << "no shipped pictures in " << GV_DATA_DIR;
+  std::string dir = gvtest::make_temp_dir(GV_DATA_DIR);
+  // The shipped game.cfg may or may not wait for a key: a shot at the first
+  // wait for input, then a key, then a shot in the menu.
+  gvtest::RunResult r =
+      run_game(dir, "@0 shot " + dir + "/first.png\n@1 press space\n@2 release space\n@200 shot " +
+                        dir + "/menu.png\n");
+  EXPECT_EQ(r.exit_code, host::kExitScriptExhausted) << r.out << r.err;
+  EXPECT_TRUE(in_order(r.out, {kBanner, "Chargement...100%\n"}));
+  EXPECT_EQ(r.out.find("Impossible"), std::string::npos) << r.out;
+  // The menu picture is on screen: many colours, not the black of a failed load.
+  gvtest::Image shot;
+  std::string error;
+  ASSERT_TRUE(gvtest::read_png(dir + "/menu.png", &shot, &error)) << error;
+  std::set<uint32_t> colours;
+  for (int y = 0; y < shot.height; y += 4)
+    for (int x = 0; x < shot.width; x += 4) colours.insert(shot.pixel(x, y));
+  EXPECT_GT(colours.size(), 8u);
+}
+
+}  // namespace

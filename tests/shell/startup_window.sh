@@ -1,0 +1,106 @@
+#!/bin/bash
+# The game in a real window under Xvfb: from the shipped data directory to the
+# menu picture, then the user closing the window (the close button's
+# WM_DELETE_WINDOW message, sent as a window manager would), which ends the game
+# through the orderly shutdown with code 1. Args: gravonite setup gvtool
+# datadir. Exit 77: skipped.
+set -u
+GRAVONITE=$(realpath "$1")
+DATA=$(realpath "$4")
+for tool in Xvfb xdotool import convert python3; do
+  command -v "$tool" >/dev/null || { echo "no $tool"; exit 77; }
+done
+[ -x "$GRAVONITE" ] || { echo "no gravonite program"; exit 77; }
+[ -f "$DATA/gfx/p_star.vgi" ] || { echo "no shipped pictures in $DATA"; exit 77; }
+
+work=$(mktemp -d)
+xvfb_pid=
+game_pid=
+cleanup() {
+  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*"
+  [ -f "$work/out.txt" ] && cat "$work/out.txt"
+  exit 1
+}
+cp -r "$DATA"/. "$work"/
+
+# A display number nobody uses.
+disp=
+for n in $(seq 140 199); do
+  if [ ! -e /tmp/.X$n-lock ] && [ ! -e /tmp/.X11-unix/X$n ]; then disp=$n; break; fi
+done
+[ -n "$disp" ] || { echo "no free display"; exit 77; }
+Xvfb ":$disp" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 1 50); do [ -e /tmp/.X11-unix/X$disp ] && break; sleep 0.1; done
+export DISPLAY=":$disp"
+
+(cd "$work" && SDL_AUDIODRIVER=dummy exec "$GRAVONITE") >"$work/out.txt" 2>&1 &
+game_pid=$!
+win=
+for _ in $(seq 1 100); do
+  win=$(xdotool search --pid "$game_pid" 2>/dev/null | head -1)
+  [ -n "$win" ] && break
+  sleep 0.1
+done
+[ -n "$win" ] || fail "no window"
+
+# The start-up, the fade-in of the menu picture (64 frames), then the menu.
+sleep 3
+kill -0 "$game_pid" 2>/dev/null || fail "the game ended before its menu"
+import -window "$win" "$work/shot.png" || fail "no screenshot"
+colours=$(convert "$work/shot.png" -format %k info:)
+[ "$colours" -gt 8 ] || fail "the window shows $colours colours, not the menu picture"
+
+# The close button: what a window manager sends to the window.
+python3 - "$win" <<'PY' || fail "cannot send the close message"
+import ctypes, sys
+x = ctypes.cdll.LoadLibrary("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x.XInternAtom.restype = ctypes.c_ulong
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+class ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                ("l", ctypes.c_long * 5)]
+class Event(ctypes.Union):
+    _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
+x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                         ctypes.POINTER(Event)]
+x.XFlush.argtypes = [ctypes.c_void_p]
+x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+d = x.XOpenDisplay(None)
+if not d:
+    sys.exit("no display")
+win = int(sys.argv[1])
+ev = Event()
+ev.xclient.type = 33  # ClientMessage
+ev.xclient.window = win
+ev.xclient.message_type = x.XInternAtom(d, b"WM_PROTOCOLS", 0)
+ev.xclient.format = 32
+ev.xclient.l[0] = x.XInternAtom(d, b"WM_DELETE_WINDOW", 0)
+x.XSendEvent(d, win, 0, 0, ctypes.byref(ev))
+x.XFlush(d)
+x.XCloseDisplay(d)
+PY
+code=
+for _ in $(seq 1 50); do
+  if ! kill -0 "$game_pid" 2>/dev/null; then
+    wait "$game_pid"
+    code=$?
+    break
+  fi
+  sleep 0.1
+done
+[ -n "$code" ] || fail "the game did not end when closed"
+game_pid=
+[ "$code" -eq 1 ] || fail "closing ended with code $code, not 1"
+grep -q "Chargement" "$work/out.txt" || fail "no start-up messages in the terminal"
+echo "ok: menu shown ($colours colours), closed with code 1"
