@@ -5,19 +5,17 @@ set -u
 setup=$2
 command -v tmux >/dev/null || { echo "tmux missing"; exit 77; }
 dir=$(mktemp -d)
-sock="gvsetup$$"
-trap 'tmux -L "$sock" kill-server 2>/dev/null; rm -rf "$dir"' EXIT
+n=0
+sock="gvsetup$$-0"
+cleanup() { for i in $(seq 0 "$n"); do tmux -L "gvsetup$$-$i" kill-server 2>/dev/null; done; rm -rf "$dir"; }
+trap cleanup EXIT
 t() { tmux -L "$sock" "$@"; }
 fail() { echo "FAIL: $*"; t capture-pane -t s -p; exit 1; }
 
-session=0
 run_session() {  # $1: keys to send, one per step
   rm -f "$dir/done" "$dir/before" "$dir/after"
-  t kill-server 2>/dev/null
-  # A fresh server for each session: a new client on the socket of a server
-  # that is still shutting down gets "server exited unexpectedly".
-  session=$((session + 1))
-  sock="gvsetup$$-$session"
+  n=$((n + 1))
+  sock="gvsetup$$-$n"  # a fresh tmux server for each session
   t new-session -d -s s -x 80 -y 25 \
     "cd '$dir' && stty -g > before && '$setup'; echo \"rc=\$?\" > done; stty -g > after; sleep 60"
   # Keys go in once the program owns the terminal (its first screen is up).
