@@ -96,7 +96,8 @@ inline uint8_t dac_to_8bit(uint8_t c) {
 }
 
 // ---------------------------------------------------------------- window
-// The user closed the window: the program's close handler, else exit 1.
+// The user closed the window (or a script's "close"): the program's close
+// handler, else exit 1.
 void window_closed();
 
 }  // namespace host::detail

@@ -366,6 +366,9 @@ void deliver_due_events() {
         break;
       case ScriptEvent::Quit:
         exit_process(kExitScriptQuit);
+      case ScriptEvent::Close:
+        window_closed();
+        break;
     }
   }
 }

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -218,6 +219,8 @@ class SdlBackend final : public BackendImpl {
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, 320, 200);
     text_tex_ =
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, 640, 200);
+    SDL_SetTextureScaleMode(graphics_tex_, SDL_ScaleModeNearest);
+    SDL_SetTextureScaleMode(text_tex_, SDL_ScaleModeNearest);
     SDL_ShowCursor(SDL_DISABLE);  // the game draws its own pointer where it shows one
     SDL_StartTextInput();
 
@@ -308,14 +311,17 @@ class SdlBackend final : public BackendImpl {
 
   void take_events() {
     SDL_Event e;
+    bool closed = false;  // closing the window also sends SDL_QUIT: one close
     while (SDL_PollEvent(&e)) {
       switch (e.type) {
         case SDL_QUIT:
-          window_closed();
+          if (!closed) queue_close();
+          closed = true;
           break;
         case SDL_WINDOWEVENT:
           if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
-            window_closed();
+            if (!closed) queue_close();
+            closed = true;
           } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
                      e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
             dirty_ = true;
@@ -343,6 +349,14 @@ class SdlBackend final : public BackendImpl {
           break;
       }
     }
+  }
+
+  // The close button is input like any other: due at the next frame, and
+  // recorded, so a replayed session ends the way the user ended it.
+  static void queue_close() {
+    ScriptEvent ev;
+    ev.kind = ScriptEvent::Close;
+    queue_live_event(ev);
   }
 
   // The text-input event SDL sends right after the key press that made it.
@@ -451,16 +465,43 @@ class SdlBackend final : public BackendImpl {
     int ow, oh;
     SDL_GetRendererOutputSize(renderer_, &ow, &oh);
     SDL_Rect dst = picture_rect(ow, oh);
+    SDL_Texture* shown = sharp_upscale(tex, w, h, dst);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, tex, nullptr, &dst);
+    SDL_RenderCopy(renderer_, shown, nullptr, &dst);
     SDL_RenderPresent(renderer_);
+  }
+
+  // A picture scaled by a fraction (200 rows to 720 is 3.6 each) shows
+  // pixels of unequal size when scaled to the nearest pixel. So it is first
+  // enlarged by a whole factor, pixel for pixel, then smoothly scaled the rest
+  // of the way: every pixel keeps its size and only its edges are blended.
+  SDL_Texture* sharp_upscale(SDL_Texture* tex, int w, int h, const SDL_Rect& dst) {
+    if (integer_scale_ || !SDL_RenderTargetSupported(renderer_)) return tex;
+    int k = std::max((dst.w + w - 1) / w, (dst.h + h - 1) / h);
+    k = std::clamp(k, 1, 4096 / w);
+    if (dst.w % w == 0 && dst.h % h == 0) return tex;  // whole factors already
+    if (upscaled_ == nullptr || up_w_ != w * k || up_h_ != h * k) {
+      if (upscaled_ != nullptr) SDL_DestroyTexture(upscaled_);
+      upscaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
+                                    w * k, h * k);
+      if (upscaled_ == nullptr) return tex;
+      SDL_SetTextureScaleMode(upscaled_, SDL_ScaleModeLinear);
+      up_w_ = w * k;
+      up_h_ = h * k;
+    }
+    if (SDL_SetRenderTarget(renderer_, upscaled_) != 0) return tex;
+    SDL_RenderCopy(renderer_, tex, nullptr, nullptr);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    return upscaled_;
   }
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* graphics_tex_ = nullptr;
   SDL_Texture* text_tex_ = nullptr;
+  SDL_Texture* upscaled_ = nullptr;
+  int up_w_ = 0, up_h_ = 0;
   SDL_AudioDeviceID audio_dev_ = 0;
   bool integer_scale_ = false;
   bool dirty_ = true;

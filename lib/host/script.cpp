@@ -486,8 +486,13 @@ bool parse_script(const std::string& text, const std::string& base_dir,
       if (args != 0) return fail("quit takes nothing after it");
       ev.kind = ScriptEvent::Quit;
       out->push_back(ev);
+    } else if (cmd == "close") {
+      if (args != 0) return fail("close takes nothing after it");
+      ev.kind = ScriptEvent::Close;
+      out->push_back(ev);
     } else {
-      return fail("unknown command \"" + w[1] + "\" (press, release, type, mouse, shot, quit)");
+      return fail("unknown command \"" + w[1] +
+                  "\" (press, release, type, mouse, shot, close, quit)");
     }
     if (end == text.size()) break;
   }
@@ -522,6 +527,9 @@ std::string format_event(const ScriptEvent& ev) {
     }
     case ScriptEvent::Quit:
       s += "quit";
+      break;
+    case ScriptEvent::Close:
+      s += "close";
       break;
   }
   return s;

@@ -13,7 +13,7 @@ namespace host::detail {
 constexpr uint16_t kExtended = 0x100;
 
 struct ScriptEvent {
-  enum Kind : uint8_t { Key, Mouse, Shot, Quit };
+  enum Kind : uint8_t { Key, Mouse, Shot, Quit, Close };
   uint32_t frame = 0;
   int line = 0;  // script line (0 for live input)
   Kind kind = Key;

@@ -110,6 +110,15 @@ TEST(HostHeadless, QuitEndsWithItsCode) {
   EXPECT_EQ(r.out.find("ready"), std::string::npos) << "quit came during the fade";
 }
 
+TEST(HostHeadless, CloseRunsTheCloseHandlerOrEndsWithOne) {
+  std::string dir = gvtest::make_temp_dir();
+  auto r = demo(dir, "@70 close\n@80 quit\n", {"--", "close"});
+  EXPECT_EQ(r.exit_code, 5) << r.err;
+  EXPECT_NE(r.out.find("closed\n"), std::string::npos) << r.out;
+  r = demo(dir, "@70 close\n@80 quit\n");
+  EXPECT_EQ(r.exit_code, 1) << r.err;
+}
+
 TEST(HostHeadless, RetraceLoopSeesEventsAtTheirFrames) {
   std::string dir = gvtest::make_temp_dir();
   auto r = demo(dir, "@100 press a\n@101 release a\n@150 press esc\n", {"--", "retrace"});

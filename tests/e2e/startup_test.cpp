@@ -153,20 +153,34 @@ TEST(Startup, ArgumentPicksTheConfiguration) {
   EXPECT_NE(blank.out.find("Impossible de charger p_star.vgi!"), std::string::npos);
 }
 
-TEST(Startup, SoundCardLinesOnlyWithSoundBlaster) {
-  // No samples in this directory: the start-up ends after the card's lines,
-  // at the card or at the first sample, with code 1 either way.
+// With "Sound_Blaster" the card is started and the samples loaded before the
+// pictures; Escape at the key wait then shuts the card down on the way out.
+TEST(Startup, SoundBlasterStartsBeforeThePictures) {
+  const std::string samples = GV_DATA_DIR;
+  if (!std::filesystem::exists(samples + "/s1.raw") ||
+      !std::filesystem::exists(samples + "/s2.raw"))
+    GTEST_SKIP() << "no samples in " << samples;
+  std::string dir = game_dir("Sound_Blaster\n");
+  std::filesystem::copy_file(samples + "/s1.raw", dir + "/s1.raw");
+  std::filesystem::copy_file(samples + "/s2.raw", dir + "/s2.raw");
+  gvtest::RunResult r = run_game(dir, "@0 press esc\n");
+  EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+  EXPECT_EQ(r.out, kBanner +
+                       "=> Initialisation du son compatible Sound Blaster...\n"
+                       "=> Chargement des sons...\n"
+                       "Chargement...100%\n"
+                       "=> KEYBOARD.DAT absent!!!\n"
+                       "[Pressez une touche pour continuer - Echap pour quitter]\n");
+}
+
+TEST(Startup, MissingSampleEndsBeforeThePictures) {
   std::string dir = game_dir("Sound_Blaster\n");
   gvtest::RunResult r = run_game(dir, "@0 press esc\n");
   EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
-  EXPECT_TRUE(in_order(r.out, {kBanner, "=> Initialisation du son compatible Sound Blaster...\n"}));
-  const bool no_card =
-      r.out.find("\nImpossible d'initialiser la carte Sound Blaster (ou compatible)!") !=
-      std::string::npos;
-  const bool no_sample = in_order(r.out, {"\n=> Chargement des sons...", "s1.raw"});
-  EXPECT_TRUE(no_card || no_sample) << r.out;
-  // The pictures are never reached.
-  EXPECT_EQ(r.out.find("Chargement..."), std::string::npos) << r.out;
+  EXPECT_EQ(r.out, kBanner +
+                       "=> Initialisation du son compatible Sound Blaster...\n"
+                       "=> Chargement des sons...\n"
+                       "Erreur de chargement du fichier son s1.raw!\n");
 }
 
 TEST(Startup, ShippedDataReachesTheMenu) {

@@ -168,14 +168,17 @@ x.XFlush(d)
 PY
 }
 if command -v python3 >/dev/null; then
-  start_demo -- close
+  start_demo --record close.gvs -- close
   close_window "$WIN"
   wait_demo 5
   grep -q closed "$WORK/out.txt" || fail "the close handler did not run"
+  (cd "$WORK" && "$DEMO" --headless --script close.gvs -- close >"$WORK/replay.txt" 2>&1)
+  rc=$?
+  [ $rc -eq 5 ] || fail "the replayed close ended with $rc, not 5"
   start_demo
   close_window "$WIN"
   wait_demo 1
-  echo "close: the handler runs; without one the program ends with 1"
+  echo "close: the handler runs (also in the replay); without one the program ends with 1"
 else
   echo "no python3 to send the close request: that part is left out"
 fi

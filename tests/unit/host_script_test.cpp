@@ -56,8 +56,8 @@ TEST(Script, KeyLines) {
 TEST(Script, MouseShotQuit) {
   auto ev = parse_ok(
       "@1 mouse 639 199 left\n@2 mouse 0 0 none\n@2 mouse 10 20 both\n@2 mouse 1 2 5\n"
-      "@3 shot out/a.png\n@3 shot /abs/b.PNG\n@3 shot \"with space.png\"\n@4 quit\n");
-  ASSERT_EQ(ev.size(), 8u);
+      "@3 shot out/a.png\n@3 shot /abs/b.PNG\n@3 shot \"with space.png\"\n@4 close\n@4 quit\n");
+  ASSERT_EQ(ev.size(), 9u);
   EXPECT_EQ(ev[0].kind, ScriptEvent::Mouse);
   EXPECT_EQ(ev[0].x, 639);
   EXPECT_EQ(ev[0].y, 199);
@@ -68,7 +68,8 @@ TEST(Script, MouseShotQuit) {
   EXPECT_EQ(ev[4].path, "/base/out/a.png");
   EXPECT_EQ(ev[5].path, "/abs/b.PNG");
   EXPECT_EQ(ev[6].path, "/base/with space.png");
-  EXPECT_EQ(ev[7].kind, ScriptEvent::Quit);
+  EXPECT_EQ(ev[7].kind, ScriptEvent::Close);
+  EXPECT_EQ(ev[8].kind, ScriptEvent::Quit);
 }
 
 struct Bad {
@@ -104,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
         Bad{"@1 mouse 640 0 none\n", "mouse x"}, Bad{"@1 mouse 0 200 none\n", "mouse y"},
         Bad{"@1 mouse 0 0 all\n", "mouse buttons"},
         Bad{"@1 mouse 0 0\n", "mouse takes X Y BUTTONS"}, Bad{"@1 shot a.bmp\n", "a .png file"},
-        Bad{"@1 quit now\n", "quit takes nothing"},
+        Bad{"@1 quit now\n", "quit takes nothing"}, Bad{"@1 close 2\n", "close takes nothing"},
         Bad{"@99999999999 quit\n", "not a frame number"}));
 
 // Types a text through the script and the BIOS; returns the key codes.
@@ -130,7 +131,8 @@ TEST(Script, TypeGivesTheKeyCodesOfEachCharacter) {
 TEST(Script, RecordedLinesReadBackTheSame) {
   std::vector<ScriptEvent> in = parse_ok(
       "@0 press lshift\n@1 press 2 0x82\n@2 release 2\n@3 press up\n@4 press 0x5a\n"
-      "@4 press 0xe05b\n@5 mouse 12 34 right\n@6 shot \"/tmp/x \\\"y\\\".png\"\n@7 quit\n");
+      "@4 press 0xe05b\n@5 mouse 12 34 right\n@6 shot \"/tmp/x \\\"y\\\".png\"\n@7 close\n"
+      "@7 quit\n");
   std::string text;
   for (const auto& e : in) text += host::detail::format_event(e) + "\n";
   std::vector<ScriptEvent> back = parse_ok(text);
