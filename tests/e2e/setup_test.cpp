@@ -93,4 +93,48 @@ TEST(Setup, TheScreensLookAsTheyShould) {
   EXPECT_TRUE(gvtest::matches_reference(s.dir + "/summary.png", "e2e/setup_summary.png"));
 }
 
+// A tiny level: START1 with the open exit on its right (no diamond asked).
+std::string exit_level() {
+  std::string s("\0\0\x05\0\x05\0\0\0\0\0\0\0\0\0\0\0", 16);
+  const char* rows[] = {"#####", "#:::#", "#:SE#", "#:::#", "#####"};
+  for (const char* r : rows)
+    for (const char* c = r; *c; ++c)
+      s += *c == '#' ? '\x0c' : *c == 'S' ? '\x06' : *c == 'E' ? '\x08' : '\x02';
+  return s;
+}
+
+TEST(Setup, TheGameSteersWithTheKeysSetupWrote) {
+  Session s;
+  s.dir = gvtest::make_temp_dir(GV_DATA_DIR);
+  gvtest::write_file(s.dir + "/levels/door.gvc", exit_level());
+  gvtest::write_file(s.dir + "/setup.gvs", keys({"space", "w", "s", "a", "d", "up", "down", "left",
+                                                 "right", "enter", "enter"}));
+  gvtest::RunOptions opt;
+  opt.cwd = s.dir;
+  s.result = gvtest::run(GV_SETUP_BIN, {"--headless", "--script", "setup.gvs"}, opt);
+  ASSERT_EQ(s.result.exit_code, 0) << s.result.err;
+
+  // Into the play submenu's "<Autre niveau>", the level typed by name, then
+  // one key held: with the new bindings D walks player 1 right into the exit
+  // and the arrow does nothing.
+  auto play_with = [&](const std::string& key) {
+    std::string script =
+        "@150 press down\n@+2 release down\n@+30 press down\n@+2 release down\n"
+        "@+30 press enter\n@+2 release enter\n@+40 press enter\n@+2 release enter\n"
+        "@+10 type \"door\"\n@+12 press enter\n@+2 release enter\n"
+        "@+20 press space\n@+2 release space\n"
+        "@+60 press " +
+        key + "\n@+20 release " + key + "\n@+8 shot moved.png\n@+10 quit\n";
+    gvtest::write_file(s.dir + "/play.gvs", script);
+    return gvtest::run(GV_GRAVONITE_BIN, {"--headless", "--script", "play.gvs"}, opt);
+  };
+  gvtest::RunResult with_d = play_with("d");
+  ASSERT_EQ(with_d.exit_code, 4) << with_d.err;
+  EXPECT_NE(with_d.out.find("=> Chargement de KEYBOARD.DAT"), std::string::npos) << with_d.out;
+  EXPECT_TRUE(gvtest::matches_reference(s.dir + "/moved.png", "e2e/ref/setup_keys_d.png"));
+  gvtest::RunResult with_arrow = play_with("right");
+  ASSERT_EQ(with_arrow.exit_code, 4) << with_arrow.err;
+  EXPECT_TRUE(gvtest::matches_reference(s.dir + "/moved.png", "e2e/ref/setup_keys_arrow.png"));
+}
+
 }  // namespace

@@ -4,7 +4,7 @@
 //
 // The text screen at the key wait is compared with tests/e2e/ref/startup/.
 // After a deliberate change of what it shows, regenerate it with
-//   GV_UPDATE_REFERENCES=1 ctest -R Startup
+//   GV_UPDATE_REFERENCES=1 build/tests/startup_test --gtest_filter=Startup.TextScreenAtKeyWait
 // and look at the picture before committing it.
 #include <gtest/gtest.h>
 
