@@ -584,8 +584,10 @@ void BLAST_CELL(uint16_t offset, bool ahead) {
   blast_cell(offset, ahead);
 }
 
-void APPLY_RULES() {
-  // The cannon cadence: every CANON_FIRE-th tick while the cannons are on.
+namespace {
+
+// The cannon cadence: every CANON_FIRE-th tick while the cannons are on.
+void cannon_cadence() {
   if (IS_FIRE == 1) {
     ++CANON;
     if (CANON >= CANON_FIRE) {
@@ -597,7 +599,12 @@ void APPLY_RULES() {
   } else {
     FIRE = 0;
   }
+}
 
+}  // namespace
+
+void APPLY_RULES() {
+  cannon_cadence();
   const uint16_t cells = cells_in_use();
   if (cells == 0) return;
 
@@ -631,4 +638,13 @@ void APPLY_RULES() {
       if (kActive.has[CAVE[off]]) handle_cell(off, lx, ly);
     }
   }
+}
+
+void APPLY_RULES_PLAIN() {
+  cannon_cadence();
+  const uint16_t cells = cells_in_use();
+  if (cells == 0) return;
+  uint16_t off = uint16_t(cells - 1);
+  for (int16_t ly = int16_t(CAVE_LY - 1); ly >= 0; --ly)
+    for (int16_t lx = int16_t(CAVE_LX - 1); lx >= 0; --lx, --off) handle_cell(off, lx, ly);
 }

@@ -14,14 +14,37 @@ extern int16_t CAVE_LY;  // height in cells (40 at start)
 
 // Element codes (bits 0..5 of a cell byte).
 enum : uint8_t {
-  FRAGILE_WALL = 0x00, ROCK = 0x01, DIRT = 0x02, BRICK_WALL = 0x03, EMPTY = 0x04,
-  SWITCH = 0x05, START1 = 0x06, START2 = 0x07, EXIT_DOOR = 0x08, DIAMOND = 0x09,
-  CHASER = 0x0a, WANDERER = 0x0b, STEEL_WALL = 0x0c, PEBBLE = 0x0d, WAVE_BOMB = 0x0e,
-  BOMB = 0x0f, CANNON_LEFT = 0x10, CANNON_RIGHT = 0x11, DIGGER = 0x12, BALL = 0x13,
-  PLAYER1_FRONT = 0x14, PLAYER1_LEFT = 0x15, PLAYER1_RIGHT = 0x16,
-  EXPLOSION1 = 0x17, EXPLOSION2 = 0x18, EXPLOSION3 = 0x19,
-  SHOT_LEFT = 0x1a, SHOT_RIGHT = 0x1b,
-  PLAYER2_FRONT = 0x1c, PLAYER2_LEFT = 0x1d, PLAYER2_RIGHT = 0x1e,
+  FRAGILE_WALL = 0x00,
+  ROCK = 0x01,
+  DIRT = 0x02,
+  BRICK_WALL = 0x03,
+  EMPTY = 0x04,
+  SWITCH = 0x05,
+  START1 = 0x06,
+  START2 = 0x07,
+  EXIT_DOOR = 0x08,
+  DIAMOND = 0x09,
+  CHASER = 0x0a,
+  WANDERER = 0x0b,
+  STEEL_WALL = 0x0c,
+  PEBBLE = 0x0d,
+  WAVE_BOMB = 0x0e,
+  BOMB = 0x0f,
+  CANNON_LEFT = 0x10,
+  CANNON_RIGHT = 0x11,
+  DIGGER = 0x12,
+  BALL = 0x13,
+  PLAYER1_FRONT = 0x14,
+  PLAYER1_LEFT = 0x15,
+  PLAYER1_RIGHT = 0x16,
+  EXPLOSION1 = 0x17,
+  EXPLOSION2 = 0x18,
+  EXPLOSION3 = 0x19,
+  SHOT_LEFT = 0x1a,
+  SHOT_RIGHT = 0x1b,
+  PLAYER2_FRONT = 0x1c,
+  PLAYER2_LEFT = 0x1d,
+  PLAYER2_RIGHT = 0x1e,
 };
 constexpr uint8_t CODE_MASK = 0x3f;
 constexpr uint8_t UPDATED = 0x40;
@@ -29,12 +52,15 @@ constexpr uint8_t STATE = 0x80;
 constexpr uint8_t BLAST = 0x97;
 constexpr uint8_t WAVE = 0x98;
 
-extern uint16_t SND;      // sound accumulator (wraps modulo 65536)
+extern uint16_t SND;  // sound accumulator (wraps modulo 65536)
 extern int16_t DIE1, DIE2;
-extern uint8_t IS_FIRE;   // cannons switched on (owned by the game loops)
+extern uint8_t IS_FIRE;  // cannons switched on (owned by the game loops)
 extern int16_t FIRE;
 extern uint16_t CANON;
 extern const uint16_t CANON_FIRE;
 
 void APPLY_RULES();
+// The same tick, visiting every cell in turn without the fast search for the
+// cells with work: the yardstick APPLY_RULES is tested and measured against.
+void APPLY_RULES_PLAIN();
 void BLAST_CELL(uint16_t offset, bool ahead);

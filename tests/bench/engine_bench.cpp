@@ -65,12 +65,13 @@ constexpr Share kRealistic[] = {
 
 // Crowded: everything that moves, with room to move.
 constexpr Share kDense[] = {
-    {EMPTY, 300},      {ROCK, 120},        {DIAMOND, 100},  {PEBBLE, 60},   {BOMB, 40},
-    {BALL, 80},        {CHASER, 60},       {WANDERER, 60},  {DIGGER, 60},   {DIRT, 80},
+    {EMPTY, 300},      {ROCK, 120},        {DIAMOND, 100},  {PEBBLE, 60},     {BOMB, 40},
+    {BALL, 80},        {CHASER, 60},       {WANDERER, 60},  {DIGGER, 60},     {DIRT, 80},
     {CANNON_LEFT, 10}, {CANNON_RIGHT, 10}, {SHOT_LEFT, 10}, {SHOT_RIGHT, 10},
 };
 
-void run(benchmark::State& state, int lx, int ly, const Share* mix, int n) {
+void run(benchmark::State& state, int lx, int ly, const Share* mix, int n,
+         void (*tick)() = APPLY_RULES) {
   const std::vector<uint8_t> cave = make_cave(lx, ly, mix, n, 12345);
   CAVE_LX = int16_t(lx);
   CAVE_LY = int16_t(ly);
@@ -82,7 +83,7 @@ void run(benchmark::State& state, int lx, int ly, const Share* mix, int n) {
     CANON = 0;
     SND = 0;
     DIE1 = DIE2 = 0;
-    for (int t = 0; t < kTicksPerIteration; ++t) APPLY_RULES();
+    for (int t = 0; t < kTicksPerIteration; ++t) tick();
     benchmark::DoNotOptimize(CAVE);
     benchmark::ClobberMemory();
   }
@@ -101,8 +102,14 @@ void BM_Realistic64x40(benchmark::State& state) {
   run(state, 64, 40, kRealistic, int(std::size(kRealistic)));
 }
 
+// The yardstick: the same ticks visiting every cell in turn.
+void BM_Realistic150Plain(benchmark::State& state) {
+  run(state, 150, 150, kRealistic, int(std::size(kRealistic)), APPLY_RULES_PLAIN);
+}
+
 BENCHMARK(BM_Realistic150)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Dense150)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Realistic64x40)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Realistic150Plain)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -126,4 +126,41 @@ TEST(SoundE2E, MenuSoundsOnTheSoundCard) {
               1000.0 * t.length() / h.wav.rate, early, late);
 }
 
+// The window backend's real audio path: SDL's device callback rendering into
+// SDL's "disk" driver, which writes what the callback produced to a file (no
+// display needed with the dummy video driver). Real time, so only the pitch
+// and the rough length are held to account.
+TEST(SoundE2E, TheWindowsAudioDeviceSoundsTheBeeps) {
+  const std::string dir = gvtest::make_temp_dir(GV_DATA_DIR);
+  gvtest::write_file(dir + "/beeps.txt", kMenuSounds);
+  const std::string raw = dir + "/device.raw";
+  gvtest::RunOptions opt;
+  opt.env = {{"DISPLAY", ":0"},
+             {"SDL_VIDEODRIVER", "dummy"},
+             {"SDL_AUDIODRIVER", "disk"},
+             {"SDL_DISKAUDIOFILE", raw}};
+  const gvtest::RunResult r =
+      gvtest::run(GV_GRAVONITE_BIN, {"--data", dir, "--script", dir + "/beeps.txt"}, opt);
+  ASSERT_EQ(r.exit_code, host::kExitScriptQuit) << r.out << r.err;
+  const std::string bytes = gvtest::read_file(raw);
+  ASSERT_GT(bytes.size(), 44100u) << "the device took at least a second of sound";
+  std::vector<int16_t> samples(bytes.size() / 2);
+  for (size_t i = 0; i < samples.size(); ++i)
+    samples[i] = int16_t(uint8_t(bytes[2 * i]) | uint8_t(bytes[2 * i + 1]) << 8);
+  const int rate = 44100;      // what the backend asks for; the disk driver grants it
+  const long skip = rate / 7;  // past the start-up click
+  std::vector<int16_t> rest(samples.begin() + skip, samples.end());
+  auto spans = wav_probe::sounding(rest, rate, 0.1, 10);
+  ASSERT_GE(spans.size(), 2u);
+  for (int i = 0; i < 2; ++i) {
+    const auto& s = spans[size_t(i)];
+    // Two retrace waits in real time, seen through 512-sample device blocks.
+    EXPECT_GT(s.length() / (rate * kFrame), 0.2) << "beep " << i;
+    EXPECT_LT(s.length() / (rate * kFrame), 4.0) << "beep " << i;
+    const double hz = wav_probe::pitch(rest, s.begin + 100, s.end - 100, rate);
+    EXPECT_NEAR(hz, 1193182.0 / 2000, 1193182.0 / 2000 * 0.01) << "beep " << i;
+    std::printf("device beep %d: %.2f frames, %.2f Hz\n", i, s.length() / (rate * kFrame), hz);
+  }
+}
+
 }  // namespace

@@ -215,6 +215,22 @@ const TickCase kCreatureCases[] = {
         #G#
         #*#
         ###)", 10, 0, 1, {}, {}, 1, 3},
+    {"ModeSetDiggerDigsLeft", R"(
+        #####
+        #.:g#
+        #####)", 1, R"(
+        #####
+        #.g.#
+        #####)", 10},
+    // A long corridor: the step written ahead is seen however the row is cut
+    // into pieces for the scan.
+    {"WandererCrossesLongCorridor", R"(
+        ##################################
+        #...............................w#
+        ##################################)", 20, R"(
+        ##################################
+        #...........w....................#
+        ##################################)", 200},
 };
 
 const TickCase kShotCases[] = {

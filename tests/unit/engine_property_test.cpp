@@ -107,6 +107,33 @@ TEST(EngineProperty, NeverTouchesBytesOutsideTheGrid) {
   }
 }
 
+// The pass finds the cells with work sixteen at a time; it must give exactly
+// what visiting every cell in turn gives.
+TEST(EngineProperty, FastPassEqualsPlainPass) {
+  std::mt19937 rng(4242);
+  for (int iter = 0; iter < 60; ++iter) {
+    const int16_t lx = int16_t(iter < 20 ? 150 : 1 + rng() % 160);
+    const int16_t ly = int16_t(1 + rng() % (22500 / lx < 150 ? 22500 / lx : 150));
+    const bool any_bytes = iter % 3 == 2;
+    const gvtest::Cave cave = random_cave(rng, lx, ly, any_bytes, iter % 2 == 0);
+    const int16_t j1x = int16_t(rng() % lx), j1y = int16_t(rng() % ly);
+    Outcome result[2];
+    for (int plain = 0; plain < 2; ++plain) {
+      gvtest::LoadCave(cave);
+      J1X = j1x;
+      J1Y = j1y;
+      IS_FIRE = 1;
+      CANON = 0;
+      SND = 0;
+      DIE1 = DIE2 = 0;
+      for (int t = 0; t < 30; ++t) plain ? APPLY_RULES_PLAIN() : APPLY_RULES();
+      result[plain] = Outcome{
+          std::vector<uint8_t>(CAVE, CAVE + cave.cells.size()), SND, CANON, DIE1, DIE2, FIRE};
+    }
+    ASSERT_TRUE(result[0] == result[1]) << "cave " << iter << ": " << lx << "x" << ly;
+  }
+}
+
 TEST(EngineProperty, InvalidDimensionsTouchNothing) {
   std::memset(CAVE, BOMB | STATE, CAVE_SIZE);
   const int16_t dims[][2] = {{0, 10}, {10, 0}, {-3, -4}, {151, 150}, {32767, 2}};
