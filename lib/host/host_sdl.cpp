@@ -252,6 +252,8 @@ class SdlBackend final : public BackendImpl {
         SDL_PauseAudioDevice(audio_dev_, 0);
       }
     }
+    // No device: the speaker is silent and the sound card is not there.
+    if (audio_dev_ == 0) audio::device_opened(0);
     if (saved >= 0) {
       dup2(saved, 2);
       close_fd(saved);

@@ -444,6 +444,43 @@ TEST_F(MenusE2E, ACustomLevelBrokenAtTheReplayBackToTheMenu) {
   expect_like_reference(d, "replay_missing_after.png");
 }
 
+// Leftmost column of the completion message (colour 15 on paper 1) in row y.
+int message_left(const Image& img, int y) {
+  for (int x = 0; x < 320; x++)
+    if (count_colour(img, x, y, x + 1, y + 1, {0, 0, 42}) == 1) return x;
+  return -1;
+}
+
+TEST_F(MenusE2E, TheNumberOfPlayersChoosesTheGame) {
+  GameDir d;
+  // Player 2 starts at (5, 5); player 1 walks into the exit. The completion
+  // message names the player only in the two-player game.
+  write_file(d.path() + "/levels/duo.gvc", [] {
+    auto v = level(0, 24, 12, 0);
+    v[16 + 5 * 24 + 5] = 0x07;  // START2
+    return v;
+  }());
+  for (int players = 1; players <= 2; players++) {
+    SCOPED_TRACE(players);
+    std::string script;
+    if (players == 2)  // "Nombre de joueurs:" is the third option; then up to "<Jouer>"
+      script += key("down", 120) + key("down") + key("down") + key("enter") + key("down") +
+                key("down") + key("enter") + key("esc") + key("up", 60) + key("enter");
+    else
+      script += TO_PLAY;
+    const std::string done = d.path() + "/done" + std::to_string(players) + ".png";
+    script += key("enter") + typed("duo") + key("enter") + key("space") +
+              "@+60 press right\n@+20 release right\n@+30 shot " + done + "\n" + key("space", 200) +
+              key("n", 100) + QUIT;
+    const RunResult r = run_game(d, "players" + std::to_string(players), script);
+    EXPECT_EQ(r.code, 1) << r.output;
+    const Image img = read_png(done);
+    ASSERT_TRUE(img.ok());
+    // "<<<Niveau duo terminé!>>>" is 25 characters, with " J.1" 29.
+    EXPECT_EQ(message_left(img, 90), players == 1 ? 60 : 44);
+  }
+}
+
 TEST_F(MenusE2E, OptionsToggledAndSeen) {
   GameDir d;
   // Down three times to "<Options>"; toggle the sound, the special mode and

@@ -183,6 +183,20 @@ TEST(Startup, MissingSampleEndsBeforeThePictures) {
                        "Erreur de chargement du fichier son s1.raw!\n");
 }
 
+// In a window whose audio output cannot be opened there is no sound card:
+// the start-up ends at the card with its message and code 1.
+TEST(Startup, NoSoundCardEndsWithItsMessage) {
+  std::string dir = game_dir("Sound_Blaster\n");
+  gvtest::RunOptions opt;
+  opt.timeout_seconds = 60;
+  opt.env = {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "no-such-driver"}};
+  gvtest::RunResult r = gvtest::run(GV_GRAVONITE_BIN, {"--data", dir}, opt);
+  EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
+  EXPECT_EQ(r.out, kBanner +
+                       "=> Initialisation du son compatible Sound Blaster...\n"
+                       "Impossible d'initialiser la carte Sound Blaster (ou compatible)!\n");
+}
+
 TEST(Startup, ShippedDataReachesTheMenu) {
   if (!std::filesystem::exists(std::string(GV_DATA_DIR) + "/gfx/p_star.vgi"))
     GTEST_SKIP() << "no shipped pictures in " << GV_DATA_DIR;

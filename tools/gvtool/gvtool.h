@@ -9,8 +9,8 @@ namespace gvtool {
 
 struct Command {
   const char* name;
-  const char* usage;    // arguments, for the help text
-  const char* summary;  // one line
+  const char* usage;                  // arguments, for the help text
+  const char* summary;                // one line
   int (*run)(int argc, char** argv);  // argv[0] is the subcommand name
   Command(const char* n, const char* u, const char* s, int (*r)(int, char**));
 };

@@ -1,0 +1,20 @@
+// common.h - small helpers the designer's subcommands share.
+#pragma once
+
+#include <string>
+
+namespace gvtool {
+
+// The directory gvtool was started from (where the build puts gravonite and
+// the data directory beside it).
+std::string self_dir();
+// The default data directory: DIR/data beside gvtool, else ".".
+std::string default_data_dir();
+
+// A whole decimal number in [lo, hi].
+bool parse_long(const char* s, long lo, long hi, long* out);
+
+// Writes a file through a temporary file and a rename.
+bool write_file(const std::string& path, const std::string& bytes);
+
+}  // namespace gvtool

@@ -1,0 +1,234 @@
+// gvtool map2gvc, gvc2map, check, render: text levels and level files.
+//
+//   gvtool map2gvc IN.txt OUT.gvc       a text level to a level file
+//   gvtool gvc2map IN.gvc OUT.txt       a level file to a text level
+//   gvtool check LEVEL...               frame, starts, exit, quota, cell codes
+//   gvtool render LEVEL OUT.png [--data DIR] [--cell N]
+//                                       the whole cave with the shipped blocks
+#include <png.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "add_fncs.h"
+#include "common.h"
+#include "engine.h"
+#include "gvtool.h"
+#include "levelmap.h"
+#include "levels.h"
+
+namespace gvtool {
+namespace {
+
+int fail(const char* cmd, const std::string& msg) {
+  std::fprintf(stderr, "gvtool %s: %s\n", cmd, msg.c_str());
+  return 2;
+}
+
+int run_map2gvc(int argc, char** argv) {
+  if (argc != 3) return fail("map2gvc", "usage: gvtool map2gvc IN.txt OUT.gvc");
+  LevelText lt;
+  std::string err;
+  if (!read_level_text(argv[1], &lt, &err)) return fail("map2gvc", err);
+  if (!text_to_cave(lt, &err)) return fail("map2gvc", std::string(argv[1]) + ": " + err);
+  if (!save_level_file(argv[2], lt.marker, lt.pause, &err)) return fail("map2gvc", err);
+  return 0;
+}
+
+int run_gvc2map(int argc, char** argv) {
+  if (argc != 3) return fail("gvc2map", "usage: gvtool gvc2map IN.gvc OUT.txt");
+  LevelText lt;
+  std::string err;
+  if (!load_level_file(argv[1], &lt, &err)) return fail("gvc2map", err);
+  if (!write_file(argv[2], format_level_text(lt)))
+    return fail("gvc2map", std::string(argv[2]) + ": cannot write the file");
+  return 0;
+}
+
+const Command kMap2gvc{"map2gvc", "IN.txt OUT.gvc", "turn a text level into a level file",
+                       run_map2gvc};
+const Command kGvc2map{"gvc2map", "IN.gvc OUT.txt", "turn a level file into a text level",
+                       run_gvc2map};
+
+// ---------------------------------------------------------------- check
+
+bool is_player1(uint8_t code) {
+  return code == START1 || (code >= PLAYER1_FRONT && code <= PLAYER1_RIGHT);
+}
+bool is_player2(uint8_t code) {
+  return code == START2 || (code >= PLAYER2_FRONT && code <= PLAYER2_RIGHT);
+}
+
+// Checks the level in the globals; prints its faults, returns their number.
+int check_cave(const std::string& name) {
+  int faults = 0;
+  auto fault = [&](const std::string& what) {
+    std::printf("%s: %s\n", name.c_str(), what.c_str());
+    ++faults;
+  };
+  const int w = CAVE_LX, h = CAVE_LY;
+  // The frame: every border cell is steel, so nothing leaves the cave.
+  int holes = 0, first_x = -1, first_y = -1;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      if (x != 0 && y != 0 && x != w - 1 && y != h - 1) continue;
+      if (CAVE[y * w + x] != STEEL_WALL) {
+        if (!holes++) {
+          first_x = x;
+          first_y = y;
+        }
+      }
+    }
+  if (holes)
+    fault("the frame has " + std::to_string(holes) + " cell(s) that are not STEEL_WALL, first at " +
+          std::to_string(first_x) + "," + std::to_string(first_y));
+  int s1 = 0, s2 = 0, exits = 0, diamonds = 0, chasers = 0, wave_bombs = 0, flagged = 0,
+      unknown = 0, play_codes = 0;
+  for (int i = 0; i < w * h; ++i) {
+    uint8_t b = CAVE[i], code = b & CODE_MASK;
+    if (b & (UPDATED | STATE)) ++flagged;
+    if (code > PLAYER2_RIGHT)
+      ++unknown;
+    else if (code > BALL && !is_player1(code) && !is_player2(code))
+      ++play_codes;
+    if (is_player1(code)) ++s1;
+    if (is_player2(code)) ++s2;
+    if (code == EXIT_DOOR) ++exits;
+    if (b == DIAMOND) ++diamonds;
+    if (b == CHASER) ++chasers;
+    if (b == WAVE_BOMB) ++wave_bombs;
+  }
+  if (s1 == 0) fault("no START1: the game would not start");
+  if (s1 > 1) fault(std::to_string(s1) + " starts for player 1; the first one in the file is used");
+  if (s2 == 0) fault("no START2: the two-player game would not start");
+  if (s2 > 1) fault(std::to_string(s2) + " starts for player 2; the first one in the file is used");
+  if (exits == 0) fault("no EXIT_DOOR: the one-player game would not start");
+  if (unknown)
+    fault(std::to_string(unknown) + " cell(s) with a code that is no element (1Fh..3Fh)");
+  if (play_codes)
+    fault(std::to_string(play_codes) +
+          " cell(s) holding explosions or shots, which only play makes");
+  if (flagged)
+    fault(std::to_string(flagged) + " cell(s) with the falling/mode or updated bits set");
+  // Every diamond can count; chasers become diamonds when a wave reaches
+  // them, so they count where there is a wave bomb to set one off.
+  const int reachable = diamonds + (wave_bombs ? chasers : 0);
+  if (NRDIAM1 > reachable)
+    fault("asks for " + std::to_string(NRDIAM1) + " diamonds but the cave holds " +
+          std::to_string(diamonds) +
+          (wave_bombs && chasers ? " (and " + std::to_string(chasers) + " chasers a wave can turn)"
+                                 : ""));
+  if (!faults)
+    std::printf(
+        "%s: ok: %d x %d, quota %u of %d diamonds%s\n", name.c_str(), w, h, NRDIAM1, diamonds,
+        wave_bombs && chasers ? (" + " + std::to_string(chasers) + " chasers").c_str() : "");
+  return faults;
+}
+
+int run_check(int argc, char** argv) {
+  if (argc < 2) return fail("check", "usage: gvtool check LEVEL...");
+  int bad = 0;
+  for (int i = 1; i < argc; ++i) {
+    LevelText lt;
+    std::string err;
+    if (!load_level(argv[i], &lt, &err)) {
+      std::printf("%s\n", err.c_str());
+      ++bad;
+      continue;
+    }
+    if (check_cave(argv[i])) ++bad;
+  }
+  return bad ? 1 : 0;
+}
+
+const Command kCheck{"check", "LEVEL...",
+                     "check levels: steel frame, both starts, an exit, a quota the cave can pay, "
+                     "cell codes",
+                     run_check};
+
+// ---------------------------------------------------------------- render
+
+bool write_rgb_png(const std::string& path, int w, int h, const std::vector<uint8_t>& rgb) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+    return false;
+  }
+  png_init_io(png, f);
+  png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int y = 0; y < h; ++y) png_write_row(png, rgb.data() + size_t(y) * w * 3);
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return std::fclose(f) == 0;
+}
+
+int run_render(int argc, char** argv) {
+  const char* kUse = "usage: gvtool render LEVEL OUT.png [--data DIR] [--cell N]";
+  std::string in, out, data = default_data_dir();
+  long cell = 20;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--data" && i + 1 < argc) {
+      data = argv[++i];
+    } else if (a == "--cell" && i + 1 < argc) {
+      if (!parse_long(argv[++i], 1, 20, &cell))
+        return fail("render", "--cell takes 1 to 20 pixels");
+    } else if (a.rfind("--", 0) == 0) {
+      return fail("render", "unknown option " + a + "\n" + kUse);
+    } else if (in.empty()) {
+      in = a;
+    } else if (out.empty()) {
+      out = a;
+    } else {
+      return fail("render", kUse);
+    }
+  }
+  if (in.empty() || out.empty()) return fail("render", kUse);
+  LevelText lt;
+  std::string err;
+  if (!load_level(in, &lt, &err)) return fail("render", err);
+  // The blocks and the palette, with the game's own loader.
+  static uint8_t blocks[31][404];
+  palette256 pal, scratch;
+  std::string star = data + "/gfx/p_star.vgi";
+  if (LOAD_BLOCK13(star.c_str(), 20, 20, MSTAR, pal) != 0)
+    return fail("render", "cannot load " + star + " (the game palette); give --data DIR");
+  for (int n = 0; n < 31; ++n) {
+    std::string f = data + "/gfx/p" + std::to_string(n) + ".vgi";
+    if (LOAD_BLOCK13(f.c_str(), 20, 20, blocks[n], scratch) != 0)
+      return fail("render", "cannot load the block " + f);
+  }
+  const int w = CAVE_LX * int(cell), h = CAVE_LY * int(cell);
+  std::vector<uint8_t> rgb(size_t(w) * h * 3);
+  for (int cy = 0; cy < CAVE_LY; ++cy)
+    for (int cx = 0; cx < CAVE_LX; ++cx) {
+      int code = CAVE[cy * CAVE_LX + cx] & CODE_MASK;
+      const uint8_t* b = code < 31 ? blocks[code] + 4 : nullptr;
+      for (int y = 0; y < cell; ++y)
+        for (int x = 0; x < cell; ++x) {
+          // Shrunk like the zoomed view: the source pixel by truncation.
+          uint8_t v = b ? b[(y * 20 / cell) * 20 + x * 20 / cell] : 0;
+          size_t o = (size_t(cy * cell + y) * w + size_t(cx * cell + x)) * 3;
+          rgb[o] = uint8_t(pal[v].r * 255 / 63);
+          rgb[o + 1] = uint8_t(pal[v].g * 255 / 63);
+          rgb[o + 2] = uint8_t(pal[v].b * 255 / 63);
+        }
+    }
+  if (!write_rgb_png(out, w, h, rgb)) return fail("render", out + ": cannot write the picture");
+  return 0;
+}
+
+const Command kRender{"render", "LEVEL OUT.png [--data DIR] [--cell N]",
+                      "draw the whole cave with the shipped blocks (N pixels a cell, default 20)",
+                      run_render};
+
+}  // namespace
+}  // namespace gvtool

@@ -1,0 +1,415 @@
+// gvtool simulate, script, replay: a level's solution, tried and proven.
+//
+//   gvtool simulate LEVEL [--moves M] [--speed N] [--out FILE.gvc] [--trace]
+//       plays the moves with the game's own rule engine and player moves, frame
+//       by frame in the order of the one-player game, and says how it ends
+//   gvtool script LEVEL [--moves M] [--name NAME] [--speed N] [--shot FILE]
+//       prints the headless script that plays the level in the real game
+//   gvtool replay LEVEL [--moves M] [--name NAME] [--game BIN] [--data DIR]
+//       runs that script through the real game and says whether it won
+//
+// The moves default to the level's own "solution" line. Each move is held for
+// one step of _SPEED_ frames: a step starts two frames after a tick, so the
+// timing of the keys never falls on the edge of a tick.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common.h"
+#include "display.h"
+#include "engine.h"
+#include "gvtool.h"
+#include "keyhand.h"
+#include "levelmap.h"
+#include "levels.h"
+#include "main.h"
+#include "rules.h"
+
+namespace gvtool {
+namespace {
+
+int fail(const char* cmd, const std::string& msg) {
+  std::fprintf(stderr, "gvtool %s: %s\n", cmd, msg.c_str());
+  return 2;
+}
+
+// The frame (counted from the first frame of the game, 0) in which step i's
+// key goes down, and the one in which it comes up again. The first tick is in
+// frame speed-1; steps are centred between ticks.
+struct Timing {
+  int speed = 6;
+  int press(size_t i) const { return 1 + int(i) * speed; }
+  int target(size_t i) const { return 2 + int(i) * speed; }
+};
+
+struct KeyEvent {
+  int frame;
+  char move;  // U D L R
+  bool down;
+};
+
+// Key events for the moves: a key goes down a frame before its step and up
+// a frame after, or stays down through a run of the same move.
+std::vector<KeyEvent> key_events(const std::string& moves, const Timing& t) {
+  std::vector<KeyEvent> ev;
+  for (size_t i = 0; i < moves.size(); ++i) {
+    char m = moves[i];
+    if (m == '.') continue;
+    if (i == 0 || moves[i - 1] != m) ev.push_back({t.press(i), m, true});
+    if (i + 1 == moves.size() || moves[i + 1] != m) ev.push_back({t.target(i) + 1, m, false});
+  }
+  return ev;
+}
+
+uint8_t binding(char m) {
+  switch (m) {
+    case 'U':
+      return UP1;
+    case 'D':
+      return DN1;
+    case 'L':
+      return LT1;
+    default:
+      return RT1;
+  }
+}
+
+struct Outcome {
+  bool completed = false, dead = false;
+  int frame = 0;
+  size_t step = 0;
+};
+
+// The one-player game's frame without its picture and sound: the cannon lamp
+// (it restarts the cannon count), the tick, the move attempt, the countdown.
+Outcome simulate(const std::string& moves, const Timing& t, bool trace) {
+  std::vector<KeyEvent> ev = key_events(moves, t);
+  for (auto& k : KEYSTAT) k = 0;
+  IS_FIRE = 1;
+  O_IS_FIRE = 1;
+  CANON = 0;
+  DIE1 = DIE2 = 0;
+  int16_t sx = 0, sy = 0;
+  bool found = false;
+  for (int i = 0; i < CAVE_LX * CAVE_LY && !found; ++i) {
+    uint8_t c = CAVE[i] & CODE_MASK;
+    if (c == START1 || (c >= PLAYER1_FRONT && c <= PLAYER1_RIGHT)) {
+      sx = int16_t(i % CAVE_LX);
+      sy = int16_t(i / CAVE_LX);
+      found = true;
+    }
+  }
+  J1X = sx;
+  J1Y = sy;
+  TIME_FLAG = 0;
+  DIAM1 = 0;
+  OPEN1 = NRDIAM1 == 0 ? 1 : 0;
+  RDIAM1 = NRDIAM1;
+  FACING1 = 0;
+  KEYREP1 = 0;
+  FIRING1 = 0;
+  SND = 60;
+  _SPEED_ = int16_t(t.speed);
+  Outcome o;
+  const int last = t.target(moves.size()) + 40 * t.speed;
+  size_t next = 0;
+  for (int f = 0; f <= last; ++f) {
+    while (next < ev.size() && ev[next].frame <= f) {
+      KEYSTAT[binding(ev[next].move)] = ev[next].down ? 1 : 0;
+      ++next;
+    }
+    if (IS_FIRE != O_IS_FIRE) {
+      O_IS_FIRE = IS_FIRE;
+      CANON = uint16_t(CANON_FIRE - 1);
+    }
+    TIME_FLAG = int16_t(TIME_FLAG + 1);
+    if (TIME_FLAG == _SPEED_) {
+      TIME_FLAG = 0;
+      APPLY_RULES();
+      if (FIRING1 > 0) --FIRING1;
+    }
+    if (DIE1 == 0) {
+      int16_t ox = J1X, oy = J1Y;
+      int16_t m = MOVE_PLAYER1();
+      if (trace && m != MOVE_NONE)
+        std::printf("frame %5d  step %4d  %d,%d -> %d,%d  diamonds %u/%u\n", f, (f - 2) / t.speed,
+                    ox, oy, J1X, J1Y, DIAM1, RDIAM1);
+      if (m == MOVE_EXIT) {
+        o.completed = true;
+        o.frame = f;
+        o.step = size_t((f - 2 + t.speed / 2) / t.speed);
+        return o;
+      }
+    } else if (!o.dead) {
+      o.dead = true;
+      o.frame = f;
+      o.step = size_t((f - 2 + t.speed / 2) / t.speed);
+    }
+    if (KEYREP1 > 0) --KEYREP1;
+  }
+  if (!o.dead) o.frame = last;
+  return o;
+}
+
+struct Args {
+  std::string level, moves_text, name, game, data, out, shot, keep;
+  bool have_moves = false, trace = false;
+  long speed = 6;
+};
+
+bool parse_args(const char* cmd, int argc, char** argv, Args* a, std::string* err) {
+  for (int i = 1; i < argc; ++i) {
+    std::string s = argv[i];
+    auto value = [&](std::string* dst) {
+      if (i + 1 >= argc) {
+        *err = s + " needs a value";
+        return false;
+      }
+      *dst = argv[++i];
+      return true;
+    };
+    if (s == "--moves") {
+      if (!value(&a->moves_text)) return false;
+      a->have_moves = true;
+    } else if (s == "--name") {
+      if (!value(&a->name)) return false;
+    } else if (s == "--game") {
+      if (!value(&a->game)) return false;
+    } else if (s == "--data") {
+      if (!value(&a->data)) return false;
+    } else if (s == "--out") {
+      if (!value(&a->out)) return false;
+    } else if (s == "--shot") {
+      if (!value(&a->shot)) return false;
+    } else if (s == "--keep") {
+      if (!value(&a->keep)) return false;
+    } else if (s == "--speed") {
+      std::string v;
+      if (!value(&v)) return false;
+      if (!parse_long(v.c_str(), 1, 100, &a->speed)) {
+        *err = "--speed takes 1 to 100 frames";
+        return false;
+      }
+    } else if (s == "--trace") {
+      a->trace = true;
+    } else if (s.rfind("--", 0) == 0) {
+      *err = "unknown option " + s;
+      return false;
+    } else if (a->level.empty()) {
+      a->level = s;
+    } else {
+      *err = std::string("one level at a time (") + s + "?)";
+      return false;
+    }
+  }
+  (void)cmd;
+  if (a->level.empty()) {
+    *err = "which level?";
+    return false;
+  }
+  return true;
+}
+
+// Loads the level and its moves.
+bool prepare(const Args& a, LevelText* lt, std::string* moves, std::string* err) {
+  if (!load_level(a.level, lt, err)) return false;
+  std::string text = a.have_moves ? a.moves_text : lt->solution;
+  if (text.empty()) {
+    *err = a.level + ": no solution in the level and no --moves";
+    return false;
+  }
+  if (!expand_solution(text, moves, err)) {
+    *err = a.level + ": " + *err;
+    return false;
+  }
+  return true;
+}
+
+const char* const kSimUsage = "LEVEL [--moves M] [--speed N] [--out FILE.gvc] [--trace]";
+
+int run_simulate(int argc, char** argv) {
+  Args a;
+  std::string err, moves;
+  LevelText lt;
+  if (!parse_args("simulate", argc, argv, &a, &err))
+    return fail("simulate", err + "\nusage: gvtool simulate " + kSimUsage);
+  if (!prepare(a, &lt, &moves, &err)) return fail("simulate", err);
+  Timing t;
+  t.speed = int(a.speed);
+  int16_t pause = int16_t(lt.pause);
+  Outcome o = simulate(moves, t, a.trace);
+  if (!a.out.empty() && !save_level_file(a.out, lt.marker, pause, &err))
+    return fail("simulate", err);
+  if (o.completed) {
+    std::printf("%s: completed in frame %d (step %zu of %zu), %u of %u diamonds\n", a.level.c_str(),
+                o.frame, o.step + 1, moves.size(), DIAM1, RDIAM1);
+    return 0;
+  }
+  if (o.dead)
+    std::printf("%s: player 1 died in frame %d (about step %zu of %zu), %u of %u diamonds\n",
+                a.level.c_str(), o.frame, o.step + 1, moves.size(), DIAM1, RDIAM1);
+  else
+    std::printf("%s: not completed after %zu steps: player at %d,%d, %u of %u diamonds%s\n",
+                a.level.c_str(), moves.size(), J1X, J1Y, DIAM1, RDIAM1, OPEN1 ? ", exit open" : "");
+  return 1;
+}
+
+const Command kSimulate{"simulate", kSimUsage,
+                        "play a solution with the game's rules and moves, without the screen",
+                        run_simulate};
+
+// ---------------------------------------------------------------- script
+
+// The name the play submenu's "Autre niveau" prompt is given: --name, or the
+// level's number from a file name like 07.txt or 7.gvc.
+std::string level_name(const Args& a) {
+  if (!a.name.empty()) return a.name;
+  std::string base = a.level.substr(
+      a.level.find_last_of('/') == std::string::npos ? 0 : a.level.find_last_of('/') + 1);
+  std::string digits;
+  for (char c : base) {
+    if (c < '0' || c > '9') break;
+    digits += c;
+  }
+  while (digits.size() > 1 && digits[0] == '0') digits.erase(0, 1);
+  return digits.empty() ? base.substr(0, base.find('.')) : digits;
+}
+
+// Frames of the script before the game: the title's fade, two steps down to
+// "Jouer", the play submenu's "Autre niveau", the name, then a key at kStart
+// on "Pressez une touche SVP...". The game's first frame is kStart + 1.
+constexpr int kStart = 400;
+
+std::string make_script(const std::string& name, const std::string& moves, const Timing& t,
+                        const std::string& shot, int* quit_frame) {
+  std::string s;
+  char line[160];
+  auto add = [&](int frame, const std::string& what) {
+    std::snprintf(line, sizeof line, "@%d %s\n", frame, what.c_str());
+    s += line;
+  };
+  s += "# Plays the level \"" + name + "\" through the play submenu's \"Autre niveau\".\n";
+  s += "# Made by gvtool script; the game's first frame is frame " + std::to_string(kStart + 1) +
+       ".\n";
+  add(100, "press down");
+  add(101, "release down");
+  add(110, "press down");
+  add(111, "release down");
+  add(120, "press enter");
+  add(121, "release enter");
+  add(220, "press enter");  // the submenu preselects "<Autre niveau>"
+  add(221, "release enter");
+  add(300, "type \"" + name + "\"");
+  add(310, "press enter");
+  add(311, "release enter");
+  add(kStart, "press enter");  // "Pressez une touche SVP..."
+  add(kStart + 1, "release enter");
+  const int g = kStart + 1;  // the game's frame 0
+  static const char* const names[] = {"up", "down", "left", "right"};
+  for (const KeyEvent& e : key_events(moves, t)) {
+    const char* k = e.move == 'U'   ? names[0]
+                    : e.move == 'D' ? names[1]
+                    : e.move == 'L' ? names[2]
+                                    : names[3];
+    add(g + e.frame, std::string(e.down ? "press " : "release ") + k);
+  }
+  // After the last step: the exit's tone (100 frames), a key for the
+  // completion, "n" for "Réessayer?", then Escape, the exit dialogue's second
+  // item and Enter leave the game with its normal exit code, 1. A level that
+  // was not completed never gets there: the run ends with the "quit" below.
+  int end = g + t.target(moves.size()) + 150;
+  if (!shot.empty()) add(end - 40, "shot " + shot);
+  add(end, "press n");
+  add(end + 1, "release n");
+  add(end + 150, "press n");
+  add(end + 151, "release n");
+  add(end + 300, "press esc");
+  add(end + 301, "release esc");
+  add(end + 400, "press down");
+  add(end + 401, "release down");
+  add(end + 410, "press enter");
+  add(end + 411, "release enter");
+  *quit_frame = end + 1000;
+  add(*quit_frame, "quit");
+  return s;
+}
+
+const char* const kScriptUsage = "LEVEL [--moves M] [--name NAME] [--speed N] [--shot FILE.png]";
+
+int run_script(int argc, char** argv) {
+  Args a;
+  std::string err, moves;
+  LevelText lt;
+  if (!parse_args("script", argc, argv, &a, &err))
+    return fail("script", err + "\nusage: gvtool script " + kScriptUsage);
+  if (!prepare(a, &lt, &moves, &err)) return fail("script", err);
+  Timing t;
+  t.speed = int(a.speed);
+  int quit;
+  std::fputs(make_script(level_name(a), moves, t, a.shot, &quit).c_str(), stdout);
+  return 0;
+}
+
+const Command kScript{"script", kScriptUsage,
+                      "print the headless script that plays a level's solution in the game",
+                      run_script};
+
+const char* const kReplayUsage =
+    "LEVEL [--moves M] [--name NAME] [--game BIN] [--data DIR] [--shot FILE.png] [--keep SCRIPT]";
+
+int run_replay(int argc, char** argv) {
+  Args a;
+  std::string err, moves;
+  LevelText lt;
+  if (!parse_args("replay", argc, argv, &a, &err))
+    return fail("replay", err + "\nusage: gvtool replay " + kReplayUsage);
+  if (!prepare(a, &lt, &moves, &err)) return fail("replay", err);
+  Timing t;
+  t.speed = int(a.speed);
+  std::string game = a.game.empty() ? self_dir() + "/gravonite" : a.game;
+  std::string data = a.data.empty() ? default_data_dir() : a.data;
+  if (access(game.c_str(), X_OK) != 0)
+    return fail("replay", game + ": no game to run (--game BIN)");
+  std::string name = level_name(a);
+  int quit;
+  std::string script = make_script(name, moves, t, a.shot, &quit);
+  std::string path =
+      a.keep.empty() ? "/tmp/gvtool-replay-" + std::to_string(getpid()) + ".txt" : a.keep;
+  if (!write_file(path, script)) return fail("replay", path + ": cannot write the script");
+  std::printf("%s: playing \"%s\" in %s (%zu steps)...\n", a.level.c_str(), name.c_str(),
+              game.c_str(), moves.size());
+  std::fflush(stdout);
+  pid_t pid = fork();
+  if (pid < 0) return fail("replay", "cannot start the game");
+  if (pid == 0) {
+    // The game's own text goes to a log; only its verdict matters here.
+    FILE* log = std::freopen("/dev/null", "w", stdout);
+    (void)log;
+    execl(game.c_str(), game.c_str(), "--headless", "--script", path.c_str(), "--data",
+          data.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (a.keep.empty()) std::remove(path.c_str());
+  int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (code == 1) {
+    std::printf("%s: completed in the game\n", a.level.c_str());
+    return 0;
+  }
+  std::printf("%s: NOT completed in the game (it ended with code %d%s)\n", a.level.c_str(), code,
+              code == 4 ? ": still playing when the script ended" : "");
+  return 1;
+}
+
+const Command kReplay{"replay", kReplayUsage,
+                      "play a level's solution through the real game, headless, and say if it won",
+                      run_replay};
+
+}  // namespace
+}  // namespace gvtool
