@@ -10,7 +10,13 @@
 //             next 1/70 s deadline and presents the picture.
 //   headless  no window, a virtual clock, input from a script (docs/SCRIPTS.md),
 //             PNG screenshots, audio captured to a WAV file on request.
-//   terminal  text mode only, on an ANSI terminal (used by `setup`).
+//   terminal  text mode only, on an ANSI terminal (used by `setup`); until
+//             that presenter exists a program preferring it gets the window,
+//             which shows the text screen too.
+//
+// Both keep one logical clock (a retrace wait goes to the next 1/70 s frame
+// boundary, an idle poll on by 1 ms), so a session recorded in the window
+// (--record) replays exactly headless. docs/ARCHITECTURE.md tells the rest.
 //
 // Nothing above lib/ includes SDL or knows which backend runs. The state below
 // is plain memory the library writes directly, as it would write the PC's; the
@@ -45,8 +51,10 @@ const std::string& command_tail();
 
 Backend backend();
 
-// Called when the user closes the window; the program registers its orderly
-// shutdown here. Without one, closing ends the process with code 1.
+// Called when the user closes the window (at the next input point, like any
+// input; a script's "close" does the same); the program registers its orderly
+// shutdown here. Without one, closing ends the process with code 1. If the
+// handler returns, the program goes on.
 void set_close_handler(void (*handler)());
 
 // Until start() runs, the host behaves as a headless backend with no script
@@ -95,7 +103,8 @@ void wait_retrace();
 void idle();
 // Takes pending events without letting time pass.
 void pump();
-// Frames (1/70 s) since start, on the backend's clock.
+// Frames (1/70 s) since start on the logical clock: in a loop that waits for
+// the retrace, the number of retrace waits. Script frames count the same.
 uint32_t frame_count();
 
 // ---------------------------------------------------------------- keyboard

@@ -256,10 +256,19 @@ void set_close_handler(void (*handler)()) {
   g_close_handler = handler;
 }
 
+namespace {
+bool g_mirror_held = false;
+std::string g_mirror_kept;
+bool g_mirror_open_line = false;  // the mirrored text does not end with a line feed
+}  // namespace
+
 void exit_process(int code) {
   if (!g_exiting) {
     g_exiting = true;
     if (g_backend != nullptr) g_backend->close();
+    // DOS left its last message on the screen with the prompt below it; the
+    // terminal's prompt must not start on the message's line.
+    if (g_mirror_open_line && !g_mirror_held) std::fputc('\n', stdout);
     audio::capture_close();
     if (g_record != nullptr) {
       std::fprintf(g_record, "# session ended at frame %u\n", frame_count());
@@ -729,11 +738,6 @@ void set_mouse_state(int16_t x, int16_t y, uint16_t buttons) {
 
 // ---------------------------------------------------------------- console
 
-namespace {
-bool g_mirror_held = false;
-std::string g_mirror_kept;
-}  // namespace
-
 void detail::mirror_hold(bool hold) {
   g_mirror_held = hold;
   if (!hold && !g_mirror_kept.empty()) {
@@ -751,6 +755,7 @@ void console_mirror(const char* cp850, size_t len) {
     if (c == '\r') continue;
     cp850::utf8_append(&out, cp850::to_unicode(c));
   }
+  if (!out.empty()) g_mirror_open_line = out.back() != '\n';
   if (g_mirror_held) {
     g_mirror_kept += out;
     return;

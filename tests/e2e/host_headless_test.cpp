@@ -99,7 +99,9 @@ TEST(HostHeadless, ScriptRunningOutEndsTheRun) {
   EXPECT_EQ(r.exit_code, 3) << r.err;
   EXPECT_NE(r.out.find("key 1E61 at frame 70"), std::string::npos) << r.out;
   EXPECT_NE(r.err.find("the script has no more input"), std::string::npos) << r.err;
-  auto none = gvtest::run(kDemo, {"--headless"}, {dir, {}, "", 60});
+  gvtest::RunOptions o;
+  o.cwd = dir;
+  auto none = gvtest::run(kDemo, {"--headless"}, o);
   EXPECT_EQ(none.exit_code, 3) << "without a script the first wait for input ends the run";
 }
 

@@ -28,9 +28,14 @@ std::string game_dir(const char* cfg) {
 }
 
 gvtest::RunResult run_game(const std::string& dir, const std::string& script,
-                           const std::vector<std::string>& args = {}) {
+                           const std::vector<std::string>& args = {},
+                           const std::vector<std::string>& host_options = {}) {
   gvtest::write_bytes(dir + "/run.gvs", script);
-  std::vector<std::string> all = {"--headless", "--script", dir + "/run.gvs", "--data", dir};
+  std::vector<std::string> all = host_options;
+  for (const char* o : {"--headless", "--script"}) all.push_back(o);
+  all.push_back(dir + "/run.gvs");
+  all.push_back("--data");
+  all.push_back(dir);
   all.insert(all.end(), args.begin(), args.end());
   gvtest::RunOptions opt;
   opt.timeout_seconds = 60;
@@ -90,6 +95,17 @@ TEST(Startup, NoKeyWaitGoesStraightToGraphics) {
   gvtest::RunResult r = run_game(dir, "");
   EXPECT_EQ(r.exit_code, host::kExitScriptExhausted) << r.out << r.err;
   EXPECT_EQ(r.out, kBanner + "Chargement...100%\n=> KEYBOARD.DAT absent!!!\n");
+}
+
+TEST(Startup, WithoutMouseStillReachesTheMenu) {
+  std::string dir = game_dir("No_startup_waitkey\n");
+  gvtest::RunResult r = run_game(dir, "", {}, {"--no-mouse"});
+  EXPECT_EQ(r.exit_code, host::kExitScriptExhausted) << r.out << r.err;
+  EXPECT_EQ(r.out,
+            "\nGRAVONITE --- Enhanced version\n--- Version 1.0b ---\nType syst\xc3\xa8me:AT\n"
+            "CPU:486 ou sup\xc3\xa9rieur\n"
+            "Erreur:Souris non pr\xc3\xa9sente!\n"
+            "Chargement...100%\n=> KEYBOARD.DAT absent!!!\n");
 }
 
 struct Failure {

@@ -51,6 +51,7 @@ RunResult run(const std::string& program, const std::vector<std::string>& args,
       std::fprintf(stderr, "cannot enter %s: %s\n", opt.cwd.c_str(), std::strerror(errno));
       _exit(127);
     }
+    for (const auto& k : opt.unset_env) unsetenv(k.c_str());
     for (const auto& [k, v] : opt.env) setenv(k.c_str(), v.c_str(), 1);
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
@@ -64,17 +65,20 @@ RunResult run(const std::string& program, const std::vector<std::string>& args,
   close(out_pipe[1]);
   close(err_pipe[1]);
   close(in_pipe[0]);
-  // Standard input: written in full up front when it fits the pipe, which
-  // the short inputs of the tests do.
-  if (!opt.stdin_text.empty()) {
-    signal(SIGPIPE, SIG_IGN);
-    ssize_t n = write(in_pipe[1], opt.stdin_text.data(), opt.stdin_text.size());
-    (void)n;
+  // Standard input is written as the program takes it, while its output is
+  // read, so neither side can block the other.
+  signal(SIGPIPE, SIG_IGN);
+  size_t in_done = 0;
+  int in_fd = in_pipe[1];
+  if (opt.stdin_text.empty()) {
+    close(in_fd);
+    in_fd = -1;
+  } else {
+    fcntl(in_fd, F_SETFL, fcntl(in_fd, F_GETFL) | O_NONBLOCK);
   }
-  close(in_pipe[1]);
 
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(opt.timeout_seconds);
-  pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
+  pollfd fds[3] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}, {in_fd, POLLOUT, 0}};
   int open_fds = 2;
   char buf[65536];
   while (open_fds > 0) {
@@ -86,8 +90,18 @@ RunResult run(const std::string& program, const std::vector<std::string>& args,
       kill(-pid, SIGKILL);
       break;
     }
-    int pr = poll(fds, 2, static_cast<int>(std::min<long long>(left, 1000)));
+    fds[2].fd = in_fd;
+    int pr = poll(fds, 3, static_cast<int>(std::min<long long>(left, 1000)));
     if (pr < 0 && errno != EINTR) break;
+    if (in_fd >= 0 && (fds[2].revents & (POLLOUT | POLLERR | POLLHUP))) {
+      ssize_t n = write(in_fd, opt.stdin_text.data() + in_done, opt.stdin_text.size() - in_done);
+      if (n > 0) in_done += static_cast<size_t>(n);
+      if (n < 0 && errno != EAGAIN && errno != EINTR) in_done = opt.stdin_text.size();
+      if (in_done >= opt.stdin_text.size()) {
+        close(in_fd);
+        in_fd = -1;
+      }
+    }
     for (int k = 0; k < 2; k++) {
       if (fds[k].fd < 0 || !(fds[k].revents & (POLLIN | POLLHUP | POLLERR))) continue;
       ssize_t n = read(fds[k].fd, buf, sizeof buf);
@@ -100,8 +114,9 @@ RunResult run(const std::string& program, const std::vector<std::string>& args,
       }
     }
   }
-  for (auto& f : fds)
-    if (f.fd >= 0) close(f.fd);
+  if (in_fd >= 0) close(in_fd);
+  for (int k = 0; k < 2; k++)
+    if (fds[k].fd >= 0) close(fds[k].fd);
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }

@@ -22,6 +22,7 @@ struct RunOptions {
   std::vector<std::pair<std::string, std::string>> env;  // added to the environment
   std::string stdin_text;                                // fed to standard input
   int timeout_seconds = 120;
+  std::vector<std::string> unset_env;  // taken out of it (e.g. "DISPLAY")
 };
 
 // Runs program with args, waits (killing it after the timeout) and returns
