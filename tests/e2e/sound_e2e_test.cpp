@@ -138,7 +138,10 @@ TEST(SoundE2E, TheWindowsAudioDeviceSoundsTheBeeps) {
   opt.env = {{"DISPLAY", ":0"},
              {"SDL_VIDEODRIVER", "dummy"},
              {"SDL_AUDIODRIVER", "disk"},
-             {"SDL_DISKAUDIOFILE", raw}};
+             {"SDL_DISKAUDIOFILE", raw},
+             // The system's D-Bus library, loaded by SDL, keeps a block to the
+             // end; that is not ours to report in a sanitizer build.
+             {"ASAN_OPTIONS", "detect_leaks=0"}};
   const gvtest::RunResult r =
       gvtest::run(GV_GRAVONITE_BIN, {"--data", dir, "--script", dir + "/beeps.txt"}, opt);
   ASSERT_EQ(r.exit_code, host::kExitScriptQuit) << r.out << r.err;
@@ -161,6 +164,25 @@ TEST(SoundE2E, TheWindowsAudioDeviceSoundsTheBeeps) {
     EXPECT_NEAR(hz, 1193182.0 / 2000, 1193182.0 / 2000 * 0.01) << "beep " << i;
     std::printf("device beep %d: %.2f frames, %.2f Hz\n", i, s.length() / (rate * kFrame), hz);
   }
+}
+
+// A window without any audio output has no sound card: a configuration that
+// asks for it ends at start-up with the card's message, and code 1.
+TEST(SoundE2E, NoAudioDeviceMeansNoSoundCard) {
+  const std::string dir = gvtest::make_temp_dir(GV_DATA_DIR);
+  gvtest::write_file(dir + "/game.cfg", gvtest::read_file(dir + "/game.cfg") + "\nSound_Blaster\n");
+  gvtest::write_file(dir + "/none.txt", "@300 quit\n");
+  gvtest::RunOptions opt;
+  opt.env = {{"DISPLAY", ":0"},
+             {"SDL_VIDEODRIVER", "dummy"},
+             {"SDL_AUDIODRIVER", "no-such-driver"},
+             {"ASAN_OPTIONS", "detect_leaks=0"}};
+  const gvtest::RunResult r =
+      gvtest::run(GV_GRAVONITE_BIN, {"--data", dir, "--script", dir + "/none.txt"}, opt);
+  EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
+  EXPECT_NE(r.out.find("Impossible d'initialiser la carte Sound Blaster (ou compatible)!"),
+            std::string::npos)
+      << r.out;
 }
 
 }  // namespace

@@ -61,6 +61,23 @@ lit() {
 
 sleep 2.5  # the fade-in of the menu picture
 shot menu
+# The introduction: the team picture, the text, back to the menu with a fade.
+press Return 2
+shot team
+press space 2.5
+shot intro
+press space 3
+# "<Jouer>", "<Autre niveau>": a level that does not exist, then back.
+press Down; press Down; press Return 0.8
+shot play
+press Return 0.8
+xdotool type --delay 60 absent
+sleep 0.3
+press Return 0.6
+shot custom_missing
+press space 0.6
+press Escape 0.8
+press Up; press Up
 # "<Options>", the sound switched off, back with Escape.
 press Down; press Down; press Down; press Return 1
 shot options
@@ -84,7 +101,7 @@ GPID=
 
 fail=0
 [ "$CODE" = 1 ] || { echo "exit code $CODE, expected 1"; fail=1; }
-for s in menu options options_sound_off bye; do
+for s in menu team intro play custom_missing options options_sound_off bye; do
   [ -f "$WORK/$s.png" ] || { echo "no screenshot $s"; fail=1; continue; }
   l=$(lit "$s")
   awk -v l="$l" 'BEGIN { exit !(l > 0.002) }' || { echo "screenshot $s is black ($l)"; fail=1; }

@@ -393,6 +393,30 @@ const TickCase kFallCases[] = {
         #..................r.r.r.r.r.r.r...#
         #...................r.r.r.r.r.r.r..#
         ####################################)"},
+    // The row below is handled first: a creature that steps out from under
+    // a falling rock is missed, one that steps under it is crushed.
+    {"CreatureStepsAwayFromFallingRock", R"(
+        #####
+        #.R.#
+        #.C.#
+        #...#
+        #####)", 1, R"(
+        #####
+        #...#
+        #.R.#
+        #.C.#
+        #####)", 10, 0, 0, {}, {}, 2, 3},
+    {"CreatureStepsUnderFallingRock", R"(
+        ######
+        #.R..#
+        #C...#
+        #....#
+        ######)", 1, R"(
+        ######
+        #xxx.#
+        #xxx.#
+        #xxx.#
+        ######)", 810, 0, 0, {}, {}, 4, 2},
 };
 
 const TickCase kBallCases[] = {

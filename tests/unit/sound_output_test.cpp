@@ -236,6 +236,24 @@ TEST(SoundCard, TransferPlaysCountPlusOneBytesThenFlagsItsEnd) {
   SB_EXIT();
 }
 
+TEST(SoundCard, AnEmptyTransferReadsNothingAndEndsAtOnce) {
+  // A count of 0 - 1 would have the card read 65536 bytes from a buffer
+  // that holds none of them: nothing is played, and the transfer is over.
+  host::audio::device_opened(48000);
+  ASSERT_NE(SB_INIT(), 0);
+  SB_SETFREQ(10000);
+  const uint8_t one[1] = {255};
+  Listening ear;
+  SB_PLAYDMA(0, one);
+  EXPECT_EQ(SB_DMACOUNT, 0xFFFF);
+  EXPECT_EQ(SB_ENDFLAG, 0);
+  ear.frames(1);
+  EXPECT_EQ(SB_ENDFLAG, 1);
+  const wav_probe::Wav w = ear.finish();
+  EXPECT_LT(wav_probe::rms(w.samples, 0, long(w.samples.size())), 0.5);
+  SB_EXIT();
+}
+
 TEST(SoundCard, NewTransferReplacesTheOldAtOnce) {
   host::audio::device_opened(48000);
   ASSERT_NE(SB_INIT(), 0);
