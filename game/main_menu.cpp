@@ -124,7 +124,7 @@ int16_t TEXT_MAIN_MENU() {
 }
 
 int16_t GRAPHIC_MAIN_MENU() {
-  int16_t t = MM;
+  int16_t t = MM >= 0 && MM <= 4 ? MM : 0;  // the five blocks are all there is
   for (;;) {
     // Highlight item t over the picture, keeping what was under it.
     MM = t;

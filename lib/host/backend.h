@@ -70,7 +70,13 @@ uint64_t clock_advance_to_next_frame();
 // at the very same input point.
 void load_script(std::vector<ScriptEvent> events);
 bool script_given();
-void queue_live_event(ScriptEvent ev);
+// min_frame: due no earlier than this (a release goes at least one frame
+// after its press, so a program polling once a frame sees every press).
+void queue_live_event(ScriptEvent ev, uint32_t min_frame = 0);
+// A layout character that came apart from its key press (an input method
+// sends its text later): given to the latest live press still waiting to be
+// delivered, if it has none. False when there is no such press.
+bool attach_layout_char(uint8_t cp850);
 // At every input point (retrace wait, idle, pump): delivers what is due.
 void deliver_due_events();
 // At an idle poll: with a script and nothing left to deliver, the run ends.

@@ -10,9 +10,9 @@
 //             next 1/70 s deadline and presents the picture.
 //   headless  no window, a virtual clock, input from a script (docs/SCRIPTS.md),
 //             PNG screenshots, audio captured to a WAV file on request.
-//   terminal  text mode only, on an ANSI terminal (used by `setup`); until
-//             that presenter exists a program preferring it gets the window,
-//             which shows the text screen too.
+//   terminal  text mode only, on an ANSI terminal (used by `setup` when its
+//             standard input and output are terminals; else the window,
+//             which shows the text screen too).
 //
 // Both keep one logical clock (a retrace wait goes to the next 1/70 s frame
 // boundary, an idle poll on by 1 ms), so a session recorded in the window

@@ -337,12 +337,23 @@ bool script_given() {
   return g_script_given;
 }
 
-void queue_live_event(ScriptEvent ev) {
-  ev.frame = frame_count() + 1;
+void queue_live_event(ScriptEvent ev, uint32_t min_frame) {
+  ev.frame = std::max(frame_count() + 1, min_frame);
   ev.line = 0;
   auto it = std::upper_bound(g_events.begin(), g_events.end(), ev.frame,
                              [](uint32_t f, const ScriptEvent& e) { return f < e.frame; });
   g_events.insert(it, std::move(ev));
+}
+
+bool attach_layout_char(uint8_t cp850) {
+  for (auto it = g_events.rbegin(); it != g_events.rend(); ++it) {
+    if (it->line != 0 || it->kind != ScriptEvent::Key) continue;  // script events
+    if (!it->down) continue;  // a release between: look further back
+    if (it->ch != 0) return false;
+    it->ch = cp850;
+    return true;
+  }
+  return false;
 }
 
 void feed_key_event(uint16_t key, bool down, uint8_t layout_char) {

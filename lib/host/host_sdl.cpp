@@ -160,6 +160,7 @@ uint8_t sdl_text_to_cp850(const char* utf8) {
 }
 
 void sdl_key_event(SDL_Scancode sc, bool down, const char* text) {
+  static uint32_t press_due[0x200];  // by key: the frame its last press is due
   uint16_t key;
   if (!sdl_scancode_to_set1(sc, &key)) return;
   ScriptEvent ev;
@@ -167,7 +168,13 @@ void sdl_key_event(SDL_Scancode sc, bool down, const char* text) {
   ev.key = key;
   ev.down = down;
   ev.ch = down ? sdl_text_to_cp850(text) : 0;
-  queue_live_event(ev);
+  if (down) {
+    press_due[key & 0x1FF] = frame_count() + 1;
+    queue_live_event(ev);
+  } else {
+    // A tap shorter than a frame is still down for one frame.
+    queue_live_event(ev, press_due[key & 0x1FF] + 1);
+  }
 }
 
 // ---------------------------------------------------------------- the backend
@@ -342,10 +349,13 @@ class SdlBackend final : public BackendImpl {
         case SDL_KEYUP:
           sdl_key_event(e.key.keysym.scancode, false, nullptr);
           break;
+        case SDL_TEXTINPUT:  // text that did not come right after its key press
+          if (uint8_t ch = sdl_text_to_cp850(e.text.text)) attach_layout_char(ch);
+          break;
         case SDL_MOUSEMOTION:
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
-          mouse_moved();
+          mouse_event(e);
           break;
         default:
           break;
@@ -374,9 +384,23 @@ class SdlBackend final : public BackendImpl {
   }
   void drop_text_event() { take_text_event(); }
 
-  void mouse_moved() {
+  // Pointer events: the position the event gives, the buttons as the events
+  // leave them (not as they are by now: a quick click must not be lost).
+  void mouse_event(const SDL_Event& e) {
     int wx, wy;
-    Uint32 b = SDL_GetMouseState(&wx, &wy);
+    uint16_t buttons = mouse_buttons_;
+    if (e.type == SDL_MOUSEMOTION) {
+      wx = e.motion.x;
+      wy = e.motion.y;
+    } else {
+      wx = e.button.x;
+      wy = e.button.y;
+      uint16_t bit = e.button.button == SDL_BUTTON_LEFT     ? 1
+                     : e.button.button == SDL_BUTTON_RIGHT  ? 2
+                     : e.button.button == SDL_BUTTON_MIDDLE ? 4
+                                                            : 0;
+      buttons = e.type == SDL_MOUSEBUTTONDOWN ? (buttons | bit) : (buttons & ~bit);
+    }
     // Window coordinates to the picture's, then to the driver's 640 x 200.
     int ww, wh, ow, oh;
     SDL_GetWindowSize(window_, &ww, &wh);
@@ -388,10 +412,9 @@ class SdlBackend final : public BackendImpl {
     int y = r.h > 0 ? static_cast<int>((py - r.y) * 200 / r.h) : 0;
     x = x < 0 ? 0 : x > 639 ? 639 : x;
     y = y < 0 ? 0 : y > 199 ? 199 : y;
-    uint16_t buttons = 0;
-    if (b & SDL_BUTTON_LMASK) buttons |= 1;
-    if (b & SDL_BUTTON_RMASK) buttons |= 2;
-    if (b & SDL_BUTTON_MMASK) buttons |= 4;
+    const uint16_t released = mouse_buttons_ & ~buttons;
+    const uint16_t pressed = buttons & ~mouse_buttons_;
+    mouse_buttons_ = buttons;
     if (x == last_mx_ && y == last_my_ && buttons == last_mb_) return;
     last_mx_ = x;
     last_my_ = y;
@@ -402,7 +425,13 @@ class SdlBackend final : public BackendImpl {
     ev.x = static_cast<int16_t>(x);
     ev.y = static_cast<int16_t>(y);
     ev.buttons = buttons;
-    queue_live_event(ev);
+    // A click shorter than a frame still holds the button for one frame, and
+    // nothing after it may come sooner (the queue stays in time order).
+    uint32_t min_frame = released ? button_due_ + 1 : 0;
+    min_frame = std::max(min_frame, last_mouse_due_);
+    queue_live_event(ev, min_frame);
+    last_mouse_due_ = std::max(frame_count() + 1, min_frame);
+    if (pressed) button_due_ = last_mouse_due_;
   }
 
   void toggle_fullscreen() {
@@ -513,6 +542,8 @@ class SdlBackend final : public BackendImpl {
   Clock::time_point last_take_{};
   int last_mx_ = -1, last_my_ = -1;
   uint16_t last_mb_ = 0;
+  uint16_t mouse_buttons_ = 0;
+  uint32_t button_due_ = 0, last_mouse_due_ = 0;
 };
 
 }  // namespace

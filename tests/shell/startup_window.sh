@@ -50,12 +50,21 @@ for _ in $(seq 1 100); do
 done
 [ -n "$win" ] || fail "no window"
 
-# The start-up, the fade-in of the menu picture (64 frames), then the menu.
-sleep 3
-kill -0 "$game_pid" 2>/dev/null || fail "the game ended before its menu"
-import -window "$win" "$work/shot.png" || fail "no screenshot"
-colours=$(convert "$work/shot.png" -format %k info:)
-[ "$colours" -gt 8 ] || fail "the window shows $colours colours, not the menu picture"
+# The start-up, the fade-in of the menu picture (64 frames), then the menu:
+# look until the window shows the picture (a sanitizer build on a busy machine
+# takes a while). The text screen has at most 16 colours, the picture many more.
+colours=0
+for _ in $(seq 1 60); do
+  kill -0 "$game_pid" 2>/dev/null || fail "the game ended before its menu"
+  if import -window "$win" "$work/shot.png" 2>/dev/null; then
+    colours=$(convert "$work/shot.png" -format %k info:)
+    [ "$colours" -gt 32 ] && break
+  fi
+  sleep 0.5
+done
+[ "$colours" -gt 32 ] || fail "the window shows $colours colours, not the menu picture"
+# Let the fade finish before closing.
+sleep 1
 
 # The close button: what a window manager sends to the window.
 python3 - "$win" <<'PY' || fail "cannot send the close message"

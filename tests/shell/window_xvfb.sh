@@ -91,8 +91,17 @@ read -r W H < <(identify -format "%w %h" "$WORK/wide.png")
 [ "$(pixel "$WORK/wide.png" 890 300)" = "$(bar 15)" ] || fail "the picture does not end at x=900"
 echo "wide window: 800x600 picture centred"
 
-# --- keys typed into the window, then Escape
+# --- keys typed into the window, the pointer moved over it, then Escape.
+# The window is 1000 x 600 now: the picture spans x 100..899, so its corners
+# and centre are the driver's (0, 0), (639, 199) and (320, 100).
 xdotool key --window "$WIN" a shift+b Up F1 KP_Add
+xdotool mousemove --window "$WIN" 100 0
+sleep 0.2
+xdotool mousemove --window "$WIN" 899 599
+sleep 0.2
+xdotool mousemove --window "$WIN" 20 300
+sleep 0.2
+xdotool mousemove --window "$WIN" 500 300 click 3
 sleep 0.3
 xdotool key --window "$WIN" Escape
 wait_demo 0
@@ -100,6 +109,10 @@ for k in 1E61 3042 4800 3B00 4E2B 011B; do
   grep -q "key $k" "$WORK/out.txt" || fail "key $k did not arrive"
 done
 echo "keys: a B Up F1 kp+ Esc arrive with their codes"
+for m in "0 0 0" "639 199 0" "0 100 0" "320 100 2" "320 100 0"; do
+  grep -q "mouse $m " "$WORK/out.txt" || fail "the pointer did not give \"mouse $m\""
+done
+echo "mouse: window positions map onto 640 x 200, clamped at the picture's edges"
 
 # --- a French layout types é and ç
 # (Some X servers accept the layout but keep their keymap: check it took.)

@@ -64,8 +64,9 @@ TEST(SdlKeys, GreyKeysComeWithThePrefix) {
   host::detail::sdl_key_event(SDL_SCANCODE_KP_6, true, nullptr);
   host::detail::sdl_key_event(SDL_SCANCODE_RCTRL, true, nullptr);
   host::wait_retrace();
+  host::wait_retrace();  // the release of the tapped key comes a frame later
   host::set_keyboard_vector(host::bios_keyboard_handler);
-  EXPECT_EQ(seen, (std::vector<uint8_t>{0xE0, 0x4D, 0xE0, 0xCD, 0x4D, 0xE0, 0x1D}));
+  EXPECT_EQ(seen, (std::vector<uint8_t>{0xE0, 0x4D, 0x4D, 0xE0, 0x1D, 0xE0, 0xCD}));
 }
 
 TEST(SdlKeys, ScancodeTable) {
@@ -99,6 +100,47 @@ TEST(SdlKeys, ScancodeTable) {
   EXPECT_EQ(host::detail::sdl_text_to_cp850("\xc3\xa9"), 0x82);
   EXPECT_EQ(host::detail::sdl_text_to_cp850("ab"), 0) << "two characters are not one key's";
   EXPECT_EQ(host::detail::sdl_text_to_cp850("\xe2\x82\xac"), 0) << "no euro in code page 850";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SdlKeys, TextArrivingAfterItsPressStillBelongsToIt) {
+  host::detail::keyboard_reset();
+  // An input method hands over "é" after the press (and even the release)
+  // of its key, but before the press is delivered.
+  host::detail::sdl_key_event(SDL_SCANCODE_2, true, nullptr);
+  host::detail::sdl_key_event(SDL_SCANCODE_2, false, nullptr);
+  EXPECT_TRUE(host::detail::attach_layout_char(0x82));
+  EXPECT_FALSE(host::detail::attach_layout_char(0x87)) << "that press has its character";
+  EXPECT_EQ(after_next_frame(), (std::vector<uint16_t>{0x0382}));
+  EXPECT_FALSE(host::detail::attach_layout_char(0x87)) << "delivered presses are past changing";
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<uint8_t>* g_bytes;
+void record_byte() {
+  g_bytes->push_back(host::keyboard_port());
+}
+
+TEST(SdlKeys, ATapShorterThanAFrameIsDownForOneFrame) {
+  host::wait_retrace();  // what earlier tests left waiting
+  host::wait_retrace();
+  host::detail::keyboard_reset();
+  std::vector<uint8_t> bytes;
+  g_bytes = &bytes;
+  host::set_keyboard_vector(record_byte);
+  host::detail::sdl_key_event(SDL_SCANCODE_E, true, "e");
+  host::detail::sdl_key_event(SDL_SCANCODE_E, false, nullptr);
+  host::wait_retrace();
+  EXPECT_EQ(bytes, (std::vector<uint8_t>{0x12})) << "the press alone in the first frame";
+  host::wait_retrace();
+  EXPECT_EQ(bytes, (std::vector<uint8_t>{0x12, 0x92})) << "the release in the next";
+  host::set_keyboard_vector(host::bios_keyboard_handler);
 }
 
 }  // namespace

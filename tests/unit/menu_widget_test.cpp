@@ -153,6 +153,22 @@ TEST_F(MenuWidget, VerticalItemsAreCentredWithADarkRimAndTheSelectionInk) {
             64000);
 }
 
+TEST_F(MenuWidget, LeavesTheTextColourSevenOnZeroBehind) {
+  for (Key k : {ENTER, ESC, X}) {
+    SCOPED_TRACE(int(k.make));
+    host::key_queue_clear();
+    press(k);
+    GOXY13(0, 70);
+    MENU(0, 0, THREE);
+    std::memset(host::VGA, 5, 64000);
+    GOXY13(0, 0);
+    AFFC13('A');
+    EXPECT_EQ(count_in(0, 0, 8, 8, 7) + count_in(0, 0, 8, 8, 0), 64);
+    EXPECT_GT(count_in(0, 0, 8, 8, 7), 0);
+    EXPECT_GT(count_in(0, 0, 8, 8, 0), 0);
+  }
+}
+
 TEST_F(MenuWidget, HorizontalItemsFollowEachOtherOnePixelApart) {
   static const char* const two[] = {"AB", "C", nullptr};
   press(ENTER);

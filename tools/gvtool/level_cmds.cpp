@@ -217,9 +217,9 @@ int run_render(int argc, char** argv) {
           // Shrunk like the zoomed view: the source pixel by truncation.
           uint8_t v = b ? b[(y * 20 / cell) * 20 + x * 20 / cell] : 0;
           size_t o = (size_t(cy * cell + y) * w + size_t(cx * cell + x)) * 3;
-          rgb[o] = uint8_t(pal[v].r * 255 / 63);
-          rgb[o + 1] = uint8_t(pal[v].g * 255 / 63);
-          rgb[o + 2] = uint8_t(pal[v].b * 255 / 63);
+          rgb[o] = uint8_t((pal[v].r * 255 + 31) / 63);
+          rgb[o + 1] = uint8_t((pal[v].g * 255 + 31) / 63);
+          rgb[o + 2] = uint8_t((pal[v].b * 255 + 31) / 63);
         }
     }
   if (!write_rgb_png(out, w, h, rgb)) return fail("render", out + ": cannot write the picture");

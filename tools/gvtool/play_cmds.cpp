@@ -11,15 +11,19 @@
 // The moves default to the level's own "solution" line. Each move is held for
 // one step of _SPEED_ frames: a step starts two frames after a tick, so the
 // timing of the keys never falls on the edge of a tick.
+#include <png.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "add_fncs.h"
 #include "common.h"
 #include "display.h"
 #include "engine.h"
@@ -160,6 +164,7 @@ struct Args {
   std::string level, moves_text, name, game, data, out, shot, keep;
   bool have_moves = false, trace = false;
   long speed = 6;
+  long shot_frame = -1;  // the game frame of the screenshot; -1: after the last step
 };
 
 bool parse_args(const char* cmd, int argc, char** argv, Args* a, std::string* err) {
@@ -193,6 +198,13 @@ bool parse_args(const char* cmd, int argc, char** argv, Args* a, std::string* er
       if (!value(&v)) return false;
       if (!parse_long(v.c_str(), 1, 100, &a->speed)) {
         *err = "--speed takes 1 to 100 frames";
+        return false;
+      }
+    } else if (s == "--shot-frame") {
+      std::string v;
+      if (!value(&v)) return false;
+      if (!parse_long(v.c_str(), 0, 1000000, &a->shot_frame)) {
+        *err = "--shot-frame takes a frame of the game (0 or more)";
         return false;
       }
     } else if (s == "--trace") {
@@ -286,7 +298,7 @@ std::string level_name(const Args& a) {
 constexpr int kStart = 400;
 
 std::string make_script(const std::string& name, const std::string& moves, const Timing& t,
-                        const std::string& shot, int* quit_frame) {
+                        const std::string& shot, int* quit_frame, long shot_frame = -1) {
   std::string s;
   char line[160];
   auto add = [&](int frame, const std::string& what) {
@@ -323,7 +335,7 @@ std::string make_script(const std::string& name, const std::string& moves, const
   // item and Enter leave the game with its normal exit code, 1. A level that
   // was not completed never gets there: the run ends with the "quit" below.
   int end = g + t.target(moves.size()) + 150;
-  if (!shot.empty()) add(end - 40, "shot " + shot);
+  if (!shot.empty()) add(shot_frame >= 0 ? g + int(shot_frame) : end - 40, "shot " + shot);
   add(end, "press n");
   add(end + 1, "release n");
   add(end + 150, "press n");
@@ -339,7 +351,8 @@ std::string make_script(const std::string& name, const std::string& moves, const
   return s;
 }
 
-const char* const kScriptUsage = "LEVEL [--moves M] [--name NAME] [--speed N] [--shot FILE.png]";
+const char* const kScriptUsage =
+    "LEVEL [--moves M] [--name NAME] [--speed N] [--shot FILE.png] [--shot-frame N]";
 
 int run_script(int argc, char** argv) {
   Args a;
@@ -351,7 +364,7 @@ int run_script(int argc, char** argv) {
   Timing t;
   t.speed = int(a.speed);
   int quit;
-  std::fputs(make_script(level_name(a), moves, t, a.shot, &quit).c_str(), stdout);
+  std::fputs(make_script(level_name(a), moves, t, a.shot, &quit, a.shot_frame).c_str(), stdout);
   return 0;
 }
 
@@ -362,6 +375,72 @@ const Command kScript{"script", kScriptUsage,
 const char* const kReplayUsage =
     "LEVEL [--moves M] [--name NAME] [--game BIN] [--data DIR] [--shot FILE.png] [--keep SCRIPT]";
 
+// A game directory of its own for one replay: the shipped pictures, sounds
+// and configuration, and the level, written from the source just read, as
+// levels/NAME.gvc. So the replay plays exactly this level.
+bool make_game_dir(const std::string& data, const std::string& name, const LevelText& lt,
+                   std::string* dir, std::string* err) {
+  char tmpl[] = "/tmp/gvtool-replay-XXXXXX";
+  if (!mkdtemp(tmpl)) {
+    *err = "cannot make a directory in /tmp";
+    return false;
+  }
+  *dir = tmpl;
+  std::string abs = data;
+  if (abs.empty() || abs[0] != '/') {
+    char cwd[4096];
+    if (getcwd(cwd, sizeof cwd)) abs = std::string(cwd) + "/" + data;
+  }
+  for (const char* f : {"gfx", "s1.raw", "s2.raw", "keyboard.dat"}) {
+    std::string from = abs + "/" + f;
+    if (access(from.c_str(), F_OK) == 0 && symlink(from.c_str(), (*dir + "/" + f).c_str()) != 0) {
+      *err = "cannot link " + from;
+      return false;
+    }
+  }
+  std::ifstream cfg(abs + "/game.cfg", std::ios::binary);
+  if (!cfg) {
+    *err = abs + "/game.cfg: no configuration in the data directory (--data DIR)";
+    return false;
+  }
+  std::string text((std::istreambuf_iterator<char>(cfg)), std::istreambuf_iterator<char>());
+  if (!write_file(*dir + "/game.cfg", text) || mkdir((*dir + "/levels").c_str(), 0755) != 0) {
+    *err = "cannot write into " + *dir;
+    return false;
+  }
+  if (!text_to_cave(lt, err)) return false;
+  return save_level_file(*dir + "/levels/" + name + ".gvc", lt.marker, lt.pause, err);
+}
+
+void remove_game_dir(const std::string& dir) {
+  for (const char* f :
+       {"gfx", "s1.raw", "s2.raw", "keyboard.dat", "game.cfg", "shot.png", "script.txt"})
+    std::remove((dir + "/" + f).c_str());
+  rmdir(dir.c_str());
+}
+
+// The completion message ("<<<Niveau ... terminé!>>>", ink 15 on paper 1
+// across row 90) on a screenshot: many pixels of palette entry 1 in the
+// message's eight rows.
+bool shows_completion(const std::string& png_path, const palette256 pal) {
+  png_image img;
+  std::memset(&img, 0, sizeof img);
+  img.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&img, png_path.c_str())) return false;
+  img.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> px(PNG_IMAGE_SIZE(img));
+  if (!png_image_finish_read(&img, nullptr, px.data(), 0, nullptr)) return false;
+  if (img.width != 320 || img.height != 200) return false;
+  auto near = [](int a, int b6) { return std::abs(a - (b6 * 255 + 31) / 63) <= 4; };
+  int paper = 0;
+  for (int y = 90; y < 98; ++y)
+    for (int x = 0; x < 320; ++x) {
+      const uint8_t* p = &px[(size_t(y) * 320 + x) * 3];
+      if (near(p[0], pal[1].r) && near(p[1], pal[1].g) && near(p[2], pal[1].b)) ++paper;
+    }
+  return paper >= 400;
+}
+
 int run_replay(int argc, char** argv) {
   Args a;
   std::string err, moves;
@@ -369,17 +448,24 @@ int run_replay(int argc, char** argv) {
   if (!parse_args("replay", argc, argv, &a, &err))
     return fail("replay", err + "\nusage: gvtool replay " + kReplayUsage);
   if (!prepare(a, &lt, &moves, &err)) return fail("replay", err);
+  if (!text_to_cave(lt, &err)) return fail("replay", err);
   Timing t;
   t.speed = int(a.speed);
   std::string game = a.game.empty() ? self_dir() + "/gravonite" : a.game;
   std::string data = a.data.empty() ? default_data_dir() : a.data;
   if (access(game.c_str(), X_OK) != 0)
     return fail("replay", game + ": no game to run (--game BIN)");
-  std::string name = level_name(a);
+  // The game palette, to recognise the completion message on the screen.
+  palette256 pal;
+  static uint8_t star[404];
+  if (LOAD_BLOCK13((data + "/gfx/p_star.vgi").c_str(), 20, 20, star, pal) != 0)
+    return fail("replay", data + "/gfx/p_star.vgi: cannot load the game palette (--data DIR)");
+  std::string name = level_name(a), dir;
+  if (!make_game_dir(data, name, lt, &dir, &err)) return fail("replay", err);
+  std::string shot = a.shot.empty() ? dir + "/shot.png" : a.shot;
   int quit;
-  std::string script = make_script(name, moves, t, a.shot, &quit);
-  std::string path =
-      a.keep.empty() ? "/tmp/gvtool-replay-" + std::to_string(getpid()) + ".txt" : a.keep;
+  std::string script = make_script(name, moves, t, shot, &quit);
+  std::string path = a.keep.empty() ? dir + "/script.txt" : a.keep;
   if (!write_file(path, script)) return fail("replay", path + ": cannot write the script");
   std::printf("%s: playing \"%s\" in %s (%zu steps)...\n", a.level.c_str(), name.c_str(),
               game.c_str(), moves.size());
@@ -387,22 +473,30 @@ int run_replay(int argc, char** argv) {
   pid_t pid = fork();
   if (pid < 0) return fail("replay", "cannot start the game");
   if (pid == 0) {
-    // The game's own text goes to a log; only its verdict matters here.
-    FILE* log = std::freopen("/dev/null", "w", stdout);
-    (void)log;
-    execl(game.c_str(), game.c_str(), "--headless", "--script", path.c_str(), "--data",
-          data.c_str(), static_cast<char*>(nullptr));
+    // The game's console text is not wanted here; its verdict is.
+    if (!std::freopen("/dev/null", "w", stdout)) _exit(127);
+    execl(game.c_str(), game.c_str(), "--headless", "--script", path.c_str(), "--data", dir.c_str(),
+          static_cast<char*>(nullptr));
     _exit(127);
   }
   int status = 0;
   waitpid(pid, &status, 0);
-  if (a.keep.empty()) std::remove(path.c_str());
   int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  if (code == 1) {
+  bool message = shows_completion(shot, pal);
+  if (a.keep.empty()) std::remove(path.c_str());
+  std::remove((dir + "/levels/" + name + ".gvc").c_str());
+  rmdir((dir + "/levels").c_str());
+  remove_game_dir(dir);
+  // Won: the completion message was on the screen, and the keys after it
+  // took the game through "Réessayer?" and the exit dialogue to its normal
+  // end (code 1), which a game still running never reaches.
+  if (code == 1 && message) {
     std::printf("%s: completed in the game\n", a.level.c_str());
     return 0;
   }
-  std::printf("%s: NOT completed in the game (it ended with code %d%s)\n", a.level.c_str(), code,
+  std::printf("%s: NOT completed in the game (%s, the game ended with code %d%s)\n",
+              a.level.c_str(),
+              message ? "the completion message was shown" : "no completion message", code,
               code == 4 ? ": still playing when the script ended" : "");
   return 1;
 }

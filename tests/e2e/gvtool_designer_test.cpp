@@ -1,0 +1,212 @@
+// gvtool's designer commands: text levels and level files convert both ways
+// without losing a byte, pictures go to PNG and back unchanged, check finds
+// each fault a level can have, render draws the whole cave.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string tool() {
+  return GV_GVTOOL_BIN;
+}
+
+int run(const std::string& cmd, std::string* out) {
+  FILE* p = popen((cmd + " 2>&1").c_str(), "r");
+  if (!p) return -1;
+  char buf[512];
+  out->clear();
+  while (std::fgets(buf, sizeof buf, p)) *out += buf;
+  int st = pclose(p);
+  return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+}
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class Designer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/gvtool-test-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+  }
+  void TearDown() override {
+    std::string o;
+    run("rm -rf " + dir_, &o);
+  }
+  std::string path(const std::string& name) const { return dir_ + "/" + name; }
+  void write(const std::string& name, const std::string& text) const {
+    std::ofstream(path(name), std::ios::binary) << text;
+  }
+  std::string dir_;
+};
+
+// A small cave with every kind of cell, flag bits kept by "cell" lines.
+const char* const kCave =
+    "title Essai\n"
+    "diamonds 3\n"
+    "diamonds2 2\n"
+    "view 1 -2\n"
+    "pause 35\n"
+    "solution R2 D\n"
+    "map\n"
+    "##########\n"
+    "#1 .*oX2 #\n"
+    "#%B,VbS<>#\n"
+    "#CWDO*AEF#\n"
+    "#xyz()GHI#\n"
+    "##########\n"
+    "end\n"
+    "cell 5 1 0x81\n"
+    "cell 1 3 0x8a\n"
+    "cell 4 4 0x5a\n";
+
+TEST_F(Designer, TextLevelAndLevelFileConvertBothWaysExactly) {
+  write("a.txt", kCave);
+  std::string out;
+  ASSERT_EQ(run(tool() + " map2gvc " + path("a.txt") + " " + path("a.gvc"), &out), 0) << out;
+  std::string gvc = slurp(path("a.gvc"));
+  ASSERT_EQ(gvc.size(), 16u + 10 * 6);
+  // Header: marker 0, 10 x 6, view 1,-2, diamonds 3 and 2, pause 35.
+  const unsigned char head[16] = {0, 0, 10, 0, 6, 0, 1, 0, 0xfe, 0xff, 3, 0, 2, 0, 35, 0};
+  EXPECT_EQ(gvc.substr(0, 16), std::string(reinterpret_cast<const char*>(head), 16));
+  EXPECT_EQ(uint8_t(gvc[16 + 1 * 10 + 5]), 0x81);  // the falling rock
+  EXPECT_EQ(uint8_t(gvc[16 + 3 * 10 + 1]), 0x8a);  // the chaser in its other mode
+  EXPECT_EQ(uint8_t(gvc[16 + 1 * 10 + 2]), 0x04);  // a space is EMPTY
+  ASSERT_EQ(run(tool() + " gvc2map " + path("a.gvc") + " " + path("b.txt"), &out), 0) << out;
+  ASSERT_EQ(run(tool() + " map2gvc " + path("b.txt") + " " + path("b.gvc"), &out), 0) << out;
+  EXPECT_EQ(slurp(path("b.gvc")), gvc);
+  // Every byte, also one no element has, survives the text form.
+  std::string all(16, '\0');
+  all[2] = 16;
+  all[4] = 16;
+  for (int i = 0; i < 256; ++i) all += char(i);
+  write("all.gvc", all);
+  ASSERT_EQ(run(tool() + " gvc2map " + path("all.gvc") + " " + path("all.txt"), &out), 0) << out;
+  ASSERT_EQ(run(tool() + " map2gvc " + path("all.txt") + " " + path("all2.gvc"), &out), 0) << out;
+  EXPECT_EQ(slurp(path("all2.gvc")), all);
+}
+
+TEST_F(Designer, BadTextLevelsAreRefusedWithTheLine) {
+  struct Case {
+    const char* text;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"map\n###\n#1#\n##\n", "map row of 2 characters"},
+      {"map\n###\n#q#\n###\n", "'q' is not in the legend"},
+      {"diamonds lots\nmap\n###\n", "diamonds takes one number"},
+      {"colour red\nmap\n###\n", "unknown keyword"},
+      {"diamonds 1\n", "no map"},
+      {"map\n###\nend\ncell 5 5 0x01\n", "outside the map"},
+  };
+  for (const Case& c : cases) {
+    write("bad.txt", c.text);
+    std::string out;
+    EXPECT_EQ(run(tool() + " map2gvc " + path("bad.txt") + " " + path("bad.gvc"), &out), 2)
+        << c.text;
+    EXPECT_NE(out.find(c.says), std::string::npos) << c.text << " -> " << out;
+    EXPECT_NE(access(path("bad.gvc").c_str(), F_OK), 0) << "nothing written for " << c.text;
+  }
+}
+
+TEST_F(Designer, CheckNamesEachFault) {
+  struct Case {
+    const char* map;
+    int quota;
+    const char* says;  // nullptr: the level is sound
+  };
+  const Case cases[] = {
+      {"#######\n#1*X2 #\n#######\n", 1, nullptr},
+      {"#######\n#1*X2  \n#######\n", 1, "not STEEL_WALL, first at 6,1"},
+      {"#######\n#1*X  #\n#######\n", 1, "no START2"},
+      {"#######\n# *X2 #\n#######\n", 1, "no START1"},
+      {"#######\n#1** 2#\n#######\n", 1, "no EXIT_DOOR"},
+      {"#######\n#1*X2 #\n#######\n", 2, "asks for 2 diamonds but the cave holds 1"},
+      {"#######\n#1*X2C#\n#V    #\n#######\n", 2, nullptr},  // a wave can turn the chaser
+      {"#######\n#1*X2x#\n#######\n", 1, "explosions or shots"},
+  };
+  for (const Case& c : cases) {
+    write("c.txt", "diamonds " + std::to_string(c.quota) + "\nmap\n" + c.map);
+    std::string out;
+    int rc = run(tool() + " check " + path("c.txt"), &out);
+    if (!c.says) {
+      EXPECT_EQ(rc, 0) << c.map << out;
+      EXPECT_NE(out.find(": ok"), std::string::npos) << out;
+    } else {
+      EXPECT_EQ(rc, 1) << c.map << out;
+      EXPECT_NE(out.find(c.says), std::string::npos) << c.map << " -> " << out;
+    }
+  }
+}
+
+TEST_F(Designer, PicturesGoToPngAndBackUnchanged) {
+  for (const char* name : {"p0", "p9", "p16", "p_star", "p_mouse", "p_menu", "p_m0", "p_team"}) {
+    std::string vgi = std::string(GV_DATA_DIR) + "/gfx/" + name + ".vgi", out;
+    ASSERT_EQ(run(tool() + " vgi2png " + vgi + " " + path("x.png"), &out), 0) << out;
+    ASSERT_EQ(run(tool() + " png2vgi " + path("x.png") + " " + path("x.vgi"), &out), 0) << out;
+    EXPECT_EQ(slurp(path("x.vgi")), slurp(vgi)) << name;
+  }
+}
+
+TEST_F(Designer, APaintedPngIsMatchedToTheGamePalette) {
+  // An RGB picture drawn elsewhere: the colours of the game palette come back
+  // as their entries; index 0 only where the picture is see-through.
+  std::string star = std::string(GV_DATA_DIR) + "/gfx/p_star.vgi", out;
+  ASSERT_EQ(
+      run(tool() + " vgi2png " + std::string(GV_DATA_DIR) + "/gfx/p9.vgi " + path("d.png"), &out),
+      0);
+  ASSERT_EQ(run("convert " + path("d.png") + " PNG24:" + path("rgb.png"), &out), 0) << out;
+  ASSERT_EQ(run(tool() + " png2vgi " + path("rgb.png") + " " + path("d.vgi") + " --palette " + star,
+                &out),
+            0)
+      << out;
+  ASSERT_EQ(run(tool() + " vgi2png " + path("d.vgi") + " " + path("d2.png"), &out), 0);
+  ASSERT_EQ(
+      run("compare -metric AE PNG24:" + path("d.png") + " PNG24:" + path("d2.png") + " null: 2>&1",
+          &out),
+      0)
+      << out;
+}
+
+TEST_F(Designer, RenderDrawsTheWholeCaveWithTheBlocks) {
+  write("r.txt", "map\n#####\n#1*X#\n#2  #\n#####\n");
+  std::string out;
+  ASSERT_EQ(
+      run(tool() + " render " + path("r.txt") + " " + path("r.png") + " --data " + GV_DATA_DIR,
+          &out),
+      0)
+      << out;
+  ASSERT_EQ(run("identify -format %wx%h " + path("r.png"), &out), 0);
+  EXPECT_EQ(out, "100x80");
+  // The diamond's cell is the diamond block.
+  ASSERT_EQ(
+      run(tool() + " vgi2png " + std::string(GV_DATA_DIR) + "/gfx/p9.vgi " + path("b.png"), &out),
+      0);
+  ASSERT_EQ(
+      run("convert " + path("r.png") + " -crop 20x20+40+20 +repage PNG24:" + path("c.png"), &out),
+      0);
+  ASSERT_EQ(
+      run("compare -metric AE PNG24:" + path("b.png") + " PNG24:" + path("c.png") + " null: 2>&1",
+          &out),
+      0)
+      << out;
+  ASSERT_EQ(run(tool() + " render " + path("r.txt") + " " + path("s.png") + " --cell 6 --data " +
+                    GV_DATA_DIR,
+                &out),
+            0);
+  ASSERT_EQ(run("identify -format %wx%h " + path("s.png"), &out), 0);
+  EXPECT_EQ(out, "30x24");
+}
+
+}  // namespace
