@@ -281,13 +281,13 @@ class SdlBackend final : public BackendImpl {
 
   void wait_retrace() override {
     present(false);
+    // The retrace comes every 1/70 s whatever the program does: the wait ends
+    // at the next one, at most a frame away. A program that was busy or idle
+    // past a retrace waits for the following one (no catching up, no spiral).
     auto now = Clock::now();
-    if (now < deadline_) {
-      std::this_thread::sleep_until(deadline_);
-      now = Clock::now();
-    }
+    if (deadline_ <= now) deadline_ += ((now - deadline_) / kFrame + 1) * kFrame;
+    std::this_thread::sleep_until(deadline_);
     deadline_ += kFrame;
-    if (now >= deadline_) deadline_ = now + kFrame;  // more than a frame late: start again
     clock_advance_to_next_frame();
     input_point();
   }

@@ -1,0 +1,17 @@
+#!/bin/bash
+# Draws every standard level for docs/LEVELS.md with gvtool render, at half
+# the game's block size (10 pixels a cell) to keep the pictures small.
+#
+#   tools/level-pictures.sh [BUILD_DIR]      (default: build)
+#
+# Writes docs/levels/NN.png. For a full-size picture of one level:
+#   build/gvtool render assets/levels/05.txt level5.png
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+mkdir -p docs/levels
+for src in assets/levels/[0-9]*.txt; do
+  n=$(basename "$src" .txt)
+  "$build/gvtool" render "$src" "docs/levels/$n.png" --cell 10 --data "$build/data"
+done
+ls docs/levels

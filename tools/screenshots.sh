@@ -1,0 +1,52 @@
+#!/bin/bash
+# Makes the README's pictures with the real game, headless: a game of level 5
+# in play (a bomb going off) and the level editor with level 14 loaded.
+#
+#   tools/screenshots.sh [BUILD_DIR]      (default: build)
+#
+# Writes docs/images/game.png and docs/images/editor.png (320 x 200, what the
+# game's screen shows). Look at them before committing.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+out=docs/images
+mkdir -p "$out"
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+# A game in play: level 5's first moves, until the bomb has hit the bunker.
+"$build/gvtool" script assets/levels/05.txt --moves "D R4 R L L" \
+  --shot "$PWD/$out/game.png" --shot-frame 50 > "$tmp/game.txt"
+"$build/gravonite" --headless --script "$tmp/game.txt" --data "$build/data" > /dev/null || true
+
+# The editor: "Editeur de niveaux", LOAD level 14, pick the diamond from the
+# palette, paint two cells, and leave the star cursor over the cave.
+cat > "$tmp/editor.txt" <<'SCRIPT'
+@100 press down
+@101 release down
+@110 press enter
+@111 release enter
+@300 mouse 560 108 none
+@302 mouse 560 108 left
+@304 mouse 560 108 none
+@400 type "14"
+@410 press enter
+@411 release enter
+@500 press space
+@501 release space
+@560 mouse 530 45 none
+@562 mouse 530 45 left
+@564 mouse 530 45 none
+@600 mouse 142 62 none
+@602 mouse 142 62 left
+@604 mouse 142 62 none
+@620 mouse 182 62 none
+@622 mouse 182 62 left
+@624 mouse 182 62 none
+@660 mouse 250 111 none
+@700 shot SHOT
+@710 quit
+SCRIPT
+sed -i "s|SHOT|$PWD/$out/editor.png|" "$tmp/editor.txt"
+"$build/gravonite" --headless --script "$tmp/editor.txt" --data "$build/data" > /dev/null || true
+ls -l "$out/game.png" "$out/editor.png"
