@@ -120,6 +120,8 @@ bool display_available() {
   const char* d = std::getenv("DISPLAY");
   const char* w = std::getenv("WAYLAND_DISPLAY");
   const char* v = std::getenv("SDL_VIDEODRIVER");
+  // A video driver named on purpose (even dummy: tests of the window's own
+  // paths, such as its audio device) counts as a display.
   return (d && *d) || (w && *w) || (v && *v);
 }
 

@@ -105,6 +105,18 @@ TEST(HostHeadless, ScriptRunningOutEndsTheRun) {
   EXPECT_EQ(none.exit_code, 3) << "without a script the first wait for input ends the run";
 }
 
+TEST(HostHeadless, AScriptWithoutADisplayRunsHeadless) {
+  std::string dir = gvtest::make_temp_dir();
+  gvtest::write_file(dir + "/s.gvs", "@7000 quit\n");  // 100 s of the program's time
+  gvtest::RunOptions o;
+  o.cwd = dir;
+  o.timeout_seconds = 30;
+  o.unset_env = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+  auto r = gvtest::run(kDemo, {"--script", "s.gvs", "--", "retrace"}, o);
+  EXPECT_EQ(r.exit_code, 4) << r.err;
+  EXPECT_FALSE(r.timed_out) << "it ran in real time, in a window";
+}
+
 TEST(HostHeadless, QuitEndsWithItsCode) {
   std::string dir = gvtest::make_temp_dir();
   auto r = demo(dir, "@10 quit\n");
