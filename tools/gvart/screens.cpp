@@ -60,9 +60,9 @@ void draw_text(Img& img, const Palette& pal, const Img& m, int x0, int y0, Look 
       switch (look) {
         case Look::Carved:
           if (on) {
-            img.at(X, Y) = uint8_t(pal.ramp("rock", ink(m, x - 1, y - 1) ? 1 : 0));
+            img.at(X, Y) = uint8_t(pal.ramp("rock", ink(m, x - 1, y - 1) ? 2 : 1));
           } else if (ink(m, x - 1, y - 1)) {
-            img.at(X, Y) = uint8_t(pal.ramp("rock", 6));  // the lit far edge of the cut
+            img.at(X, Y) = uint8_t(pal.ramp("rock", 5));  // the lit far edge of the cut
           }
           break;
         case Look::Gold:
@@ -112,7 +112,7 @@ void tablet(Img& img, const Palette& pal, int x0, int y0, int x1, int y1) {
     for (int x = x0; x <= x1; ++x) {
       int cx = std::min(x - x0, x1 - x), cy = std::min(y - y0, y1 - y);
       if (cx + cy < 4) continue;  // cut corners
-      double t = 0.5 + 0.10 * (vnoise(x, y, 7, 0, 90) - 0.5) + 0.08 * (hash01(x, y, 91) - 0.5);
+      double t = 0.5 + 0.08 * (vnoise(x, y, 7, 0, 90) - 0.5) + 0.05 * (hash01(x, y, 91) - 0.5);
       int col = shade(pal, "rock", t, x, y);
       bool edge_tl = (x - x0 < 2) || (y - y0 < 2) || (cx + cy < 6 && (x - x0 < x1 - x));
       bool edge_br = (x1 - x < 2) || (y1 - y < 2);
