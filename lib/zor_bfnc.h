@@ -63,6 +63,9 @@ int16_t GETLINESTRH(DOSFILE h, char* dest, uint16_t size = 512);
 DOSFILE CREATEH_SAFE(const char* name);
 int16_t COMMITH(DOSFILE h);
 void ABORTH(DOSFILE h);
+// Test seam: when set, COMMITH calls it once the new file is flushed and
+// before it replaces the old one (a test stops or kills the process there).
+extern void (*COMMITH_BEFORE_RENAME)();
 
 #pragma pack(push, 1)
 struct ff_info {

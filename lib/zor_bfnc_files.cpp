@@ -19,6 +19,7 @@
 #include "zor_bfnc.h"
 
 uint16_t DOS_LASTERROR = 0;
+void (*COMMITH_BEFORE_RENAME)() = nullptr;
 
 namespace {
 
@@ -325,6 +326,7 @@ int16_t COMMITH(DOSFILE h) {
   bool ok = ::fsync(f->fd) == 0;
   ok = (::close(f->fd) == 0) && ok;
   f->fd = -1;
+  if (ok && COMMITH_BEFORE_RENAME) COMMITH_BEFORE_RENAME();
   if (ok && ::rename(f->temp_path.c_str(), f->final_path.c_str()) != 0) ok = false;
   if (!ok) {
     set_error_from_errno();

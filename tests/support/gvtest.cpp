@@ -5,6 +5,7 @@
 #include <png.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -53,6 +54,13 @@ RunResult run(const std::string& program, const std::vector<std::string>& args,
     }
     for (const auto& k : opt.unset_env) unsetenv(k.c_str());
     for (const auto& [k, v] : opt.env) setenv(k.c_str(), v.c_str(), 1);
+    if (opt.file_size_limit >= 0) {
+      signal(SIGXFSZ, SIG_IGN);  // kept across exec: writes past the limit fail with EFBIG
+      rlimit lim;
+      getrlimit(RLIMIT_FSIZE, &lim);
+      lim.rlim_cur = rlim_t(opt.file_size_limit);
+      setrlimit(RLIMIT_FSIZE, &lim);
+    }
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -118,8 +126,10 @@ RunResult run(const std::string& program, const std::vector<std::string>& args,
   for (int k = 0; k < 2; k++)
     if (fds[k].fd >= 0) close(fds[k].fd);
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  rusage usage{};
+  while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
   }
+  r.peak_rss_kb = usage.ru_maxrss;
   if (WIFEXITED(status))
     r.exit_code = WEXITSTATUS(status);
   else if (WIFSIGNALED(status))

@@ -15,6 +15,7 @@ struct RunResult {
   int exit_code = -1;  // the program's exit code; 128 + signal if it was killed
   bool timed_out = false;
   std::string out, err;  // standard output and error
+  long peak_rss_kb = 0;  // the program's peak resident size
 };
 
 struct RunOptions {
@@ -22,6 +23,9 @@ struct RunOptions {
   std::vector<std::pair<std::string, std::string>> env;  // added to the environment
   std::string stdin_text;                                // fed to standard input
   int timeout_seconds = 120;
+  // When >= 0: no file the program writes may grow past this many bytes (a
+  // full disk); the write fails instead of the program being signalled.
+  long file_size_limit = -1;
   std::vector<std::string> unset_env;  // taken out of it (e.g. "DISPLAY")
 };
 
