@@ -66,11 +66,26 @@ void status_line(int16_t y, const char* label, int16_t value) {
   AFFT13(INTTOSTR(value, number));
 }
 
+// The diamond count is unsigned: 40000 diamonds read "40000", not the
+// negative number the same 16 bits would make as a signed value.
+void count_line(int16_t y, const char* label, uint16_t value) {
+  char number[8];
+  int16_t n = 7;
+  number[n] = 0;
+  do {
+    number[--n] = char('0' + value % 10);
+    value = uint16_t(value / 10);
+  } while (value != 0);
+  write_at(244, y, "         ");
+  write_at(244, y, label);
+  AFFT13(number + n);
+}
+
 void full_redraw() {
   erase_cursor();
   SHOW_CAVE();
   SETCOLOR13(15, 0);
-  status_line(160, "DIAM=", int16_t(NRDIAM1));
+  count_line(160, "DIAM=", NRDIAM1);
   status_line(180, "X=", SX);
   status_line(190, "Y=", SY);
   draw_cursor();

@@ -31,20 +31,27 @@ namespace {
 struct termios g_saved;
 bool g_raw = false;
 
-void write_all(const std::string& s) {
+void write_bytes(const char* data, size_t size) {
   size_t done = 0;
-  while (done < s.size()) {
-    ssize_t n = ::write(STDOUT_FILENO, s.data() + done, s.size() - done);
+  while (done < size) {
+    ssize_t n = ::write(STDOUT_FILENO, data + done, size - done);
     if (n <= 0) return;
     done += size_t(n);
   }
 }
 
+void write_all(const std::string& s) {
+  write_bytes(s.data(), s.size());
+}
+
+// Also runs from the signal handlers: plain write() and tcsetattr() only, no
+// allocation.
 void restore_terminal() {
   if (!g_raw) return;
-  write_all("\x1b[0m\x1b[?25h\x1b[?1049l");
-  ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_saved);
   g_raw = false;
+  static const char kRestore[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
+  write_bytes(kRestore, sizeof kRestore - 1);
+  ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_saved);
 }
 
 void on_signal(int sig) {
@@ -81,7 +88,12 @@ class TerminalBackend final : public BackendImpl {
     raw.c_cc[VTIME] = 0;
     ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
     g_raw = true;
-    for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT}) ::signal(sig, on_signal);
+    // Every signal that would end the program gives the terminal back first
+    // (one ignored by whoever started us stays ignored).
+    for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL,
+                    SIGPIPE, SIGXCPU, SIGXFSZ}) {
+      if (::signal(sig, on_signal) == SIG_IGN) ::signal(sig, SIG_IGN);
+    }
     std::atexit(restore_terminal);
     mirror_hold(true);  // DOS output shows on the restored terminal, after close()
     write_all("\x1b[?1049h\x1b[?25l\x1b[2J");
@@ -281,10 +293,11 @@ class TerminalBackend final : public BackendImpl {
       key_for_final(s[i + 2], 0);
       return 3;
     }
-    if (kind != '[') {  // Alt + key: the key alone
-      press_alt_free(uint8_t(kind));
-      return 2;
+    if (kind == 0x1b) {  // Escape twice in a row: the first one is a key of its own
+      press(0x01, 0x1b);
+      return 1;
     }
+    if (kind != '[') return 1;  // Alt + key: the key alone, read as itself next
     size_t j = i + 2;
     int params[4] = {0, 0, 0, 0};
     int np = 0;
@@ -307,10 +320,6 @@ class TerminalBackend final : public BackendImpl {
       ++j;
     }
     return 0;
-  }
-
-  void press_alt_free(uint8_t c) {
-    if (c >= 0x20 && c < 0x7f) type_char(c);
   }
 
   void key_for_final(char c, int) {

@@ -386,3 +386,119 @@ TEST(Editor, ASavedLevelIsPlayedFromTheOtherLevelItem) {
 }
 
 }  // namespace
+
+namespace {
+
+struct RightClickCase {
+  const char* name;
+  int x, y;        // cursor corner
+  int16_t sx, sy;  // the view afterwards, from -1, -1
+};
+
+TEST(Editor, TheRightButtonBringsTheCellUnderTheHotSpotToColumnAndRowFive) {
+  const RightClickCase cases[] = {
+      {"centre", 100, 60, -1, -3},  // hot spot cell (4, 2) of the cave
+      {"far", 200, 170, 4, 2},      // hot spot cell (9, 7)
+      {"outside", 2, 2, -1, -1},    // hot spot on cell (-1, -1): the view stays
+  };
+  Script s;
+  s.enter_editor();
+  s.save("start");
+  for (const RightClickCase& c : cases) {
+    s.click(c.x, c.y, "right");
+    s.mouse(300, 170);
+    s.save(c.name);
+    s.load("start");
+  }
+  s.quit();
+  Session r = run_editor(s);
+  ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
+  for (const RightClickCase& c : cases) {
+    Level l = r.level(c.name);
+    ASSERT_TRUE(l.ok) << c.name;
+    EXPECT_EQ(l.sx, c.sx) << c.name;
+    EXPECT_EQ(l.sy, c.sy) << c.name;
+    EXPECT_EQ(count(l, DIRT), 64 * 40) << c.name;  // a right click paints nothing
+  }
+}
+
+TEST(Editor, AButtonHeldWhileTheKeysScrollPaintsUnderTheCursor) {
+  Script s;
+  s.enter_editor();
+  s.select(ROCK);
+  s.mouse(62, 82);
+  s.mouse(62, 82, "left");  // hot spot on view column 3, row 4: cell (2, 3)
+  s.keys("right", 3);       // the view moves under the held button
+  s.mouse(62, 82, "none");
+  s.save("held");
+  s.quit();
+  Session r = run_editor(s);
+  ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
+  Level l = r.level("held");
+  ASSERT_TRUE(l.ok);
+  EXPECT_EQ(l.sx, 2);
+  for (int x = 2; x <= 5; ++x) EXPECT_EQ(l.at(x, 3), ROCK) << x;
+  EXPECT_EQ(count(l, ROCK), 4);
+}
+
+// The screen in 320 x 200 pixels, whatever the scale of the picture.
+struct Screen {
+  gvtest::Image image;
+  int scale = 1;
+  uint32_t at(int x, int y) const { return image.pixel(x * scale, y * scale); }
+};
+
+Screen read_screen(const std::string& path) {
+  Screen s;
+  std::string error;
+  EXPECT_TRUE(gvtest::read_png(path, &s.image, &error)) << error;
+  s.scale = s.image.width / 320;
+  return s;
+}
+
+TEST(Editor, TheCursorAtTheRightEdgeIsClippedAndWhatItCoveredComesBack) {
+  Script s;
+  s.enter_editor();
+  s.mouse(150, 150);
+  s.shot("plain.png");
+  s.mouse(319, 50);  // the saved area runs on into the next rows' first columns
+  s.shot("edge.png");
+  s.mouse(150, 150);
+  s.shot("back.png");
+  s.quit();
+  Session r = run_editor(s);
+  ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
+  Screen plain = read_screen(r.dir + "/plain.png"), edge = read_screen(r.dir + "/edge.png"),
+         back = read_screen(r.dir + "/back.png");
+  ASSERT_GT(plain.scale, 0);
+  // At the edge only the arrow's first column is drawn: the cave view's left
+  // columns, where the saved area wraps to, are untouched.
+  int wrapped_changes = 0;
+  for (int y = 50; y < 71; ++y)
+    for (int x = 0; x < 20; ++x) wrapped_changes += edge.at(x, y) != plain.at(x, y);
+  EXPECT_EQ(wrapped_changes, 0);
+  int restored_changes = 0;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 320; ++x) restored_changes += back.at(x, y) != plain.at(x, y);
+  EXPECT_EQ(restored_changes, 0);
+}
+
+TEST(Editor, TheDiamondCountShowsAboveThirtyTwoThousand) {
+  Script s;
+  s.enter_editor();
+  s.click(250, 143);  // PARAMS
+  s.type("40000");
+  s.key("enter");
+  s.mouse(150, 150);
+  s.shot("count.png");
+  s.save("many");
+  s.quit();
+  Session r = run_editor(s);
+  ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
+  Level l = r.level("many");
+  ASSERT_TRUE(l.ok);
+  EXPECT_EQ(l.diamonds1, 40000);
+  EXPECT_TRUE(gvtest::matches_reference(r.dir + "/count.png", "e2e/ref/editor_count_40000.png"));
+}
+
+}  // namespace

@@ -10,32 +10,69 @@ sock="gvsetup$$-0"
 cleanup() { for i in $(seq 0 "$n"); do tmux -L "gvsetup$$-$i" kill-server 2>/dev/null; done; rm -rf "$dir"; }
 trap cleanup EXIT
 t() { tmux -L "$sock" "$@"; }
-fail() { echo "FAIL: $*"; t capture-pane -t s -p; exit 1; }
+fail() { echo "FAIL ($keys_sent): $*"; t capture-pane -t s -p; exit 1; }
 
-run_session() {  # $1: keys to send, one per step
-  rm -f "$dir/done" "$dir/before" "$dir/after"
+# The program runs under a small shell that notes the terminal settings before
+# and after it, its exit status and its process id.
+cat > "$dir/run.sh" <<RUN
+cd '$dir'
+stty -g > before
+sh -c 'echo \$\$ > pid; exec "\$0"' '$setup'
+echo "rc=\$?" > done
+stty -g > after
+sleep 60
+RUN
+
+# $1: the keys to send, one step each; keys joined by "+" go in one write
+# (as fast as a terminal sends them), "TERM" sends the program SIGTERM.
+# $2: the exit status expected (default 0).
+keys_sent=""
+run_session() {
+  keys_sent=$1
+  rm -f "$dir/done" "$dir/before" "$dir/after" "$dir/pid"
   n=$((n + 1))
   sock="gvsetup$$-$n"  # a fresh tmux server for each session
-  t new-session -d -s s -x 80 -y 25 \
-    "cd '$dir' && stty -g > before && '$setup'; echo \"rc=\$?\" > done; stty -g > after; sleep 60"
+  t new-session -d -s s -x 80 -y 25 "bash '$dir/run.sh'"
   # Keys go in once the program owns the terminal (its first screen is up).
   for _ in $(seq 100); do t capture-pane -t s -p | grep -q 'Ce programme' && break; sleep 0.1; done
   sleep 0.3
-  for k in $1; do t send-keys -t s "$k"; sleep 0.3; done
+  for k in $1; do
+    if [ "$k" = TERM ]; then
+      kill -TERM "$(cat "$dir/pid")"
+    else
+      # shellcheck disable=SC2086
+      t send-keys -t s ${k//+/ }
+    fi
+    sleep 0.3
+  done
   for _ in $(seq 300); do [ -f "$dir/done" ] && [ -f "$dir/after" ] && break; sleep 0.1; done
   [ -f "$dir/done" ] || fail "setup did not end"
-  grep -q 'rc=0' "$dir/done" || fail "setup ended with $(cat "$dir/done")"
+  grep -q "rc=${2:-0}\$" "$dir/done" || fail "setup ended with $(cat "$dir/done")"
   cmp -s "$dir/before" "$dir/after" || fail "the terminal was not restored: $(cat "$dir/before") vs $(cat "$dir/after")"
-  t capture-pane -t s -p | grep -q -- '---Bye!---' || fail "no ---Bye!--- after the screen was restored"
 }
+
+bytes() { od -An -tu1 "$dir/keyboard.dat" | tr -s ' '; }
 
 # The arrows of the terminal are the PC's arrow keys; letters their keys.
 run_session "Space Up Down Left Right e x s d Enter Enter"
-[ "$(od -An -tu1 "$dir/keyboard.dat" | tr -s ' ')" = " 72 80 75 77 18 45 31 32" ] \
-  || fail "keyboard.dat holds $(od -An -tu1 "$dir/keyboard.dat")"
+t capture-pane -t s -p | grep -q -- '---Bye!---' || fail "no ---Bye!--- after the screen was restored"
+[ "$(bytes)" = " 72 80 75 77 18 45 31 32" ] || fail "keyboard.dat holds $(bytes)"
 
-# Escape at the first screen writes nothing and restores the terminal too.
+# With Alt held the terminal puts an Escape before the key: the key alone
+# counts, control keys (Tab) as well as letters.
+rm -f "$dir/keyboard.dat"
+run_session "M-BSpace M-Tab Down Left Right M-e x s d Enter Enter"
+[ "$(bytes)" = " 15 80 75 77 18 45 31 32" ] || fail "keyboard.dat holds $(bytes)"
+
+# Escape at the first screen writes nothing and restores the terminal too,
+# also when it comes twice in one go.
 rm -f "$dir/keyboard.dat"
 run_session "Escape"
 [ ! -e "$dir/keyboard.dat" ] || fail "Escape wrote keyboard.dat"
+run_session "Escape+Escape"
+[ ! -e "$dir/keyboard.dat" ] || fail "Escape wrote keyboard.dat"
+
+# Killed in the middle of the questions, it still gives the terminal back.
+run_session "Space Up TERM" 143
+[ ! -e "$dir/keyboard.dat" ] || fail "a killed setup wrote keyboard.dat"
 echo "setup in a terminal: ok"
