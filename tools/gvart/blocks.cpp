@@ -381,52 +381,66 @@ Img wave_bomb(const Ctx& c) {
 }
 
 Img cannon(const Ctx& c) {
-  // Pointing left: a steel barrel on a bronze carriage with the lamp that
-  // shows whether the cannons fire.
+  // Pointing left: an iron barrel, wider at the breech, on a wooden carriage
+  // with a spoked wheel, and on the breech the lamp that shows whether the
+  // cannons fire.
   Img img = c.blank();
-  // Carriage.
-  for (int y = 9; y < 19; ++y)
-    for (int x = 8; x < 20; ++x) {
-      double dx = x + 0.5 - 14, dy = y + 0.5 - 13;
-      if (dx * dx / 36 + dy * dy / 25 > 1) continue;
-      double t = sphere_light(dx * 0.8, dy, 6, 0.2);
-      img.at(x, y) = uint8_t(shade(c.pal, "gold", 0.1 + 0.8 * clamp01(t), x, y));
+  // Carriage: a wooden wedge under the barrel.
+  for (int y = 10; y < 16; ++y)
+    for (int x = 6; x < 19; ++x) {
+      if (x < 6 + (15 - y)) continue;
+      double t =
+          0.45 + (y == 10 ? 0.25 : 0) - (x > 16 ? 0.15 : 0) + (hash01(x, y, 17) - 0.5) * 0.12;
+      img.at(x, y) = uint8_t(shade(c.pal, "dirt", t, x, y));
     }
-  // Barrel: a cylinder lit from above.
-  for (int y = 6; y <= 12; ++y)
-    for (int x = 1; x <= 15; ++x) {
-      double v = (y - 6) / 6.0;  // 0 top .. 1 bottom
-      double t = 0.85 - v * 0.75 + (v < 0.2 ? 0.1 : 0);
-      if (x <= 2) t -= 0.15;  // muzzle ring
+  // Barrel: a cylinder lit from above, 5 pixels high at the muzzle, 7 at the
+  // breech.
+  for (int x = 1; x <= 16; ++x) {
+    double r = 2.5 + (x - 1) * (1.2 / 15.0);
+    for (int y = 0; y < 20; ++y) {
+      double dy = y + 0.5 - 8.0;
+      if (std::fabs(dy) > r) continue;
+      double v = dy / r;  // -1 top .. 1 bottom
+      double t = 0.78 - 0.55 * v - 0.35 * v * v;
+      if (x <= 2) t -= 0.1;  // the muzzle ring
       int col = shade(c.pal, "steel", t, x, y);
-      if (y == 6 || y == 12) col = c.pal.ramp("steel", 0);
+      if (std::fabs(dy) > r - 0.9) col = c.pal.ramp("steel", 0);
       img.at(x, y) = uint8_t(col);
     }
-  for (int y = 7; y <= 11; ++y) img.at(0, y) = uint8_t(c.pal.ramp("steel", 0));
-  for (int y = 8; y <= 10; ++y) img.at(1, y) = uint8_t(c.pal.ramp("grey", 0));
-  img.at(3, 5) = uint8_t(c.pal.ramp("steel", 0));
-  img.at(3, 13) = uint8_t(c.pal.ramp("steel", 0));
-  // Wheel.
-  for (int y = 13; y < 20; ++y)
-    for (int x = 10; x < 18; ++x) {
-      double dx = x + 0.5 - 14, dy = y + 0.5 - 16;
+  }
+  for (int y = 6; y <= 10; ++y) img.at(0, y) = uint8_t(c.pal.ramp("steel", 1));
+  for (int y = 7; y <= 9; ++y) img.at(0, y) = uint8_t(c.pal.ramp("grey", 0));
+  for (int y = 7; y <= 9; ++y) img.at(17, y) = uint8_t(c.pal.ramp("steel", y == 7 ? 5 : 2));
+  img.at(18, 8) = uint8_t(c.pal.ramp("steel", 1));
+  // Wheel: iron rim, spokes, hub.
+  for (int y = 10; y < 20; ++y)
+    for (int x = 6; x < 16; ++x) {
+      double dx = x + 0.5 - 11, dy = y + 0.5 - 15;
       double d = std::sqrt(dx * dx + dy * dy);
-      if (d > 3.6) continue;
-      int col =
-          d > 2.6 ? c.pal.ramp("rock", 1) : (d < 1 ? c.pal.ramp("gold", 4) : c.pal.ramp("rock", 4));
+      if (d > 4.4) continue;
+      int col;
+      if (d > 3.4)
+        col = c.pal.ramp("rock", dx + dy < 0 ? 3 : 1);
+      else if (d < 1.2)
+        col = c.pal.ramp("gold", 4);
+      else if (std::fabs(dx) < 0.6 || std::fabs(dy) < 0.6 || std::fabs(dx - dy) < 0.7 ||
+               std::fabs(dx + dy) < 0.7)
+        col = c.pal.ramp("dirt", 5);
+      else
+        continue;
       img.at(x, y) = uint8_t(col);
     }
-  // The lamp, the size of a thumb, on top of the breech.
-  for (int y = 1; y <= 5; ++y)
-    for (int x = 12; x <= 18; ++x) {
-      double dx = x + 0.5 - 15.5, dy = y + 0.5 - 3.5;
-      double d = dx * dx + dy * dy * 1.3;
-      if (d <= 7.5)
+  // The lamp on the breech.
+  for (int y = 0; y <= 5; ++y)
+    for (int x = 11; x <= 18; ++x) {
+      double dx = x + 0.5 - 14.5, dy = y + 0.5 - 2.8;
+      double d = dx * dx + dy * dy * 1.2;
+      if (d <= 6.5)
         img.at(x, y) = uint8_t(c.pal.idx("cannon_lamp"));
-      else if (d <= 12.5)
+      else if (d <= 11.0)
         img.at(x, y) = uint8_t(c.pal.ramp("grey", 1));
     }
-  img.at(14, 2) = uint8_t(c.pal.ramp("grey", 9));
+  img.at(13, 2) = uint8_t(c.pal.ramp("grey", 9));
   return img;
 }
 
