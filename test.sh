@@ -15,7 +15,10 @@ run_suite() {
 echo "== normal build"
 run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 echo "== sanitizer build"
+# Leaks inside the system's libraries (the session bus, X, GL) are not ours:
+# tests/lsan.supp names them.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp \
   run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DGV_SANITIZE=ON
 if [ -x tests/fuzz/run.sh ]; then
   echo "== fuzz targets"
