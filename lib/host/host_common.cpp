@@ -608,7 +608,9 @@ uint16_t translate(uint8_t s, bool ext, uint8_t layout_char) {
 
 void alt_released() {
   if (g_lalt || g_ralt) return;
-  if (g_altnum > 0) enqueue(static_cast<uint16_t>(g_altnum & 0xFF));
+  // A code that comes to 0 types nothing: a key code of 0 in the queue would
+  // read as an empty queue to every GETKEY and hold up the keys behind it.
+  if (g_altnum > 0) enqueue(static_cast<uint16_t>(g_altnum));
   g_altnum = -1;
 }
 
@@ -701,7 +703,7 @@ void bios_keyboard_handler() {
   // Alt + keypad digits types a character by its code.
   if (!ext && (g_lalt || g_ralt) && !(g_lctrl || g_rctrl) && keypad_digit(s) >= 0) {
     if (g_altnum < 0) g_altnum = 0;
-    g_altnum = (g_altnum * 10 + keypad_digit(s)) % 1000;
+    g_altnum = (g_altnum * 10 + keypad_digit(s)) & 0xFF;  // a byte, as the BIOS keeps it
     return;
   }
   if (g_lalt || g_ralt) g_altnum = -1;  // any other key cancels the code
