@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <set>
 #include <string>
@@ -116,6 +117,13 @@ Soak run_soak(int caves, uint32_t seed) {
   gvtest::RunOptions opt;
   opt.cwd = s.dir;
   opt.env = {{"SDL_AUDIODRIVER", "dummy"}};
+#ifdef GV_SANITIZED
+  // The address sanitizer keeps freed memory aside (its quarantine) and the
+  // resident size grows with it however flat the game's own use is: without
+  // the quarantine the peak is the game's again.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  opt.env.push_back({"ASAN_OPTIONS", std::string(asan ? asan : "") + ":quarantine_size_mb=0"});
+#endif
   opt.timeout_seconds = 600;
   s.result = gvtest::run(GV_GRAVONITE_BIN, {"--headless", "--script", "soak.gvs"}, opt);
   // The script's last frame, for the report.
