@@ -18,7 +18,7 @@
 namespace {
 
 #ifdef GV_SANITIZED
-constexpr int kCaves = 40;  // the sanitizers make every frame many times slower
+constexpr int kCaves = 120;  // the sanitizers make every frame many times slower
 #else
 constexpr int kCaves = 300;
 #endif

@@ -149,6 +149,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Failure{"block_marker_2", "marker:p3.vgi", "Speed 6\n",
                               "boutons trouv\xc3\xa9"
                               "e...\nChargement...6%\nImpossible de charger gfx\\p3.vgi!\n"},
+                      Failure{"block_missing", "p0.vgi", "Speed 6\n",
+                              "boutons trouv\xc3\xa9"
+                              "e...\nChargement...\nImpossible de charger gfx\\p0.vgi!\n"},
                       Failure{"menu_block_missing", "p_m1.vgi", "Menu_type new\n",
                               "boutons trouv\xc3\xa9"
                               "e...\nChargement...\nImpossible de charger gfx\\p_m1.vgi! (menu)\n"},

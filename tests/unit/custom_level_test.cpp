@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,45 @@ TEST(CustomLevel, TheNameIsUsedAsTypedWithThePathAndExtension) {
                      "@1 type \"monde\"\n@2 press enter\n@2 release enter\n"
                      "@5 press space\n@5 release space\n");
   EXPECT_EXIT(run_named(dir), ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+
+namespace {
+
+// Names that name something the game cannot read as a level: each is
+// refused like a missing file (back to the submenu, nothing loaded).
+TEST(CustomLevel, UnreadableNamesAreRefusedLikeMissingFiles) {
+  const std::string good = level_bytes(0, W, 5, {{12, START1}, {13, EXIT_DOOR}});
+  struct Unreadable {
+    const char* what;
+    std::function<void(const std::string& levels)> make;
+  } cases[] = {
+      {"a directory of that name",
+       [](const std::string& levels) {
+         std::filesystem::create_directories(levels + "/essai.gvc");
+       }},
+      {"a read-only file",
+       [&](const std::string& levels) {
+         gvtest::write_file(levels + "/essai.gvc", good);
+         std::filesystem::permissions(levels + "/essai.gvc", std::filesystem::perms(0444));
+       }},
+      {"a link to nowhere",
+       [](const std::string& levels) {
+         std::filesystem::create_symlink(levels + "/gone.gvc", levels + "/essai.gvc");
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string dir = gvtest::make_temp_dir();
+    std::filesystem::create_directories(dir + "/levels");
+    c.make(dir + "/levels");
+    gvtest::write_file(dir + "/script.txt",
+                       "@1 type \"essai\"\n@2 press enter\n@2 release enter\n"
+                       "@5 press space\n@5 release space\n");
+    EXPECT_EXIT(run_case(dir, Case{c.what, "", true, true, -1, -1}), ::testing::ExitedWithCode(0),
+                "");
+  }
 }
 
 }  // namespace

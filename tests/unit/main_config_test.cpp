@@ -109,6 +109,12 @@ TEST_P(ConfigCases, Reads) {
 }
 
 const std::string k2000(2000, 'x');
+// Every byte value, in no order: a binary file taken for the configuration.
+std::string junk() {
+  std::string j;
+  for (int i = 0; i < 512; i++) j += char((i * 37 + 11) & 0xff);
+  return j;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Files, ConfigCases,
@@ -230,7 +236,26 @@ INSTANTIATE_TEST_SUITE_P(
              }},
         Case{"long_integer_line", "Speed " + std::string(2000, '1') + "\nIRQ 3\n",
              [] { EXPECT_EQ(SB_IRQ, 3); }},
-        Case{"gamma_zero_kept", "Gamma_correction 0\n", [] { EXPECT_EQ(GAMMA, 0); }}),
+        Case{"gamma_zero_kept", "Gamma_correction 0\n", [] { EXPECT_EQ(GAMMA, 0); }},
+        Case{"gamma_negative_kept", "Gamma_correction -40\n", [] { EXPECT_EQ(GAMMA, -40); }},
+        Case{"binary_junk_keeps_the_defaults", junk() + junk(),
+             [] {
+               EXPECT_EQ(_SPEED_, kStart.speed);
+               EXPECT_EQ(GAMMA, kStart.gamma);
+               EXPECT_EQ(SBLASTER, kStart.sblaster);
+               EXPECT_STREQ(GAME_NAME, kStart.game_name);
+               EXPECT_STREQ(VGI_PATH, kStart.vgi);
+               EXPECT_STREQ(LEV_PATH, kStart.lev);
+             }},
+        Case{"binary_junk_around_a_key", junk() + "\nSpeed 9\n" + junk(),
+             [] { EXPECT_EQ(_SPEED_, 9); }},
+        Case{"every_path_too_long_cut_to_fit",
+             "Custom_path " + k2000 + "\nLevels_path " + k2000 + "\nSounds_path " + k2000 + "\n",
+             [] {
+               EXPECT_EQ(std::string(GVC_PATH), std::string(63, 'x'));
+               EXPECT_EQ(std::string(LEV_PATH), std::string(63, 'x'));
+               EXPECT_EQ(std::string(SOUNDS_PATH), std::string(63, 'x'));
+             }}),
     [](const ::testing::TestParamInfo<Case>& p) { return std::string(p.param.name); });
 
 TEST_F(Config, LoaderModeSaysSo) {
