@@ -30,6 +30,11 @@ namespace {
 
 struct termios g_saved;
 bool g_raw = false;
+volatile sig_atomic_t g_resized = 0;  // the terminal changed size: draw everything again
+
+void on_resize(int) {
+  g_resized = 1;
+}
 
 void write_bytes(const char* data, size_t size) {
   size_t done = 0;
@@ -94,6 +99,12 @@ class TerminalBackend final : public BackendImpl {
                     SIGPIPE, SIGXCPU, SIGXFSZ}) {
       if (::signal(sig, on_signal) == SIG_IGN) ::signal(sig, SIG_IGN);
     }
+    // A terminal that changes size may lose or move what it showed: the next
+    // frame draws the whole screen again.
+    struct sigaction resize = {};
+    resize.sa_handler = on_resize;
+    ::sigemptyset(&resize.sa_mask);
+    ::sigaction(SIGWINCH, &resize, nullptr);
     std::atexit(restore_terminal);
     mirror_hold(true);  // DOS output shows on the restored terminal, after close()
     write_all("\x1b[?1049h\x1b[?25l\x1b[2J");
@@ -143,6 +154,11 @@ class TerminalBackend final : public BackendImpl {
   void present() {
     last_present_ = now_ns();
     std::string out;
+    if (g_resized) {
+      g_resized = 0;
+      shown_.assign(80 * 25 * 2, 0xff);
+      out += "\x1b[0m\x1b[2J";
+    }
     int last_attr = -1;
     int cx = -1, cy = -1;
     for (int y = 0; y < 25; ++y) {

@@ -24,7 +24,8 @@ sleep 60
 RUN
 
 # $1: the keys to send, one step each; keys joined by "+" go in one write
-# (as fast as a terminal sends them), "TERM" sends the program SIGTERM.
+# (as fast as a terminal sends them), "TERM" sends the program SIGTERM, "RESIZE" shrinks the terminal
+# and lets it grow again.
 # $2: the exit status expected (default 0).
 keys_sent=""
 run_session() {
@@ -39,6 +40,15 @@ run_session() {
   for k in $1; do
     if [ "$k" = TERM ]; then
       kill -TERM "$(cat "$dir/pid")"
+    elif [ "$k" = RESIZE ]; then
+      # Shrunk and grown again, the terminal has lost the cut-off rows: the
+      # program draws the whole screen again.
+      t resize-window -t s -x 40 -y 10
+      sleep 0.5
+      t resize-window -t s -x 80 -y 25
+      sleep 0.5
+      t capture-pane -t s -p | sed -n 16p | grep -q '└' || fail "the screen was not drawn again after a resize"
+      t capture-pane -t s -p | sed -n 25p | grep -q '░' || fail "the screen was not drawn again after a resize"
     else
       # shellcheck disable=SC2086
       t send-keys -t s ${k//+/ }
@@ -71,6 +81,8 @@ run_session "Escape"
 [ ! -e "$dir/keyboard.dat" ] || fail "Escape wrote keyboard.dat"
 run_session "Escape+Escape"
 [ ! -e "$dir/keyboard.dat" ] || fail "Escape wrote keyboard.dat"
+
+run_session "RESIZE Escape"
 
 # Killed in the middle of the questions, it still gives the terminal back.
 run_session "Space Up TERM" 143
