@@ -263,6 +263,29 @@ TEST(Editor, SearchMovesTheViewToTheNextMatchOnly) {
   EXPECT_EQ(found.sy, 5 - 4);
 }
 
+TEST(Editor, SearchGoesOnFromTheCellAfterTheLastMatchAndStartsOverAtTheEnd) {
+  Script s;
+  s.enter_editor();
+  s.select(0x13);
+  s.paint(6, 5);
+  s.paint(2, 7);
+  const char* steps[] = {"first", "second", "end", "again"};
+  for (const char* name : steps) {
+    s.key("f");
+    s.save(name);
+  }
+  s.quit();
+  Session r = run_editor(s);
+  ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
+  const int16_t views[][2] = {{1, 1}, {-3, 3}, {-3, 3}, {1, 1}};  // the end leaves the view
+  for (int i = 0; i < 4; ++i) {
+    Level l = r.level(steps[i]);
+    ASSERT_TRUE(l.ok) << steps[i];
+    EXPECT_EQ(l.sx, views[i][0]) << steps[i];
+    EXPECT_EQ(l.sy, views[i][1]) << steps[i];
+  }
+}
+
 TEST(Editor, NewSizesUpTo22500CellsAreAcceptedAndLargerOnesRefused) {
   Script s;
   s.enter_editor();
