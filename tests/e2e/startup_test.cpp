@@ -239,3 +239,116 @@ TEST(Startup, ShippedDataReachesTheMenu) {
 }
 
 }  // namespace
+
+namespace {
+
+// Configurations a player may have damaged, through the real program: each
+// start-up either reaches the key wait (Escape ends it with 0) or ends with
+// its message and code 1, never anything else.
+struct BadConfig {
+  const char* name;
+  std::string cfg;
+  int code;
+  const char* tail;  // how the terminal output ends
+};
+std::ostream& operator<<(std::ostream& os, const BadConfig& c) {
+  return os << c.name;
+}
+class StartupBadConfig : public ::testing::TestWithParam<BadConfig> {};
+
+TEST_P(StartupBadConfig, ReachesTheKeyWaitOrSaysWhy) {
+  const BadConfig& c = GetParam();
+  std::string dir = game_dir(nullptr);
+  gvtest::write_bytes(dir + "/game.cfg", c.cfg);
+  gvtest::RunResult r = run_game(dir, "@0 press esc\n");
+  EXPECT_EQ(r.exit_code, c.code) << r.out << r.err;
+  const std::string tail = c.tail;
+  EXPECT_TRUE(r.out.size() >= tail.size() &&
+              r.out.compare(r.out.size() - tail.size(), tail.size(), tail) == 0)
+      << "expected the output to end with:\n"
+      << tail << "\nbut it is:\n"
+      << r.out;
+}
+
+std::string every_byte() {
+  std::string s;
+  for (int i = 0; i < 1024; i++) s += char((i * 37 + 11) & 0xff);
+  return s;
+}
+
+const char* const kAtKeyWait = "[Pressez une touche pour continuer - Echap pour quitter]\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, StartupBadConfig,
+    ::testing::Values(BadConfig{"binary_junk", every_byte(), 0, kAtKeyWait},
+                      BadConfig{"line_of_2000_characters",
+                                "Game_name " + std::string(2000, 'x') + "\n", 0, kAtKeyWait},
+                      BadConfig{"gamma_zero", "Gamma_correction 0\n", 0, kAtKeyWait},
+                      BadConfig{"gamma_negative", "Gamma_correction -50\n", 0, kAtKeyWait},
+                      BadConfig{"negative_speed_and_menu_adjust",
+                                "Speed -4\nMenu_adjust -30000 -30000\n", 0, kAtKeyWait},
+                      // The path is cut to 63 characters, which name no directory.
+                      BadConfig{"graphics_path_too_long",
+                                "Graphics_path " + std::string(300, 'g') + "\\\n", 1,
+                                "Impossible de charger p_star.vgi!\n"}),
+    [](const ::testing::TestParamInfo<BadConfig>& p) { return std::string(p.param.name); });
+
+}  // namespace
+
+namespace {
+
+// Settings out of every sensible range, with the shipped content: the game
+// still starts, plays level 1 for a moment (the picture is taken in the
+// game) and leaves through the exit dialogue with code 1. Under the
+// sanitizers any step outside a buffer ends the run instead.
+struct OddSettings {
+  const char* name;
+  const char* cfg;
+};
+std::ostream& operator<<(std::ostream& os, const OddSettings& c) {
+  return os << c.name;
+}
+class OutOfRangeSettings : public ::testing::TestWithParam<OddSettings> {};
+
+TEST_P(OutOfRangeSettings, PlayAndEndCleanly) {
+  const std::string dir = gvtest::make_temp_dir(GV_DATA_DIR);
+  gvtest::write_bytes(dir + "/game.cfg", GetParam().cfg);
+  // Key wait, "<Jouer>", "<Niveaux Standards>", the pause cut short, a step,
+  // the picture, Escape, "n", then "Je pars!!!".
+  const std::string shot = dir + "/game.png";
+  const std::string script =
+      "@0 press space\n@1 release space\n@160 press down\n@161 release down\n"
+      "@200 press down\n@201 release down\n@240 press enter\n@241 release enter\n"
+      "@410 press up\n@411 release up\n@450 press enter\n@451 release enter\n"
+      "@500 press space\n@501 release space\n@520 press right\n@560 release right\n"
+      "@600 shot " +
+      shot +
+      "\n@700 press esc\n@701 release esc\n@800 press n\n@801 release n\n"
+      "@900 press esc\n@901 release esc\n@1000 press down\n@1001 release down\n"
+      "@1100 press enter\n@1101 release enter\n";
+  gvtest::RunResult r = run_game(dir, script);
+  EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
+  gvtest::Image img;
+  ASSERT_TRUE(gvtest::read_png(shot, &img));
+  // The status line of the game is on the screen.
+  int lit = 0;
+  for (int y = 181; y < 200; y++)
+    for (int x = 0; x < 320; x++) lit += img.pixel(x, y) != 0;
+  EXPECT_GT(lit, 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, OutOfRangeSettings,
+    ::testing::Values(
+        OddSettings{"zoom_0", "Scrolling_Type 2\nZoom_Factor 0\n"},
+        OddSettings{"zoom_negative", "Scrolling_Type 2\nZoom_Factor -32768\n"},
+        OddSettings{"smooth_view_speed_0", "Scrolling_Type 1\nSpeed 0\n"},
+        OddSettings{"view_type_negative", "Speed 1\nScrolling_Type -1\n"},
+        OddSettings{"cycling_range_reversed",
+                    "Shift 1\nShift_begin 300\nShift_end 0\nShift_speed 0\n"},
+        OddSettings{"cycling_range_past_255", "Shift 1\nShift_begin -5\nShift_end 400\n"},
+        OddSettings{"menu_far_off", "Speed -4\nMenu_type new\nMenu_adjust -30000 -30000\n"},
+        OddSettings{"menu_off_the_edge", "Menu_type new\nMenu_adjust 400 -300\n"}),
+    [](const ::testing::TestParamInfo<OddSettings>& p) { return std::string(p.param.name); });
+
+}  // namespace
