@@ -18,7 +18,7 @@ constexpr double kLx = -0.55, kLy = -0.65, kLz = 0.52;  // light direction (norm
 
 // Lambert + a touch of specular for a point of a sphere of radius r at
 // (dx, dy) from its centre; negative outside.
-double sphere_light(double dx, double dy, double r, double spec = 0.35, double amb = 0.12) {
+double sphere_light(double dx, double dy, double r, double shine = 0.35, double amb = 0.12) {
   double nx = dx / r, ny = dy / r, q = 1 - nx * nx - ny * ny;
   if (q < 0) return -1;
   double nz = std::sqrt(q);
@@ -27,7 +27,7 @@ double sphere_light(double dx, double dy, double r, double spec = 0.35, double a
   double diff = std::max(0.0, d);
   // Reflection of the light around the normal, against the viewer (0,0,1).
   double rz = 2 * d * nz - kLz / ll;
-  double s = std::pow(std::max(0.0, rz), 12) * spec;
+  double s = std::pow(std::max(0.0, rz), 12) * shine;
   return amb + (1 - amb) * diff * 0.85 + s;
 }
 
@@ -40,12 +40,12 @@ struct Ctx {
 
 // A shaded ball; rough adds speckle, outline draws a dark rim.
 void ball(const Ctx& c, Img& img, double cx, double cy, double r, const std::string& ramp,
-          double lo, double hi, double rough, int seed, double spec = 0.35, bool outline = true,
+          double lo, double hi, double rough, int seed, double shine = 0.35, bool outline = true,
           double squash = 1.0) {
   for (int y = 0; y < img.h; ++y)
     for (int x = 0; x < img.w; ++x) {
       double dx = x + 0.5 - cx, dy = (y + 0.5 - cy) * squash;
-      double t = sphere_light(dx, dy, r, spec);
+      double t = sphere_light(dx, dy, r, shine);
       if (t < 0) continue;
       t += (hash01(x, y, seed) - 0.5) * rough;
       double v = lo + (hi - lo) * clamp01(t);
