@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -100,9 +101,12 @@ struct Session {
   }
 };
 
-Session run_editor(Script& s) {
+// Runs the game on the script in a fresh copy of the data directory; prepare
+// may put files there first.
+Session run_editor(Script& s, const std::function<void(const std::string&)>& prepare = {}) {
   Session r;
   r.dir = gvtest::make_temp_dir(GV_DATA_DIR);
+  if (prepare) prepare(r.dir);
   gvtest::write_file(r.dir + "/input.gvs", s.text);
   gvtest::RunOptions opt;
   opt.cwd = r.dir;
@@ -336,14 +340,10 @@ TEST(Editor, AFailedSaveKeepsThePreviousFileAndSaysSo) {
   s.shot("refused.png");
   s.key("space", 20);
   s.quit();
-  Session r;
-  r.dir = gvtest::make_temp_dir(GV_DATA_DIR);
-  gvtest::write_file(r.dir + "/levels/locked.gvc", "keep me");
-  ASSERT_EQ(std::system(("chmod 444 " + r.dir + "/levels/locked.gvc").c_str()), 0);
-  gvtest::write_file(r.dir + "/input.gvs", s.text);
-  gvtest::RunOptions opt;
-  opt.cwd = r.dir;
-  r.result = gvtest::run(GV_GRAVONITE_BIN, {"--headless", "--script", "input.gvs"}, opt);
+  Session r = run_editor(s, [](const std::string& dir) {
+    gvtest::write_file(dir + "/levels/locked.gvc", "keep me");
+    ASSERT_EQ(std::system(("chmod 444 " + dir + "/levels/locked.gvc").c_str()), 0);
+  });
   ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
   EXPECT_EQ(gvtest::read_file(r.dir + "/levels/locked.gvc"), "keep me");
   EXPECT_TRUE(gvtest::matches_reference(r.dir + "/refused.png", "e2e/ref/editor_save_refused.png"));
@@ -356,17 +356,13 @@ TEST(Editor, LoadRefusesFilesTheCaveCannotHold) {
   s.load("marker");  // marker 1: refused
   s.save("after");
   s.quit();
-  Session r;
-  r.dir = gvtest::make_temp_dir(GV_DATA_DIR);
-  std::string huge("\0\0\xc8\0\xc8\0\0\0\0\0\0\0\0\0\0\0", 16);
-  huge += std::string(200 * 200, '\x0c');
-  gvtest::write_file(r.dir + "/levels/huge.gvc", huge);
-  std::string marker("\x01\0\x02\0\x02\0\0\0\0\0\0\0\0\0\0\0\x0c\x0c\x0c\x0c", 20);
-  gvtest::write_file(r.dir + "/levels/marker.gvc", marker);
-  gvtest::write_file(r.dir + "/input.gvs", s.text);
-  gvtest::RunOptions opt;
-  opt.cwd = r.dir;
-  r.result = gvtest::run(GV_GRAVONITE_BIN, {"--headless", "--script", "input.gvs"}, opt);
+  Session r = run_editor(s, [](const std::string& dir) {
+    std::string huge("\0\0\xc8\0\xc8\0\0\0\0\0\0\0\0\0\0\0", 16);
+    huge += std::string(200 * 200, '\x0c');
+    gvtest::write_file(dir + "/levels/huge.gvc", huge);
+    std::string marker("\x01\0\x02\0\x02\0\0\0\0\0\0\0\0\0\0\0\x0c\x0c\x0c\x0c", 20);
+    gvtest::write_file(dir + "/levels/marker.gvc", marker);
+  });
   ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
   Level l = r.level("after");
   ASSERT_TRUE(l.ok);

@@ -17,6 +17,7 @@
 #include "display.h"
 #include "engine.h"
 #include "gvtest.h"
+#include "ingame.h"
 #include "host.h"
 #include "keyhand.h"
 #include "levels.h"
@@ -33,36 +34,12 @@ namespace {
 
 constexpr double kFrame = 1.0 / 70.0;
 
-// Script lines "@N ..." with N counted from now.
-void play_script(const std::string& relative, const std::string& dir) {
-  const uint32_t now = host::frame_count();
-  std::string text;
-  size_t pos = 0;
-  while (pos < relative.size()) {
-    size_t end = relative.find('\n', pos);
-    if (end == std::string::npos) end = relative.size();
-    std::string line = relative.substr(pos, end - pos);
-    pos = end + 1;
-    const size_t at = line.find('@');
-    if (at == std::string::npos) continue;
-    const size_t sp = line.find(' ', at);
-    const unsigned f = unsigned(std::stoul(line.substr(at + 1, sp - at - 1)));
-    text += "@" + std::to_string(now + f) + line.substr(sp) + "\n";
-  }
-  std::vector<host::detail::ScriptEvent> events;
-  std::string error;
-  ASSERT_TRUE(host::detail::parse_script(text, dir, &events, &error)) << error;
-  host::detail::load_script(std::move(events));
-}
+using gvtest::load_shipped_pictures;
+using gvtest::play_script;
 
 class GameSound : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    ASSERT_EQ(chdir(GV_DATA_DIR), 0);
-    GFX_MODE = 0;
-    MENU_TYPE = 0;
-    LOAD_GAME_PICTURES();
-  }
+  static void SetUpTestSuite() { load_shipped_pictures(); }
   void SetUp() override {
     dir = gvtest::make_temp_dir();
     SETV13();
