@@ -33,6 +33,8 @@ using gvtest::ParseCave;
 
 using gvtest::load_shipped_pictures;
 using gvtest::play_script;
+using gvtest::shows_centred;
+using gvtest::shows_text;
 
 class PlayGame : public ::testing::Test {
  protected:
@@ -41,18 +43,9 @@ class PlayGame : public ::testing::Test {
   static void SetUpTestSuite() { load_shipped_pictures(); }
   void SetUp() override {
     dir = gvtest::make_temp_dir();
-    SETV13();
-    SETFONTPTR13(FUTURA_FNT);
+    gvtest::fresh_game_screen();
     SOUND = 1;
     SBLASTER = 0;
-    SUPER_POWERS = 0;
-    SCROLLING_TYPE = 0;
-    DISPLAY_TYPE = 1;
-    _SPEED_ = 6;
-    KEYREP1 = KEYREP2 = 0;
-    FIRING1 = 0;
-    O_IS_FIRE = 1;
-    SX = SY = -1;
   }
   void load(const char* picture, uint16_t diamonds, const char* name) {
     gvtest::LoadCave(ParseCave(picture));
@@ -65,21 +58,6 @@ class PlayGame : public ::testing::Test {
     const int16_t r = players == 1 ? ONE_PLAYER() : TWO_PLAYERS();
     REMOVEKEYHAND();
     return r;
-  }
-
-  // Whether the screen holds the text at (x, y) in these colours: drawn again
-  // on a copy of the screen, nothing may change.
-  static bool shows_text(int16_t x, int16_t y, uint8_t fg, uint16_t bg, const char* s) {
-    std::vector<uint8_t> before(host::VGA, host::VGA + 64000);
-    GOXY13(x, y);
-    SETCOLOR13(fg, bg);
-    AFFT13(s);
-    const bool same = std::memcmp(before.data(), host::VGA, 64000) == 0;
-    std::memcpy(host::VGA, before.data(), 64000);
-    return same;
-  }
-  static bool shows_centred(int16_t y, uint8_t fg, uint16_t bg, const char* s) {
-    return shows_text(int16_t((320 - 8 * std::strlen(s)) / 2), y, fg, bg, s);
   }
 
   std::string dir;

@@ -42,17 +42,8 @@ class GameSound : public ::testing::Test {
   static void SetUpTestSuite() { load_shipped_pictures(); }
   void SetUp() override {
     dir = gvtest::make_temp_dir();
-    SETV13();
-    SETFONTPTR13(FUTURA_FNT);
+    gvtest::fresh_game_screen();
     SOUND = 0;
-    SUPER_POWERS = 0;
-    SCROLLING_TYPE = 0;
-    DISPLAY_TYPE = 1;
-    _SPEED_ = 6;
-    KEYREP1 = KEYREP2 = 0;
-    FIRING1 = 0;
-    O_IS_FIRE = 1;
-    SX = SY = -1;
     // A diamond three steps to the right through dirt; two are needed, so
     // the level goes on until Escape.
     gvtest::LoadCave(gvtest::ParseCave(R"(

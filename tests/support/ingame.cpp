@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <vector>
 
 #include "host.h"
+#include "display.h"
 #include "main.h"
+#include "rules.h"
+#include "zor_v13.h"
 #include "backend.h"
 #include "script.h"
 
@@ -38,6 +42,33 @@ void load_shipped_pictures() {
   GFX_MODE = 0;
   MENU_TYPE = 0;
   LOAD_GAME_PICTURES();
+}
+
+void fresh_game_screen() {
+  SETV13();
+  SETFONTPTR13(FUTURA_FNT);
+  SUPER_POWERS = 0;
+  SCROLLING_TYPE = 0;
+  DISPLAY_TYPE = 1;
+  _SPEED_ = 6;
+  KEYREP1 = KEYREP2 = 0;
+  FIRING1 = 0;
+  O_IS_FIRE = 1;
+  SX = SY = -1;
+}
+
+bool shows_text(int16_t x, int16_t y, uint8_t fg, uint16_t bg, const char* s) {
+  std::vector<uint8_t> before(host::VGA, host::VGA + 64000);
+  GOXY13(x, y);
+  SETCOLOR13(fg, bg);
+  AFFT13(s);
+  const bool same = std::memcmp(before.data(), host::VGA, 64000) == 0;
+  std::memcpy(host::VGA, before.data(), 64000);
+  return same;
+}
+
+bool shows_centred(int16_t y, uint8_t fg, uint16_t bg, const char* s) {
+  return shows_text(int16_t((320 - 8 * std::strlen(s)) / 2), y, fg, bg, s);
 }
 
 }  // namespace gvtest

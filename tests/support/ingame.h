@@ -3,6 +3,7 @@
 // shipped pictures loaded as at start-up.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace gvtest {
@@ -15,5 +16,17 @@ void play_script(const std::string& relative, const std::string& dir);
 // the game's own loader (mode 0, text menu), as the start-up does; the test
 // program then works in the data directory.
 void load_shipped_pictures();
+
+// A fresh graphics screen with the game font and the settings a game starts
+// from in these tests: special mode off, block view, speed 6, countdowns and
+// the shot cleared, the cannons on, the view at (-1, -1). SOUND is the
+// caller's.
+void fresh_game_screen();
+
+// Whether the screen holds the text at (x, y) in these colours: drawn again
+// over a copy of the screen, nothing may change (the screen is put back).
+bool shows_text(int16_t x, int16_t y, uint8_t fg, uint16_t bg, const char* s);
+// The same for a text centred as CAFFT13 centres it.
+bool shows_centred(int16_t y, uint8_t fg, uint16_t bg, const char* s);
 
 }  // namespace gvtest

@@ -11,6 +11,7 @@
 #include "display.h"
 #include "engine.h"
 #include "host.h"
+#include "ingame.h"
 #include "keyhand.h"
 #include "levels.h"
 #include "main.h"
@@ -21,6 +22,8 @@
 #include "zor_vgaf.h"
 
 namespace {
+
+using gvtest::shows_text;
 
 using gvtest::ParseCave;
 
@@ -75,15 +78,6 @@ class Loop : public ::testing::Test {
         if (host::VGA[(row * 20 + y) * 320 + col * 20 + x] != testblocks::pixel(code, x, y))
           return false;
     return true;
-  }
-  static bool shows_text(int16_t x, int16_t y, uint8_t fg, uint16_t bg, const char* s) {
-    std::vector<uint8_t> before(host::VGA, host::VGA + 64000);
-    GOXY13(x, y);
-    SETCOLOR13(fg, bg);
-    AFFT13(s);
-    const bool same = std::memcmp(before.data(), host::VGA, 64000) == 0;
-    std::memcpy(host::VGA, before.data(), 64000);
-    return same;
   }
 };
 
