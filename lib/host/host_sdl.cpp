@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -184,6 +185,12 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr auto kFrame = std::chrono::nanoseconds(1000000000LL / 70);
 
+bool invisible_driver(const char* name) {
+  return name != nullptr &&
+         (SDL_strcasecmp(name, "offscreen") == 0 || SDL_strcasecmp(name, "dummy") == 0 ||
+          SDL_strcasecmp(name, "evdev") == 0);
+}
+
 void audio_callback(void*, Uint8* stream, int len) {
   audio::render(reinterpret_cast<int16_t*>(stream), len / 2);
 }
@@ -200,6 +207,20 @@ class SdlBackend final : public BackendImpl {
                    "--script)\n",
                    SDL_GetError());
       exit_process(2);
+    }
+    // When no display answers, SDL quietly falls back to a driver that draws
+    // nowhere: the program would run with no window for anyone to see. Those
+    // drivers are only right when asked for by name.
+    if (const char* driver = SDL_GetCurrentVideoDriver(); invisible_driver(driver)) {
+      const char* asked = std::getenv("SDL_VIDEODRIVER");
+      if (asked == nullptr || SDL_strcasecmp(asked, driver) != 0) {
+        const char* display = std::getenv("DISPLAY");
+        std::fprintf(stderr,
+                     "cannot open a window: no display answers (DISPLAY=%s)\n(without a "
+                     "display, run with --headless and a --script)\n",
+                     display != nullptr && *display != 0 ? display : "not set");
+        exit_process(2);
+      }
     }
     integer_scale_ = opt.scale > 0;
     int scale = opt.scale > 0 ? opt.scale : 3;

@@ -1,5 +1,6 @@
 // The host end to end: tests/programs/hostdemo run headless with scripts,
 // checked by its exit code, what it prints and the screenshots it leaves.
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -115,6 +116,28 @@ TEST(HostHeadless, AScriptWithoutADisplayRunsHeadless) {
   auto r = gvtest::run(kDemo, {"--script", "s.gvs", "--", "retrace"}, o);
   EXPECT_EQ(r.exit_code, 4) << r.err;
   EXPECT_FALSE(r.timed_out) << "it ran in real time, in a window";
+}
+
+// A display that does not answer must not leave the program running with
+// nothing on screen: SDL would fall back to a driver that draws nowhere.
+TEST(HostHeadless, ADisplayThatDoesNotAnswerIsRefusedNotRunInvisibly) {
+  int n = 950;
+  while (access(("/tmp/.X11-unix/X" + std::to_string(n)).c_str(), F_OK) == 0 ||
+         access(("/tmp/.X" + std::to_string(n) + "-lock").c_str(), F_OK) == 0)
+    n++;
+  gvtest::RunOptions o;
+  o.cwd = gvtest::make_temp_dir();
+  o.timeout_seconds = 20;
+  o.unset_env = {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "GV_HEADLESS", "GV_SCRIPT"};
+  o.env = {{"DISPLAY", ":" + std::to_string(n)}, {"SDL_AUDIODRIVER", "dummy"}};
+  auto r = gvtest::run(kDemo, {}, o);
+  EXPECT_FALSE(r.timed_out) << "it ran without a window";
+  EXPECT_EQ(r.exit_code, 2) << r.out;
+  EXPECT_NE(
+      r.err.find("cannot open a window: no display answers (DISPLAY=:" + std::to_string(n) + ")"),
+      std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.out.find("ready"), std::string::npos) << r.out;
 }
 
 TEST(HostHeadless, QuitEndsWithItsCode) {

@@ -28,11 +28,15 @@ sed -i 's/^Menu_type .*/Menu_type old/' "$WORK/data/game.cfg"
 grep -q '^No_startup_waitkey' "$WORK/data/game.cfg" || echo No_startup_waitkey >>"$WORK/data/game.cfg"
 
 # Xvfb picks a free display itself and tells its number.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+# -noreset: by default the server resets whenever its last client leaves, and
+# a program connecting during the reset is refused (then SDL would look for
+# another way to draw). Ready means a client got an answer, not just a socket.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -noreset 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
 XPID=$!
 for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.1; done
 [ -s "$WORK/display" ] || { echo "Xvfb did not start"; cat "$WORK/xvfb.log"; exit 77; }
 export DISPLAY=":$(tr -d '[:space:]' <"$WORK/display")"
+for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.05; done
 unset SDL_VIDEODRIVER
 export SDL_AUDIODRIVER=dummy
 

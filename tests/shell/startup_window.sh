@@ -35,10 +35,15 @@ for n in $(seq 140 199); do
   if [ ! -e /tmp/.X$n-lock ] && [ ! -e /tmp/.X11-unix/X$n ]; then disp=$n; break; fi
 done
 [ -n "$disp" ] || { echo "no free display"; exit 77; }
-Xvfb ":$disp" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+# -noreset: by default the server resets whenever its last client leaves, and
+# a program connecting during the reset is refused (then SDL would look for
+# another way to draw). Ready means a client got an answer, not just a socket.
+Xvfb ":$disp" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 1 50); do [ -e /tmp/.X11-unix/X$disp ] && break; sleep 0.1; done
 export DISPLAY=":$disp"
+for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.05; done
+xdotool getdisplaygeometry >/dev/null 2>&1 || { echo "Xvfb did not start"; exit 77; }
 
 (cd "$work" && SDL_AUDIODRIVER=dummy exec "$GRAVONITE") >"$work/out.txt" 2>&1 &
 game_pid=$!

@@ -27,11 +27,16 @@ fail() { echo "FAIL: $*"; [ -f "$WORK/out.txt" ] && sed 's/^/  out: /' "$WORK/ou
 # A free display number.
 N=$((100 + RANDOM % 400))
 while [ -e /tmp/.X11-unix/X$N ] || [ -e /tmp/.X$N-lock ]; do N=$((N + 1)); done
-Xvfb :$N -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+# -noreset: by default the server resets whenever its last client leaves, and
+# a program connecting during the reset is refused (then SDL would look for
+# another way to draw). Ready means a client got an answer, not just a socket.
+Xvfb :$N -screen 0 1280x1024x24 -nolisten tcp -noreset >"$WORK/xvfb.log" 2>&1 &
 XPID=$!
 for _ in $(seq 100); do [ -e /tmp/.X11-unix/X$N ] && break; sleep 0.05; done
 [ -e /tmp/.X11-unix/X$N ] || fail "Xvfb did not start"
 export DISPLAY=:$N SDL_AUDIODRIVER=dummy
+for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.05; done
+xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb does not answer: $(cat "$WORK/xvfb.log")"
 # In the sanitizer build: the system's GL driver keeps memory to the end; that
 # is not ours to report (the headless tests check the host for leaks).
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
@@ -48,7 +53,7 @@ start_demo() {
     [ -n "$WIN" ] && grep -q "ready" "$WORK/out.txt" && break
     sleep 0.05
   done
-  [ -n "$WIN" ] || fail "no window for the demo"
+  [ -n "$WIN" ] || fail "no window for the demo ($(cat "$WORK/err.txt"))"
   grep -q "ready" "$WORK/out.txt" || fail "the demo did not finish its fade"
   sleep 0.3
 }
