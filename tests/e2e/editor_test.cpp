@@ -307,6 +307,11 @@ TEST(Editor, NewSizesUpTo22500CellsAreAcceptedAndLargerOnesRefused) {
   s.key("space", 20);         // " Pressez une touche..."
   s.click(300, 170, "left");  // asked again: keep the size
   s.save("refused");
+  // 256 x 256 cells would come to 0 in 16 bits: the true product is refused.
+  new_size("256", "256");
+  s.key("space", 20);
+  s.click(300, 170, "left");
+  s.save("wrapped");
   new_size("-5", "0");  // neither is a size: asked again
   s.type("150");
   s.key("enter");
@@ -320,6 +325,10 @@ TEST(Editor, NewSizesUpTo22500CellsAreAcceptedAndLargerOnesRefused) {
   ASSERT_TRUE(refused.ok);
   EXPECT_EQ(refused.lx, 64);
   EXPECT_EQ(refused.ly, 40);
+  Level wrapped = r.level("wrapped");
+  ASSERT_TRUE(wrapped.ok);
+  EXPECT_EQ(wrapped.lx, 64);
+  EXPECT_EQ(wrapped.ly, 40);
   ASSERT_TRUE(largest.ok);
   EXPECT_EQ(largest.lx, 150);
   EXPECT_EQ(largest.ly, 150);
