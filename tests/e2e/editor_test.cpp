@@ -182,6 +182,9 @@ TEST(Editor, ATickMakesTheRockFallAndOnlyPlainDiamondsCount) {
   s.shot("after.png");
   s.key("d");  // the diamond now falls (state bit set): not counted
   s.save("fell");
+  s.select(ROCK);
+  s.key("f");  // the search looks at the element code only: the falling rock is found
+  s.save("found");
   s.quit();
   Session r = run_editor(s);
   ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
@@ -191,6 +194,10 @@ TEST(Editor, ATickMakesTheRockFallAndOnlyPlainDiamondsCount) {
   EXPECT_EQ(l.at(5, 4), 0x81);
   EXPECT_EQ(l.at(7, 4), 0x89);
   EXPECT_EQ(l.diamonds1, 0);
+  Level found = r.level("found");
+  ASSERT_TRUE(found.ok);
+  EXPECT_EQ(found.sx, 5 - 5);
+  EXPECT_EQ(found.sy, 4 - 4);
   EXPECT_TRUE(gvtest::matches_reference(r.dir + "/before.png", "e2e/ref/editor_tick_before.png"));
   EXPECT_TRUE(gvtest::matches_reference(r.dir + "/after.png", "e2e/ref/editor_tick_after.png"));
 }
