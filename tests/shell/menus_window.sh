@@ -51,9 +51,28 @@ done
 [ -n "$WID" ] || { echo "the game opened no window"; cat "$WORK/game.log"; exit 1; }
 xdotool windowfocus --sync "$WID" 2>/dev/null
 
+# The screen has settled when two captures a moment apart are alike. The
+# keys go in only then: a game slowed down by a busy machine must not get a
+# key while it is still fading, which it would throw away.
+settle() {  # at least this many seconds
+  sleep "${1:-0.4}"
+  local prev="" sig
+  for _ in $(seq 60); do
+    kill -0 "$GPID" 2>/dev/null || return 0
+    import -window "$WID" "$WORK/settle.png" 2>/dev/null
+    sig=$(convert "$WORK/settle.png" rgb:- 2>/dev/null | md5sum)
+    # (a black screen is a fade between two pictures, not a settled one)
+    if [ "$sig" = "$prev" ] && awk -v l="$(lit settle)" 'BEGIN { exit !(l > 0.002) }'; then
+      return 0
+    fi
+    prev=$sig
+    sleep 0.25
+  done
+  return 0  # something keeps moving (a blinking cursor): go on
+}
 press() {  # key, then seconds to let the screen settle
   xdotool key --clearmodifiers "$1"
-  sleep "${2:-0.4}"
+  settle "${2:-0.4}"
 }
 shot() {
   import -window "$WID" "$WORK/$1.png"
@@ -63,7 +82,7 @@ lit() {
   convert "$WORK/$1.png" -colorspace gray -threshold 2% -format '%[fx:mean]' info:
 }
 
-sleep 2.5  # the fade-in of the menu picture
+settle 2.5  # the fade-in of the menu picture
 shot menu
 # The introduction: the team picture, the text, back to the menu with a fade.
 press Return 2
@@ -76,7 +95,7 @@ press Down; press Down; press Return 0.8
 shot play
 press Return 0.8
 xdotool type --delay 60 absent
-sleep 0.3
+settle 0.3
 press Return 0.6
 shot custom_missing
 press space 0.6
@@ -94,7 +113,7 @@ shot bye
 press Return 1
 press Escape 1
 press Down; press Return
-for _ in $(seq 50); do kill -0 "$GPID" 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 150); do kill -0 "$GPID" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$GPID" 2>/dev/null; then
   echo "the game did not end after \"Je pars!!!\""
   exit 1
