@@ -182,6 +182,9 @@ TEST(Editor, ATickMakesTheRockFallAndOnlyPlainDiamondsCount) {
   s.shot("after.png");
   s.key("d");  // the diamond now falls (state bit set): not counted
   s.save("fell");
+  s.select(ROCK);
+  s.key("f");  // the search looks at the element code only: the falling rock is found
+  s.save("found");
   s.quit();
   Session r = run_editor(s);
   ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
@@ -191,6 +194,10 @@ TEST(Editor, ATickMakesTheRockFallAndOnlyPlainDiamondsCount) {
   EXPECT_EQ(l.at(5, 4), 0x81);
   EXPECT_EQ(l.at(7, 4), 0x89);
   EXPECT_EQ(l.diamonds1, 0);
+  Level found = r.level("found");
+  ASSERT_TRUE(found.ok);
+  EXPECT_EQ(found.sx, 5 - 5);
+  EXPECT_EQ(found.sy, 4 - 4);
   EXPECT_TRUE(gvtest::matches_reference(r.dir + "/before.png", "e2e/ref/editor_tick_before.png"));
   EXPECT_TRUE(gvtest::matches_reference(r.dir + "/after.png", "e2e/ref/editor_tick_after.png"));
 }
@@ -307,6 +314,11 @@ TEST(Editor, NewSizesUpTo22500CellsAreAcceptedAndLargerOnesRefused) {
   s.key("space", 20);         // " Pressez une touche..."
   s.click(300, 170, "left");  // asked again: keep the size
   s.save("refused");
+  // 256 x 256 cells would come to 0 in 16 bits: the true product is refused.
+  new_size("256", "256");
+  s.key("space", 20);
+  s.click(300, 170, "left");
+  s.save("wrapped");
   new_size("-5", "0");  // neither is a size: asked again
   s.type("150");
   s.key("enter");
@@ -320,6 +332,10 @@ TEST(Editor, NewSizesUpTo22500CellsAreAcceptedAndLargerOnesRefused) {
   ASSERT_TRUE(refused.ok);
   EXPECT_EQ(refused.lx, 64);
   EXPECT_EQ(refused.ly, 40);
+  Level wrapped = r.level("wrapped");
+  ASSERT_TRUE(wrapped.ok);
+  EXPECT_EQ(wrapped.lx, 64);
+  EXPECT_EQ(wrapped.ly, 40);
   ASSERT_TRUE(largest.ok);
   EXPECT_EQ(largest.lx, 150);
   EXPECT_EQ(largest.ly, 150);

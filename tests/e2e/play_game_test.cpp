@@ -160,6 +160,37 @@ TEST_F(PlayGame, TwoPlayersSecondTakesTheLastDiamondFirstWalksOut) {
   EXPECT_TRUE(gvtest::matches_reference(dir + "/split.png", "reference/play_split.png"));
 }
 
+// Player 1 holds left against the cave's edge, which is no attempt, so player
+// 2 moves in the same frame: into the open exit. The view is drawn once more
+// with player 2 in the exit before the message names player 2.
+TEST_F(PlayGame, TwoPlayersSecondWalksOutWhileTheFirstIsAtTheEdge) {
+  load("1#2E#", 0, "9");
+  play_script(R"(
+    @5 press left
+    @5 press d
+    @6 release left
+    @6 release d
+    @40 press space
+    @41 release space)",
+              dir);
+  const int16_t result = run(2);
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(J1X, 0);
+  EXPECT_EQ(FACING1, 1);
+  EXPECT_EQ(J2X, 3);
+  EXPECT_EQ(CAVE[3], PLAYER2_RIGHT);
+  EXPECT_EQ(CAVE[2], EMPTY);
+  EXPECT_TRUE(shows_centred(90, 15, 1,
+                            "<<<Niveau 9 termin\x82"
+                            " J.2!>>>"));
+  // Player 2's half with the exit cell at its column 4, row 4 (the cave's
+  // only row): the player's block, above the message's rows.
+  const uint8_t* b = SPR[PLAYER2_RIGHT] + 4;
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 20; ++x)
+      ASSERT_EQ(host::VGA[(80 + y) * 320 + 80 + x], b[y * 20 + x]) << x << "," << y;
+}
+
 // The other views in a running game: the zoomed view, zoomed in with keypad
 // plus and back to natural size with F5, and the smooth view gliding after
 // the player.

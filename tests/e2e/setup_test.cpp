@@ -61,6 +61,18 @@ TEST(Setup, DuplicatesAndEscapeRepeatTheQuestion) {
             std::string("\x48\x50\x4b\x4d\x12\x2d\x1f\x20", 8));
 }
 
+// A character typed with Alt and the keypad has no key: its scan byte is 0,
+// which the questions still unanswered hold too. It is refused until the last
+// question, where nothing else is 0 any more.
+TEST(Setup, AKeyWithoutAScanByteIsOnlyTakenForTheLastQuestion) {
+  Session s = run_setup(keys({"space"}) + "@20 type \"\xc2\xb0\"\n" +
+                        keys({"w", "s", "a", "d", "up", "down", "left"}, 40) +
+                        "@80 type \"\xc2\xb0\"\n" + keys({"enter", "enter"}, 100));
+  ASSERT_EQ(s.result.exit_code, 0) << s.result.err;
+  EXPECT_EQ(gvtest::read_file(s.dir + "/keyboard.dat"),
+            std::string("\x11\x1f\x1e\x20\x48\x50\x4b\x00", 8));
+}
+
 TEST(Setup, EscapeAtTheSummaryWritesNothing) {
   Session s = run_setup(keys({"space", "w", "s", "a", "d", "up", "down", "left", "right", "esc"}));
   EXPECT_EQ(s.result.exit_code, 0) << s.result.err;

@@ -211,6 +211,18 @@ TEST_F(Pictures, AnySizeHugeAndShortFiles) {
   EXPECT_EQ(host::VGA[190 * 320 + 0], 3);
   EXPECT_EQ(host::VGA[199 * 320 + 319], 3);
   EXPECT_EQ(LOAD_VGI("gfx\\none.vgi", 0, 0, pal), -1);
+
+  // A 4 x 3 picture with only five pixels on screen: what is missing is not
+  // drawn (no colour 255 for the bytes past the end of the file).
+  std::memset(host::VGA, 0x44, sizeof host::VGA);
+  Vgi s = Vgi::filled(4, 3, 0);
+  s.pixels = {1, 2, 3, 4, 5};
+  gvtest::write_vgi(gfx("s.vgi"), s);
+  ASSERT_EQ(LOAD_VGI("gfx\\s.vgi", 10, 20, pal), 0);
+  EXPECT_EQ(host::VGA[20 * 320 + 13], 4);
+  EXPECT_EQ(host::VGA[21 * 320 + 10], 5);
+  for (int x = 11; x < 14; x++) EXPECT_EQ(host::VGA[21 * 320 + x], 0x44) << x;
+  for (int x = 10; x < 14; x++) EXPECT_EQ(host::VGA[22 * 320 + x], 0x44) << x;
 }
 
 // ---------------------------------------------------------------- gamma

@@ -415,6 +415,26 @@ TEST_F(Loop, TwoPlayersWithPlayerOneDeadPlayerTwoGoesOn) {
   EXPECT_TRUE(shows_text(248, 189, 7, 0, "P.2 Dead!"));
 }
 
+// Two players need no exit to play; with player 1 dead the special-mode
+// rocks and completion keys do nothing either.
+TEST_F(Loop, TwoPlayersPlayWithoutAnExitAndADeadPlayerOneHasNoSpecialKeys) {
+  load(R"(
+    #######
+    #2.r.1#
+    #######)",
+       1);
+  SUPER_POWERS = 1;
+  ASSERT_TRUE(TWO_PLAYERS_BEGIN());
+  DIE1 = 1;
+  type_key(SC_B);
+  EXPECT_EQ(TWO_PLAYERS_FRAME(), -1);
+  EXPECT_EQ(CAVE[7 + 3], ROCK);
+  type_key(0x11);  // w
+  EXPECT_EQ(TWO_PLAYERS_FRAME(), -1);
+  type_key(SC_ESC);
+  EXPECT_EQ(TWO_PLAYERS_FRAME(), 0);
+}
+
 TEST_F(Loop, TwoPlayersDiamondsAreCommonAndPlayerTwoOpensTheExitForBoth) {
   load(R"(
     ########

@@ -54,6 +54,11 @@ TEST(Strings, ThirtyTwoBitHelpers) {
   EXPECT_EQ(_MUL(0x10000, 0x10001), 0x10000u);
   EXPECT_EQ(_DIV(5, 0), 0u);  // no input can stop the program with a division
   EXPECT_EQ(_IDIV(INT32_MIN, -1), INT32_MIN);
+  EXPECT_EQ(_IDIV(7, -2), -3);  // toward zero
+  EXPECT_EQ(_IMOD(7, -2), 1);   // the sign of the dividend
+  EXPECT_EQ(_IDIV(5, 0), 0);
+  EXPECT_EQ(_IMOD(5, 0), 0);
+  EXPECT_EQ(_IMOD(INT32_MIN, -1), 0);
 }
 
 }  // namespace
