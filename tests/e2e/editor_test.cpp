@@ -518,6 +518,25 @@ TEST(Editor, TheCursorAtTheRightEdgeIsClippedAndWhatItCoveredComesBack) {
   EXPECT_EQ(restored_changes, 0);
 }
 
+// The view is drawn as soon as the editor opens, before anything asks for a
+// redraw: no pixel of it keeps the colour 0 the mode switch left (seen in the
+// panel's empty corner right of the status lines).
+TEST(Editor, TheViewIsDrawnOnEntry) {
+  Script s;
+  s.enter_editor();
+  s.shot("entry.png");
+  s.quit();
+  Session r = run_editor(s);
+  ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
+  Screen entry = read_screen(r.dir + "/entry.png");
+  ASSERT_GT(entry.scale, 0);
+  const uint32_t cleared = entry.at(316, 175);
+  int left_cleared = 0;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 240; ++x) left_cleared += entry.at(x, y) == cleared;
+  EXPECT_EQ(left_cleared, 0);
+}
+
 TEST(Editor, TheDiamondCountShowsAboveThirtyTwoThousand) {
   Script s;
   s.enter_editor();
