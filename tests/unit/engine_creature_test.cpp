@@ -145,6 +145,15 @@ const TickCase kCreatureCases[] = {
         #####
         #*G.#
         #####)", 10},
+    // Behind the pass the BLAST carries no UPDATED bit. The WANDERER, walled
+    // in, has just flipped its mode clear.
+    {"DiggerBlastsWandererOnItsRight", R"(
+        ####
+        #Gw#
+        ####)", 1, R"(
+        ####
+        #G*#
+        ####)", 10},
     // Only a WANDERER with a clear mode bit is blasted; this one is passed.
     {"DiggerIgnoresModeSetWanderer", R"(
         #####
@@ -206,6 +215,26 @@ const TickCase kCreatureCases[] = {
         ..)", 1, R"(
         .C
         ..)", 10, 0, 0, {}, {}, -5, -5},
+    // Tries past the left edge or the top row are skipped, not wrapped into
+    // the row above: both walled-in WANDERERs just flip.
+    {"ModeSetWandererAtLeftEdgeDoesNotWrap", R"(
+        #..
+        w..)", 1, R"(
+        #..
+        W..)"},
+    {"ModeSetWandererOnTopRowDoesNotWrap", R"(
+        #w.
+        ...)", 1, R"(
+        #W.
+        ...)"},
+    // The neighbour is tested without its UPDATED bit: 0x44 is EMPTY.
+    {"ChaserTestsNeighbourWithoutUpdatedBit", R"(
+        ####
+        #?c#
+        ####)", 1, R"(
+        ####
+        #c.#
+        ####)", 10, 0, 0, {{1, 1, 0x44}}, {}, 0, 0},
     {"DiggerKillsPlayer2Below", R"(
         ###
         #G#
@@ -308,6 +337,29 @@ const TickCase kShotCases[] = {
         #####
         #.x.#
         #####)", 100},
+    {"ShotRightStoppedByStart2", R"(
+        #####
+        #}2.#
+        #####)", 1, R"(
+        #####
+        #x2.#
+        #####)", 100},
+    // Only the exact bytes stop a shot or let it fly on: a falling DIAMOND
+    // is destroyed, and 0x84 is not EMPTY to a shot.
+    {"ShotLeftDestroysFallingDiamond", R"(
+        #####
+        #.D{#
+        #####)", 1, R"(
+        #####
+        #.x.#
+        #####)", 100},
+    {"ShotLeftDestroysEmptyWithStateBit", R"(
+        ####
+        #?{#
+        ####)", 1, R"(
+        ####
+        #x.#
+        ####)", 100, 0, 0, {{1, 1, 0x84}}},
     {"ShotLeftHitsWaveBomb", R"(
         #####
         #&{.#
@@ -362,6 +414,14 @@ const TickCase kCannonCases[] = {
         #######
         #{<.{<#
         #######)", 200, 0, 0, {}, {}, -1, -1, 1, 7},
+    // Only the exact bytes FRAGILE_WALL, DIRT and EMPTY take a shot.
+    {"CannonLeftDoesNotFireIntoFlaggedEmpty", R"(
+        ####
+        #?<#
+        ####)", 1, R"(
+        ####
+        #?<#
+        ####)", 0, 0, 0, {{1, 1, 0x84}}, {{1, 1, 0x84}}, -1, -1, 1, 7},
     // The BLAST left in player 1's cell carries no UPDATED bit: it explodes
     // in this same tick, and takes the cannon with it.
     {"CannonLeftKillsPlayerSameTickBlast", R"(

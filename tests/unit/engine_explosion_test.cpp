@@ -252,6 +252,30 @@ const TickCase kWaveCases[] = {
         #.xS#
         ##=##
         #####)", 100},
+    {"WaveStoppedByStart1", R"(
+        #####
+        #1~.#
+        #####)", 1, R"(
+        #####
+        #1x~#
+        #####)", 100},
+    // The player tests compare the whole byte: a player cell with its state
+    // bit is swallowed without a death.
+    {"WaveSwallowsFlaggedPlayerAlive", R"(
+        #####
+        #?~.#
+        #####)", 1, R"(
+        #####
+        #~x~#
+        #####)", 100, 0, 0, {{1, 1, 0x94}}},
+    // The left neighbour is tested only inside the row.
+    {"WaveAtLeftEdgeDoesNotWrap", R"(
+        ...
+        ~..
+        ...)", 1, R"(
+        ~..
+        x~.
+        ~..)", 100},
     // ROCK, BALL, EXPLOSION1 and EXPLOSION3 stop it whatever their flag bits.
     {"WaveStoppedByFlaggedCodes", R"(
         #####
@@ -415,6 +439,8 @@ TEST(BlastCell, FromTheGameLoops) {
       {BOMB | STATE, BLAST, 100, 0, 0},
       {BOMB | UPDATED, EXPLOSION1, 100, 0, 0},
       {WAVE_BOMB, WAVE, 100, 0, 0},
+      {WAVE_BOMB | STATE, WAVE, 100, 0, 0},
+      {WAVE_BOMB | UPDATED, EXPLOSION1, 100, 0, 0},
       {PLAYER1_LEFT, BLAST, 100, 1, 0},
       {PLAYER2_RIGHT, BLAST, 100, 0, 1},
       {PLAYER1_FRONT | STATE, BLAST, 100, 1, 0},

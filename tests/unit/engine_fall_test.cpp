@@ -393,6 +393,87 @@ const TickCase kFallCases[] = {
         #..................r.r.r.r.r.r.r...#
         #...................r.r.r.r.r.r.r..#
         ####################################)"},
+    // Every member of the struck set is struck; a creature walled in below
+    // flips its mode first, which the masked test of a ROCK ignores.
+    {"FallingRockStrikesCreaturesAndPlayers", R"(
+        #########################
+        #.R.#.R.#.R.#.R.#.R.#.R.#
+        ##W###G###[###]###Q###(##
+        #########################)", 1, R"(
+        #########################
+        #xxx#xxx#xxx#xxx#xxx#xxx#
+        ##x###x###*###*###*###*##
+        #########################)", 1800, 1, 1},
+    // A BALL is not slippery.
+    {"RockDoesNotRollOffBall", R"(
+        #####
+        #.r.#
+        #.o.#
+        #=%=#
+        #####)", 1, R"(
+        #####
+        #.r.#
+        #.o.#
+        #=%=#
+        #####)"},
+    // The fall test is masked for a ROCK and a BALL, whole for the others:
+    // only the ROCK and the BALL fall into 0x84.
+    {"FallIntoEmptyWithStateBitMaskedOrWhole", R"(
+        ###########
+        #r.d.,.b.o#
+        #?.?.?.?.?#
+        ###########)", 1, R"(
+        ###########
+        #..d.,.b..#
+        #R.?.?.?.O#
+        ###########)", 0, 0, 0,
+        {{1, 2, 0x84}, {3, 2, 0x84}, {5, 2, 0x84}, {7, 2, 0x84}, {9, 2, 0x84}},
+        {{3, 2, 0x84}, {5, 2, 0x84}, {7, 2, 0x84}}},
+    // DIAMOND and BOMB test their side cells masked, like the ROCK.
+    {"DiamondSideTestIgnoresStateBit", R"(
+        #####
+        #?d=#
+        #?r=#
+        #####)", 1, R"(
+        #####
+        #d.=#
+        #?r=#
+        #####)", 0, 0, 0, {{1, 1, 0x84}, {1, 2, 0x84}}, {{1, 2, 0x84}}},
+    {"BombSideTestIgnoresStateBit", R"(
+        #####
+        #?b=#
+        #?r=#
+        #####)", 1, R"(
+        #####
+        #b.=#
+        #?r=#
+        #####)", 0, 0, 0, {{1, 1, 0x84}, {1, 2, 0x84}}, {{1, 2, 0x84}}},
+    // The wall test of a ROCK is masked too: 0x80 breaks like FRAGILE_WALL.
+    {"RockBreaksFragileWallWithStateBit", R"(
+        #####
+        #.r.#
+        #.?.#
+        #####)", 1, R"(
+        #####
+        #...#
+        #.x.#
+        #####)", 0, 0, 0, {{2, 2, 0x80}}},
+    // Rolling tests the column first: nothing rolls into the next or the
+    // previous row.
+    {"RockAtLeftEdgeDoesNotRollIntoRowAbove", R"(
+        ...
+        r#.
+        r#.)", 1, R"(
+        ...
+        r#.
+        r#.)"},
+    {"DiamondAtRightEdgeDoesNotRollIntoNextRow", R"(
+        .#d
+        .#r
+        ..#)", 1, R"(
+        .#d
+        .#r
+        ..#)"},
     // The row below is handled first: a creature that steps out from under
     // a falling rock is missed, one that steps under it is crushed.
     {"CreatureStepsAwayFromFallingRock", R"(
@@ -466,6 +547,34 @@ const TickCase kBallCases[] = {
         #####
         #..o#
         #####)", 500},
+    // The cell below is handled first: an EXPLOSION2 there is EXPLOSION3 when
+    // the BALL looks, and an EXPLOSION1 written this tick is one.
+    {"BallFallsIntoExplosionThree", R"(
+        ###
+        #o#
+        #y#
+        ###)", 1, R"(
+        ###
+        #.#
+        #O#
+        ###)"},
+    {"BallFallsIntoExplosionOne", R"(
+        ###
+        #o#
+        #?#
+        ###)", 1, R"(
+        ###
+        #.#
+        #O#
+        ###)", 0, 0, 0, {{1, 2, 0x57}}},
+    // The sideways test is masked: 0x84 is EMPTY to a BALL.
+    {"BallSideTestIgnoresStateBit", R"(
+        #########
+        #o?#=?o=#
+        #########)", 1, R"(
+        #########
+        #.o#=o.=#
+        #########)", 0, 0, 0, {{2, 1, 0x84}, {5, 1, 0x84}}},
     {"BallFallsIntoExplosion", R"(
         ###
         #o#

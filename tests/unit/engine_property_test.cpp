@@ -99,11 +99,14 @@ TEST(EngineProperty, NeverTouchesBytesOutsideTheGrid) {
     SCOPED_TRACE(testing::Message()
                  << "cave " << iter << ": " << lx << "x" << ly
                  << (any_bytes ? " any bytes" : " game codes") << (framed ? " framed" : " open"));
-    // Two very different neighbours for the grid: EMPTY invites every mover,
-    // a player invites every hunter. Reads outside would make them differ.
+    // Very different neighbours for the grid: EMPTY invites every mover, a
+    // player invites every hunter, FRAGILE_WALL holds a BALL. Reads outside
+    // would make them differ.
     const Outcome a = run_with_sentinel(s, EMPTY);
     const Outcome b = run_with_sentinel(s, PLAYER1_FRONT);
+    const Outcome c = run_with_sentinel(s, FRAGILE_WALL);
     EXPECT_TRUE(a == b) << "the result depends on bytes outside the grid";
+    EXPECT_TRUE(a == c) << "the result depends on bytes outside the grid";
   }
 }
 
