@@ -82,7 +82,10 @@ void ask_keys() {
       TGOXY(0, 10);
       CAFFT(KEYNAMES[i]);
       KEYS[i] = uint8_t(WAITKEY() >> 8);
-    } while (KEYS[i] == 1 || taken_by_another(i));  // Escape and duplicates ask again
+      // Escape and duplicates ask again, and so does a key whose code the
+      // keyboard never sends as a make code (F11 and F12 arrive as 85h..8Ch):
+      // the game could never see it held.
+    } while (KEYS[i] == 1 || KEYS[i] >= 0x80 || taken_by_another(i));
   }
 }
 

@@ -73,6 +73,16 @@ TEST(Setup, AKeyWithoutAScanByteIsOnlyTakenForTheLastQuestion) {
             std::string("\x11\x1f\x1e\x20\x48\x50\x4b\x00", 8));
 }
 
+// F11 and F12 come as 8500h and 8600h (Shift, Ctrl, Alt: up to 8Ch): no key
+// held down ever shows those codes to the game, so they are asked again.
+TEST(Setup, KeysTheGameCouldNeverSeeHeldAreAskedAgain) {
+  Session s = run_setup(keys({"space", "f11", "w", "f12", "s", "a", "d", "up", "down", "left",
+                              "right", "enter", "enter"}));
+  ASSERT_EQ(s.result.exit_code, 0) << s.result.err;
+  EXPECT_EQ(gvtest::read_file(s.dir + "/keyboard.dat"),
+            std::string("\x11\x1f\x1e\x20\x48\x50\x4b\x4d", 8));
+}
+
 TEST(Setup, EscapeAtTheSummaryWritesNothing) {
   Session s = run_setup(keys({"space", "w", "s", "a", "d", "up", "down", "left", "right", "esc"}));
   EXPECT_EQ(s.result.exit_code, 0) << s.result.err;
