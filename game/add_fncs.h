@@ -10,7 +10,7 @@
 #include "zor_vgaf.h"
 
 // ---- pictures and palettes
-extern palette256 PAL;    // game palette (p_star.vgi, entry 255 = 40,0,0, gamma)
+extern palette256 PAL;  // game palette (p_star.vgi, entry 255 = 40,0,0, gamma)
 extern palette256 PAL1;
 extern palette256 PAL2;   // palette of the last full-screen picture
 extern palette256 PAL3;   // working palette, the one on screen during fades
@@ -39,7 +39,7 @@ extern int16_t STRANGE_CHOOSE;
 extern uint8_t U_FLAG;
 extern uint16_t MOUSEB;
 extern const char* STR_MEN;  // the item being measured or drawn
-extern char AFFIT[256];     // its copy (an item is at most 255 characters)
+extern char AFFIT[256];      // its copy (an item is at most 255 characters)
 
 // The items are a null-terminated list of strings.
 int16_t MENU(int16_t layout, int16_t selected, const char* const* items);

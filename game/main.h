@@ -8,20 +8,20 @@
 #include <cstdint>
 
 // ---- shell state (start-up values in main_state.cpp)
-extern int16_t SOUND;            // 0 = sound on, 1 = off
-extern int16_t SBLASTER;         // 1 = sound card in use
+extern int16_t SOUND;     // 0 = sound on, 1 = off
+extern int16_t SBLASTER;  // 1 = sound card in use
 extern int16_t SBAUTODETECT;
-extern uint16_t PLAYERS;         // 1 or 2
-extern int16_t SUPER_POWERS;     // special mode
-extern int16_t _SPEED_;          // frames per tick
-extern int16_t MM;               // main menu selection
-extern int16_t BYEMESS;          // next exit-dialogue text
-extern uint8_t MENU_TYPE;        // 0 text menu, 1 graphic menu
-extern uint8_t GFX_MODE;         // block loading mode
+extern uint16_t PLAYERS;      // 1 or 2
+extern int16_t SUPER_POWERS;  // special mode
+extern int16_t _SPEED_;       // frames per tick
+extern int16_t MM;            // main menu selection
+extern int16_t BYEMESS;       // next exit-dialogue text
+extern uint8_t MENU_TYPE;     // 0 text menu, 1 graphic menu
+extern uint8_t GFX_MODE;      // block loading mode
 extern uint8_t STARTUP_KEYWAIT;
 extern int16_t GAMMA;
 extern char GAME_NAME[32];
-extern char STRBUF[512];         // shared text buffer
+extern char STRBUF[512];  // shared text buffer
 
 // ---- configuration (game.cfg)
 extern char LOADNAME[128];

@@ -24,10 +24,17 @@ void GETBLK13(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t* dest);
 void SCROLLSCRUP13(int16_t lines);
 
 // Width and height of a block bitmap.
-inline uint16_t BLK_LX(const uint8_t* b) { return uint16_t(b[0] | (b[1] << 8)); }
-inline uint16_t BLK_LY(const uint8_t* b) { return uint16_t(b[2] | (b[3] << 8)); }
+inline uint16_t BLK_LX(const uint8_t* b) {
+  return uint16_t(b[0] | (b[1] << 8));
+}
+inline uint16_t BLK_LY(const uint8_t* b) {
+  return uint16_t(b[2] | (b[3] << 8));
+}
 inline void SET_BLK_SIZE(uint8_t* b, uint16_t lx, uint16_t ly) {
-  b[0] = uint8_t(lx); b[1] = uint8_t(lx >> 8); b[2] = uint8_t(ly); b[3] = uint8_t(ly >> 8);
+  b[0] = uint8_t(lx);
+  b[1] = uint8_t(lx >> 8);
+  b[2] = uint8_t(ly);
+  b[3] = uint8_t(ly >> 8);
 }
 
 // ---- graphics text

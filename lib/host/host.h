@@ -34,9 +34,9 @@ namespace host {
 enum class Backend : uint8_t { Sdl, Headless, Terminal };
 
 struct ProgramInfo {
-  const char* name;      // "gravonite", "setup"
-  const char* summary;   // one line for --help
-  Backend preferred;     // backend when no option chooses one and a display exists
+  const char* name;     // "gravonite", "setup"
+  const char* summary;  // one line for --help
+  Backend preferred;    // backend when no option chooses one and a display exists
 };
 
 // Parses the leading "--" host options of argv (see --help), changes into the
@@ -83,8 +83,8 @@ extern uint8_t TEXTMEM[65536];
 
 enum class VideoMode : uint8_t { Text, Graphics };
 extern VideoMode video_mode;
-extern bool screen_on;       // false between SCREENOFF and SCREENON
-extern bool text_blink;      // attribute bit 7: blink (true) or bright background
+extern bool screen_on;   // false between SCREENOFF and SCREENON
+extern bool text_blink;  // attribute bit 7: blink (true) or bright background
 // The blinking hardware cursor of the text screen.
 extern uint8_t cursor_x, cursor_y;
 extern bool cursor_visible;

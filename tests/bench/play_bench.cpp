@@ -83,10 +83,17 @@ void BM_OnePlayerFrame(benchmark::State& state) {
       state.ResumeTiming();
     }
   }
-  KEYSTAT[RT1] = KEYSTAT[LT1] = 0;
-  state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  KEYSTAT[RT1] = 0;
+  KEYSTAT[LT1] = 0;
+  state.counters["frames/s"] =
+      benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_OnePlayerFrame)->Arg(0)->Arg(1)->Arg(2)->ArgName("scrolling")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OnePlayerFrame)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->ArgName("scrolling")
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_TwoPlayersFrame(benchmark::State& state) {
   install_blocks();
@@ -97,7 +104,8 @@ void BM_TwoPlayersFrame(benchmark::State& state) {
   _SPEED_ = 6;
   TWO_PLAYERS_BEGIN();
   for (auto _ : state) benchmark::DoNotOptimize(TWO_PLAYERS_FRAME());
-  state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["frames/s"] =
+      benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_TwoPlayersFrame)->Unit(benchmark::kMicrosecond);
 
@@ -123,6 +131,12 @@ void BM_ZoomView(benchmark::State& state) {
   }
   state.counters["PUTZBLK calls"] = double(zoom_cells());
 }
-BENCHMARK(BM_ZoomView)->Arg(25)->Arg(315)->Arg(1024)->Arg(32767)->ArgName("factor")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ZoomView)
+    ->Arg(25)
+    ->Arg(315)
+    ->Arg(1024)
+    ->Arg(32767)
+    ->ArgName("factor")
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

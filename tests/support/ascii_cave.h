@@ -57,8 +57,7 @@ std::string LegendText();
 // (ragged rows, unknown characters, a '?' without a poke, a poke outside the
 // grid) is a test failure and yields an empty cave.
 Cave ParseCave(std::string_view picture, const std::vector<Poke>& pokes = {});
-Cave ParseCave(std::initializer_list<std::string_view> rows,
-               const std::vector<Poke>& pokes = {});
+Cave ParseCave(std::initializer_list<std::string_view> rows, const std::vector<Poke>& pokes = {});
 
 // A cave of lx * ly cells of one byte, and a STEEL_WALL frame around a cave.
 Cave FilledCave(int16_t lx, int16_t ly, uint8_t byte);

@@ -174,7 +174,7 @@ bool read_png(const std::string& in, const std::string& palette, bool transparen
     png_get_PLTE(png, info, &colours, &n);
     for (int i = 0; i < 256; ++i)
       p->pal[i] = i < n ? rgb{to6(colours[i].red), to6(colours[i].green), to6(colours[i].blue)}
-                       : rgb{0, 0, 0};
+                        : rgb{0, 0, 0};
     std::vector<png_bytep> rows(h);
     for (png_uint_32 y = 0; y < h; ++y) rows[y] = p->px.data() + size_t(y) * w;
     png_read_image(png, rows.data());
