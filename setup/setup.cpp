@@ -66,6 +66,19 @@ void CAFFT(const char* s) {
   AFFT(s);
 }
 
+// True for a key code whose scan byte is not the make code of the key that
+// gave it, so that the game's key-down table would never see that key held
+// (or would see another one): F11 and F12 (85h..8Ch), and the BIOS's own
+// numbers for Shift, Ctrl and Alt with a function key (54h..71h), Ctrl with
+// a grey key (73h..77h, 84h) and Alt with the digit row (78h..83h). The one
+// real key in that range is the extra key left of Z (56h), which always
+// brings a character; Shift+F3 gives 5600h with none.
+bool never_seen_held(uint16_t code) {
+  const uint8_t scan = uint8_t(code >> 8);
+  if (scan == 0x56) return (code & 0xFF) == 0;
+  return scan >= 0x54;
+}
+
 bool taken_by_another(int i) {
   for (int j = 0; j < 8; ++j)
     if (j != i && KEYS[j] == KEYS[i]) return true;
@@ -75,17 +88,18 @@ bool taken_by_another(int i) {
 void ask_keys() {
   WINDOW(10, 5, 70, 20);
   for (int i = 0; i < 8; ++i) {
+    uint16_t code;
     do {
       TCLRWIN();
       TGOXY(0, 5);
       CAFFT("Pressez sur la touche qui correspondra \x85:");
       TGOXY(0, 10);
       CAFFT(KEYNAMES[i]);
-      KEYS[i] = uint8_t(WAITKEY() >> 8);
-      // Escape and duplicates ask again, and so does a key whose code the
-      // keyboard never sends as a make code (F11 and F12 arrive as 85h..8Ch):
-      // the game could never see it held.
-    } while (KEYS[i] == 1 || KEYS[i] >= 0x80 || taken_by_another(i));
+      code = WAITKEY();
+      KEYS[i] = uint8_t(code >> 8);
+      // Escape and duplicates ask again, and so does a key the game could
+      // never see held.
+    } while (KEYS[i] == 1 || never_seen_held(code) || taken_by_another(i));
   }
 }
 

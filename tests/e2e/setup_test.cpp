@@ -83,6 +83,37 @@ TEST(Setup, KeysTheGameCouldNeverSeeHeldAreAskedAgain) {
             std::string("\x11\x1f\x1e\x20\x48\x50\x4b\x4d", 8));
 }
 
+// With Shift, Ctrl or Alt the BIOS gives some keys a number of its own
+// instead of their scan code (Shift+F4 is 5700h, the code F11 sends when
+// pressed; Ctrl+Left 7300h; Alt+1 7800h): the game would never see the key
+// held, or see another one. Each is asked again. The extra key left of Z
+// (56h with a character) is a real key and is taken, while Shift+F3 (5600h)
+// is not.
+TEST(Setup, KeysWithTheBiosOwnNumbersAreAskedAgain) {
+  struct Combo {
+    const char* modifier;
+    const char* key;
+  };
+  const Combo refused[] = {{"lshift", "f1"},  {"lshift", "f3"},  {"lshift", "f4"},
+                           {"lshift", "f10"}, {"lctrl", "f1"},   {"lalt", "f10"},
+                           {"lctrl", "left"}, {"lctrl", "home"}, {"lctrl", "pgup"},
+                           {"lalt", "1"},     {"lalt", "equals"}};
+  std::string script = keys({"space"});
+  int frame = 20;
+  for (const Combo& c : refused) {
+    script += "@" + std::to_string(frame) + " press " + c.modifier + "\n";
+    script += "@" + std::to_string(frame + 1) + " press " + c.key + "\n";
+    script += "@" + std::to_string(frame + 2) + " release " + c.key + "\n";
+    script += "@" + std::to_string(frame + 3) + " release " + c.modifier + "\n";
+    frame += 6;
+  }
+  script += keys({"less", "s", "a", "d", "up", "down", "left", "right", "enter", "enter"}, frame);
+  Session s = run_setup(script);
+  ASSERT_EQ(s.result.exit_code, 0) << s.result.err;
+  EXPECT_EQ(gvtest::read_file(s.dir + "/keyboard.dat"),
+            std::string("\x56\x1f\x1e\x20\x48\x50\x4b\x4d", 8));
+}
+
 TEST(Setup, EscapeAtTheSummaryWritesNothing) {
   Session s = run_setup(keys({"space", "w", "s", "a", "d", "up", "down", "left", "right", "esc"}));
   EXPECT_EQ(s.result.exit_code, 0) << s.result.err;
