@@ -126,6 +126,25 @@ TEST(SoundE2E, MenuSoundsOnTheSoundCard) {
               1000.0 * t.length() / h.wav.rate, early, late);
 }
 
+// Before anything else the start-up gives the speaker a click, a tone
+// switched on and off at once; the configuration is read later, so the card
+// makes no difference to it.
+TEST(SoundE2E, StartUpClicksTheSpeakerOnce) {
+  for (bool card : {false, true}) {
+    const Heard h = run_menu(card);
+    const long ten = long(h.wav.rate * 10 * kFrame);
+    ASSERT_GT(long(h.wav.samples.size()), ten);
+    const std::vector<int16_t> start(h.wav.samples.begin(), h.wav.samples.begin() + ten);
+    const auto clicks = wav_probe::sounding(start, h.wav.rate);
+    ASSERT_EQ(clicks.size(), 1u) << (card ? "card" : "speaker");
+    EXPECT_LT(clicks[0].begin, long(h.wav.rate * kFrame)) << "in the first frame";
+    EXPECT_LT(clicks[0].length(), h.wav.rate / 100) << "shorter than 10 ms";
+    EXPECT_GT(wav_probe::rms(start, clicks[0].begin, clicks[0].end), 100.0) << "heard";
+    EXPECT_LT(wav_probe::rms(start, clicks[0].end + h.wav.rate / 200, ten), 1.0)
+        << "then silence until the menu";
+  }
+}
+
 // The window backend's real audio path: SDL's device callback rendering into
 // SDL's "disk" driver, which writes what the callback produced to a file (no
 // display needed with the dummy video driver). Real time, so only the pitch
