@@ -4,14 +4,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "add_fncs.h"
+#include "audio.h"
 #include "host.h"
 #include "main.h"
+#include "sbsound.h"
+#include "sound_capture.h"
+#include "wav_probe.h"
 #include "zor_bfnc.h"
+#include "zor_mem.h"
+#include "zor_sb.h"
 #include "zor_v13.h"
 #include "zor_vgaf.h"
 
@@ -267,6 +274,70 @@ TEST_F(MenuWidget, FeedbackSoundsAndTheWipeTakeTheirFramesWithSoundOnOrOff) {
     EXPECT_EQ(host::frame_count() - t, 8u);
     EXPECT_EQ(count_in(0, 0, 320, 200, 0), 64000);
   }
+}
+
+// What BEEP and TWEET sound: with the sound on, the speaker's tone of its
+// frames, or on the card the whole sample (0 for BEEP, 1 for TWEET), which
+// plays on after the routine has returned; with the sound off nothing, in the
+// same number of frames. The samples here are tones of our own: 0.2 s of
+// 1000 Hz and 0.1 s of 2500 Hz.
+TEST_F(MenuWidget, FeedbackSoundsAreHeardOnlyWithTheSoundOn) {
+  struct Case {
+    const char* what;
+    void (*routine)();
+    int16_t sound, sblaster;
+    uint32_t frames;  // the routine's length
+    double seconds;   // what is heard, 0 for nothing
+    double hz;        // its pitch at the start
+  } cases[] = {
+      {"BEEP on the speaker", BEEP, 0, 0, 2, 2 / 70.0, 1193182.0 / 2000},
+      {"TWEET on the speaker", TWEET, 0, 0, 15, 15 / 70.0, 1193182.0 / 200},
+      {"BEEP on the card", BEEP, 0, 1, 2, 0.2, 1000.0},
+      {"TWEET on the card", TWEET, 0, 1, 15, 0.1, 2500.0},
+      {"BEEP with the sound off", BEEP, 1, 0, 2, 0, 0},
+      {"TWEET with the sound off", TWEET, 1, 0, 15, 0, 0},
+      {"BEEP on the card with the sound off", BEEP, 1, 1, 2, 0, 0},
+      {"TWEET on the card with the sound off", TWEET, 1, 1, 15, 0, 0},
+  };
+  ASSERT_NE(SB_INIT(), 0);
+  SB_SETFREQ(10000);
+  const double tone[2] = {1000.0, 2500.0};
+  const uint16_t length[2] = {2000, 1000};
+  for (uint16_t n = 0; n < 2; ++n) {
+    SOUNDS[n].data = static_cast<uint8_t*>(DOSALLOC(uint16_t(length[n] / 16 + 1)));
+    SOUNDS[n].len = length[n];
+    for (int i = 0; i < length[n]; ++i) {
+      const double env = std::min(1.0, std::min(i, length[n] - 1 - i) / 20.0);
+      SOUNDS[n].data[i] =
+          uint8_t(std::lrint(128 + 100 * env * std::sin(2 * M_PI * tone[n] * i / 10000.0)));
+    }
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SOUND = c.sound;
+    SBLASTER = c.sblaster;
+    Listening ear;
+    ear.frames(2);
+    const uint32_t before = host::frame_count();
+    c.routine();
+    EXPECT_EQ(host::frame_count() - before, c.frames);
+    ear.frames(30);
+    const wav_probe::Wav w = ear.finish();
+    const auto spans = wav_probe::sounding(w.samples, w.rate, 0.1, 10);
+    if (c.seconds == 0) {
+      EXPECT_LT(wav_probe::rms(w.samples, 0, long(w.samples.size())), 1.0);
+      continue;
+    }
+    ASSERT_EQ(spans.size(), 1u);
+    EXPECT_NEAR(double(spans[0].begin) / w.rate, 2 / 70.0, 0.002) << "at once";
+    EXPECT_NEAR(double(spans[0].length()) / w.rate, c.seconds, 0.006);
+    const long ms = w.rate / 1000;
+    EXPECT_NEAR(wav_probe::pitch(w.samples, spans[0].begin + ms, spans[0].begin + 11 * ms, w.rate),
+                c.hz, c.hz * 0.01);
+  }
+  SBLASTER = 0;
+  FREESOUNDS();
+  SB_EXIT();
 }
 
 }  // namespace
