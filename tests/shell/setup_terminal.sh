@@ -75,6 +75,13 @@ rm -f "$dir/keyboard.dat"
 run_session "Space F1 F4 F11 F5 F10 Home End PPage DC Enter Enter"
 [ "$(bytes)" = " 59 62 63 68 71 79 73 83" ] || fail "keyboard.dat holds $(bytes)"
 
+# Control characters and typed characters are the keys that make them on a
+# US keyboard: Ctrl+W the W key, DEL Backspace, "Q" the Q key (with Shift),
+# "=" and "," their own keys, Return Enter.
+rm -f "$dir/keyboard.dat"
+run_session "Space C-w BSpace 7 Q Tab = , Enter Space Space"
+[ "$(bytes)" = " 17 14 8 16 15 13 51 28" ] || fail "keyboard.dat holds $(bytes)"
+
 # With Alt held the terminal puts an Escape before the key: the key alone
 # counts, control keys (Tab) as well as letters.
 rm -f "$dir/keyboard.dat"
