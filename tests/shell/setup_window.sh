@@ -2,7 +2,7 @@
 # setup in a real window: started without a terminal it opens one under Xvfb,
 # and the keys typed into it with xdotool are the physical keys of the PC
 # keyboard (the keypad's arrows, F3 with and without Shift, Home, keypad
-# minus), written to keyboard.dat as their scan codes.
+# minus, Alt+1), written to keyboard.dat as their scan codes.
 # Arguments: gravonite setup gvtool datadir. Exit 77 = skipped.
 set -u
 SETUP=$2
@@ -45,9 +45,10 @@ xdotool windowfocus --sync "$WID" 2>/dev/null
 sleep 1
 
 # The first screen, then the eight questions. The grey Up after the keypad's
-# is the same key and is asked again, so are Shift+F3 (a number of the BIOS's
-# own) and Escape. Then the summary and the last screen.
-for k in space KP_Up Up KP_Down a shift+F3 F3 Home KP_Subtract Escape 9 Tab Return Return; do
+# is the same key and is asked again, so are Shift+F3 and Alt+1 (numbers of
+# the BIOS's own, even though X reports the text "1" for Alt+1) and Escape.
+# Then the summary and the last screen.
+for k in space KP_Up Up KP_Down a shift+F3 F3 Home KP_Subtract alt+1 Escape 9 Tab Return Return; do
   xdotool key --clearmodifiers "$k"
   sleep 0.3
 done
