@@ -707,7 +707,13 @@ void bios_keyboard_handler() {
     return;
   }
   if (g_lalt || g_ralt) g_altnum = -1;  // any other key cancels the code
-  uint16_t code = translate(s, ext, g_layout_char);
+  // A layout gives its characters to a key alone, with Shift or with AltGr
+  // (the right Alt, which some systems send with Ctrl); with the left Alt or
+  // Ctrl held the key gives the BIOS's own code, whatever text the window's
+  // layout reports for it (X reports "x" for Alt+X).
+  const bool ctrl = g_lctrl || g_rctrl;
+  const uint8_t layout_char = (g_lalt || (ctrl && !g_ralt)) ? 0 : g_layout_char;
+  uint16_t code = translate(s, ext, layout_char);
   if (code != 0) enqueue(code);
 }
 

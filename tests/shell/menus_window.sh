@@ -112,6 +112,10 @@ press Escape 1
 shot bye
 press Return 1
 press Escape 1
+# Alt+X is no letter (2D00h, whatever text the window reports for it): the
+# dialogue ignores it, where the letter x would end the game.
+press alt+x 1
+kill -0 "$GPID" 2>/dev/null || { echo "Alt+X in the exit dialogue ended the game"; exit 1; }
 press Down; press Return
 for _ in $(seq 150); do kill -0 "$GPID" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$GPID" 2>/dev/null; then

@@ -68,6 +68,20 @@ run_session "Space Up Down Left Right e x s d Enter Enter"
 t capture-pane -t s -p | grep -q -- '---Bye!---' || fail "no ---Bye!--- after the screen was restored"
 [ "$(bytes)" = " 72 80 75 77 18 45 31 32" ] || fail "keyboard.dat holds $(bytes)"
 
+# The function and editing keys arrive as escape sequences of both kinds
+# (ESC O P for F1, ESC [ 1 5 ~ for F5) and record the PC's scan codes; F11,
+# which the game could never see held, is asked again.
+rm -f "$dir/keyboard.dat"
+run_session "Space F1 F4 F11 F5 F10 Home End PPage DC Enter Enter"
+[ "$(bytes)" = " 59 62 63 68 71 79 73 83" ] || fail "keyboard.dat holds $(bytes)"
+
+# Control characters and typed characters are the keys that make them on a
+# US keyboard: Ctrl+W the W key, DEL Backspace, "Q" the Q key (with Shift),
+# "=" and "," their own keys, Return Enter.
+rm -f "$dir/keyboard.dat"
+run_session "Space C-w BSpace 7 Q Tab = , Enter Space Space"
+[ "$(bytes)" = " 17 14 8 16 15 13 51 28" ] || fail "keyboard.dat holds $(bytes)"
+
 # With Alt held the terminal puts an Escape before the key: the key alone
 # counts, control keys (Tab) as well as letters.
 rm -f "$dir/keyboard.dat"

@@ -96,6 +96,39 @@ TEST(KeyboardPath, LayoutCharacterSurvivesThePrefixByte) {
   EXPECT_EQ(drain(), (std::vector<uint16_t>{0x352F}));
 }
 
+// A layout's characters belong to its keys alone, with Shift or with AltGr
+// (the right Alt, also as Ctrl with the right Alt); with the left Alt or with
+// Ctrl held the BIOS gives its own codes, whatever character the window's
+// layout reports for the key (X reports "a" for Alt+A, "-" for Ctrl+minus).
+TEST(KeyboardPath, LayoutCharacterOnlyWithoutAltOrCtrl) {
+  struct Held {
+    const char* what;
+    std::vector<uint8_t> held;  // make codes, E0h prefixes included
+    uint8_t ch;                 // the layout's character for the key
+    uint8_t scan;
+    std::vector<uint16_t> codes;
+  } cases[] = {
+      {"alt a", {0x38}, 'a', 0x1E, {0x1E00}},
+      {"alt x", {0x38}, 'x', 0x2D, {0x2D00}},
+      {"alt 1", {0x38}, '1', 0x02, {0x7800}},
+      {"alt space", {0x38}, ' ', 0x39, {0x3920}},
+      {"ctrl minus", {0x1D}, '-', 0x0C, {0x0C1F}},
+      {"ctrl 1 gives nothing", {0x1D}, '1', 0x02, {}},
+      {"right ctrl minus", {0xE0, 0x1D}, '-', 0x0C, {0x0C1F}},
+      {"shift 2, e acute's key", {0x2A}, '2', 0x03, {0x0332}},
+      {"altgr 0 types @", {0xE0, 0x38}, '@', 0x0B, {0x0B40}},
+      {"ctrl and altgr 0 type @", {0x1D, 0xE0, 0x38}, '@', 0x0B, {0x0B40}},
+  };
+  for (const auto& c : cases) {
+    keyboard_reset();
+    feed(c.held);
+    host::feed_key_char(c.ch);
+    feed({c.scan, uint8_t(c.scan | 0x80)});
+    EXPECT_EQ(drain(), c.codes) << c.what;
+  }
+  keyboard_reset();
+}
+
 TEST(KeyboardPath, QueueHoldsFifteenKeysAndDropsTheRest) {
   keyboard_reset();
   for (int i = 0; i < 20; i++) feed({0x1E});

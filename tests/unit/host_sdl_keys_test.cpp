@@ -53,6 +53,28 @@ TEST(SdlKeys, KeysWithoutTextUseTheBiosTables) {
             (std::vector<uint16_t>{0x011B, 0x4800, 0x4800, 0x1C0D, 0x1C0D, 0x8600, 0x4E2B}));
 }
 
+// X gives text for a key pressed with Alt ("a" for Alt+A); the key code is the
+// BIOS's all the same, so Alt+X in the exit dialogue is no letter. AltGr's
+// characters stay.
+TEST(SdlKeys, AltWithAKeyGivesTheBiosCodeNotTheText) {
+  host::detail::keyboard_reset();
+  host::detail::sdl_key_event(SDL_SCANCODE_LALT, true, nullptr);
+  host::detail::sdl_key_event(SDL_SCANCODE_X, true, "x");
+  host::detail::sdl_key_event(SDL_SCANCODE_1, true, "1");
+  host::detail::sdl_key_event(SDL_SCANCODE_X, false, nullptr);
+  host::detail::sdl_key_event(SDL_SCANCODE_1, false, nullptr);
+  host::detail::sdl_key_event(SDL_SCANCODE_LALT, false, nullptr);
+  EXPECT_EQ(after_next_frame(), (std::vector<uint16_t>{0x2D00, 0x7800}));
+  host::wait_retrace();  // the releases
+  host::detail::sdl_key_event(SDL_SCANCODE_RALT, true, nullptr);
+  host::detail::sdl_key_event(SDL_SCANCODE_0, true, "@");
+  host::detail::sdl_key_event(SDL_SCANCODE_0, false, nullptr);
+  host::detail::sdl_key_event(SDL_SCANCODE_RALT, false, nullptr);
+  EXPECT_EQ(after_next_frame(), (std::vector<uint16_t>{0x0B40}));
+  host::wait_retrace();
+  host::detail::keyboard_reset();
+}
+
 TEST(SdlKeys, GreyKeysComeWithThePrefix) {
   host::detail::keyboard_reset();
   std::vector<uint8_t> seen;

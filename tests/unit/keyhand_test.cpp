@@ -5,17 +5,33 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "ascii_cave.h"
 #include "backend.h"
+#include "engine.h"
 #include "gvtest.h"
 #include "host.h"
 #include "keyhand.h"
+#include "main.h"
+#include "rules.h"
+#include "script.h"
 #include "zor_bfnc.h"
 
 namespace {
+
+// The bindings the program starts with, taken before any test or
+// keyboard.dat has changed them (they are constants, set before this runs).
+const std::vector<uint8_t> kStartBindings = {UP1, DN1, LT1, RT1, UP2, DN2, LT2, RT2};
+
+void restore_start_bindings() {
+  UP1 = kStartBindings[0], DN1 = kStartBindings[1], LT1 = kStartBindings[2];
+  RT1 = kStartBindings[3], UP2 = kStartBindings[4], DN2 = kStartBindings[5];
+  LT2 = kStartBindings[6], RT2 = kStartBindings[7];
+}
 
 constexpr uint8_t kEsc = 0x01, kA = 0x1E, kB = 0x30, kC = 0x2E, kE = 0x12, kUp = 0x48;
 constexpr uint8_t kLeft = 0x4B;
@@ -191,7 +207,7 @@ class KeyboardDat : public ::testing::Test {
     getcwd(old_dir_, sizeof old_dir_);
     dir_ = gvtest::make_temp_dir();
     ASSERT_EQ(chdir(dir_.c_str()), 0);
-    UP1 = 0x48, DN1 = 0x50, LT1 = 0x4B, RT1 = 0x4D, UP2 = 0x12, DN2 = 0x2D, LT2 = 0x1F, RT2 = 0x20;
+    restore_start_bindings();
     TSETWIN(0, 0, 79, 24);
     TSETCOLOR(7, 0);
     TCLRWIN();
@@ -263,6 +279,89 @@ TEST_F(KeyboardDat, ReadsWhatTheFileHolds) {
     }
     TearDown();
   }
+}
+
+// Which player a key steers, and where, as the player presses it during play:
+// the key through the keyboard path into the table, then both players' move
+// attempts. Without keyboard.dat the arrows (of either block) steer player 1
+// and E, X, S, D player 2; the file of W, S, A, D and the arrows swaps them.
+TEST_F(KeyboardDat, KeysSteerThePlayerTheirBindingsName) {
+  struct Steer {
+    const char* key;  // a script key name
+    int player;       // 0: neither player moves
+    int dx, dy;
+  };
+  struct Case {
+    const char* what;
+    const char* file;  // null: no keyboard.dat
+    std::vector<Steer> steer;
+  } cases[] = {
+      {"no keyboard.dat",
+       nullptr,
+       {{"up", 1, 0, -1},
+        {"down", 1, 0, 1},
+        {"left", 1, -1, 0},
+        {"right", 1, 1, 0},
+        {"kp8", 1, 0, -1},
+        {"kp2", 1, 0, 1},
+        {"kp4", 1, -1, 0},
+        {"kp6", 1, 1, 0},
+        {"e", 2, 0, -1},
+        {"x", 2, 0, 1},
+        {"s", 2, -1, 0},
+        {"d", 2, 1, 0},
+        {"w", 0, 0, 0},
+        {"a", 0, 0, 0}}},
+      {"W S A D, then the arrows",
+       "\x11\x1F\x1E\x20\x48\x50\x4B\x4D",
+       {{"w", 1, 0, -1},
+        {"s", 1, 0, 1},
+        {"a", 1, -1, 0},
+        {"d", 1, 1, 0},
+        {"up", 2, 0, -1},
+        {"down", 2, 0, 1},
+        {"left", 2, -1, 0},
+        {"kp6", 2, 1, 0},
+        {"e", 0, 0, 0},
+        {"x", 0, 0, 0}}},
+  };
+  // Each player in the middle of its own dirt, a steel wall between them.
+  const gvtest::Cave cave = gvtest::ParseCave(R"(
+    :::#:::
+    :P:#:Q:
+    :::#:::)");
+  for (const auto& c : cases) {
+    restore_start_bindings();
+    std::remove("keyboard.dat");
+    if (c.file != nullptr) gvtest::write_file("keyboard.dat", std::string(c.file, 8));
+    READ_KEYBOARD_DAT();
+    for (const Steer& st : c.steer) {
+      const int key = host::detail::key_by_name(st.key);
+      ASSERT_GE(key, 0) << st.key;
+      gvtest::LoadCave(cave);
+      J1X = 1, J1Y = 1, J2X = 5, J2Y = 1;
+      KEYREP1 = KEYREP2 = 0;
+      DIE1 = DIE2 = 0;
+      host::detail::keyboard_reset();
+      for (auto& k : KEYSTAT) k = 0;
+      SETKEYHAND();
+      host::detail::feed_key_event(uint16_t(key), true, 0);
+      MOVE_PLAYER1();
+      MOVE_PLAYER2();
+      host::detail::feed_key_event(uint16_t(key), false, 0);
+      REMOVEKEYHAND();
+      const int want1x = 1 + (st.player == 1 ? st.dx : 0),
+                want1y = 1 + (st.player == 1 ? st.dy : 0);
+      const int want2x = 5 + (st.player == 2 ? st.dx : 0),
+                want2y = 1 + (st.player == 2 ? st.dy : 0);
+      EXPECT_EQ(J1X, want1x) << c.what << ", " << st.key;
+      EXPECT_EQ(J1Y, want1y) << c.what << ", " << st.key;
+      EXPECT_EQ(J2X, want2x) << c.what << ", " << st.key;
+      EXPECT_EQ(J2Y, want2y) << c.what << ", " << st.key;
+      EXPECT_EQ(KEYSTAT[key & 0x7F], 0) << c.what << ", " << st.key << ": released";
+    }
+  }
+  host::detail::keyboard_reset();
 }
 
 // Every byte the keyboard can send lands in the 128 entries: make codes set,
