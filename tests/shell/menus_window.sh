@@ -59,7 +59,9 @@ settle() {  # at least this many seconds
   local prev="" sig
   for _ in $(seq 60); do
     kill -0 "$GPID" 2>/dev/null || return 0
-    import -window "$WID" "$WORK/settle.png" 2>/dev/null
+    # A window that goes away under it sends import to asking for a click on
+    # one, which never comes: the time limit ends that.
+    timeout 10 import -window "$WID" "$WORK/settle.png" 2>/dev/null || return 0
     sig=$(convert "$WORK/settle.png" rgb:- 2>/dev/null | md5sum)
     # (a black screen is a fade between two pictures, not a settled one)
     if [ "$sig" = "$prev" ] && awk -v l="$(lit settle)" 'BEGIN { exit !(l > 0.002) }'; then
@@ -75,7 +77,7 @@ press() {  # key, then seconds to let the screen settle
   settle "${2:-0.4}"
 }
 shot() {
-  import -window "$WID" "$WORK/$1.png"
+  timeout 20 import -window "$WID" "$WORK/$1.png"
 }
 # Fraction of the window that is not black.
 lit() {
@@ -116,7 +118,10 @@ press Escape 1
 # dialogue ignores it, where the letter x would end the game.
 press alt+x 1
 kill -0 "$GPID" 2>/dev/null || { echo "Alt+X in the exit dialogue ended the game"; exit 1; }
-press Down; press Return
+press Down
+# "Je pars!!!": the game fades out and closes its window, so nothing waits for
+# the screen to settle.
+xdotool key --clearmodifiers Return
 for _ in $(seq 150); do kill -0 "$GPID" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$GPID" 2>/dev/null; then
   echo "the game did not end after \"Je pars!!!\""

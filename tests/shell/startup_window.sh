@@ -61,7 +61,7 @@ done
 colours=0
 for _ in $(seq 1 60); do
   kill -0 "$game_pid" 2>/dev/null || fail "the game ended before its menu"
-  if import -window "$win" "$work/shot.png" 2>/dev/null; then
+  if timeout 10 import -window "$win" "$work/shot.png" 2>/dev/null; then
     colours=$(convert "$work/shot.png" -format %k info:)
     [ "$colours" -gt 32 ] && break
   fi

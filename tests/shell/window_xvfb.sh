@@ -74,7 +74,7 @@ bar() {  # colour of bar i after the fade
 
 # --- the picture at 4:3, scaled to the window
 start_demo
-import -window "$WIN" "$WORK/shot.png" || fail "no screenshot"
+timeout 20 import -window "$WIN" "$WORK/shot.png" || fail "no screenshot"
 read -r W H < <(identify -format "%w %h" "$WORK/shot.png")
 [ $((W * 3)) -eq $((H * 4)) ] || fail "the window is ${W}x${H}, not 4:3"
 for i in 0 7 15; do
@@ -87,7 +87,7 @@ echo "window ${W}x${H}: bars as drawn"
 # A wider window: the picture stays 4:3, centred between black bands.
 xdotool windowsize "$WIN" 1000 600
 sleep 0.5
-import -window "$WIN" "$WORK/wide.png"
+timeout 20 import -window "$WIN" "$WORK/wide.png"
 read -r W H < <(identify -format "%w %h" "$WORK/wide.png")
 [ "$W $H" = "1000 600" ] || fail "the window did not take the new size (${W}x${H})"
 [ "$(pixel "$WORK/wide.png" 50 300)" = "0,0,0" ] || fail "no black band on the left"
