@@ -49,7 +49,7 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 [ -n "$WID" ] || { echo "the game opened no window"; cat "$WORK/game.log"; exit 1; }
-xdotool windowfocus --sync "$WID" 2>/dev/null
+timeout 10 xdotool windowfocus --sync "$WID" 2>/dev/null || true
 
 # The screen has settled when two captures a moment apart are alike. The
 # keys go in only then: a game slowed down by a busy machine must not get a

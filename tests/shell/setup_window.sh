@@ -41,7 +41,7 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 [ -n "$WID" ] || { echo "setup opened no window"; cat "$WORK/setup.log"; exit 1; }
-xdotool windowfocus --sync "$WID" 2>/dev/null
+timeout 10 xdotool windowfocus --sync "$WID" 2>/dev/null || true
 sleep 1
 
 # The first screen, then the eight questions. The grey Up after the keypad's
