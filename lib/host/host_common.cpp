@@ -4,6 +4,7 @@
 // pictures of the screen. The backends (host_sdl.cpp, host_headless.cpp) only
 // present, pace and produce input.
 #include <png.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -227,6 +228,11 @@ void start(int argc, char** argv, const ProgramInfo& info) {
   if (!o.script.empty()) {
     std::ifstream in(o.script, std::ios::binary);
     if (!in) usage_error("cannot read the script " + o.script + ": " + std::strerror(errno));
+    // A directory opens like a file here but reads as nothing: it would pass
+    // for an empty script.
+    struct stat st;
+    if (::stat(o.script.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+      usage_error("cannot read the script " + o.script + ": " + std::strerror(EISDIR));
     std::stringstream ss;
     ss << in.rdbuf();
     std::vector<detail::ScriptEvent> events;

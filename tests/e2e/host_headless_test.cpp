@@ -200,6 +200,7 @@ TEST(HostHeadless, Options) {
              {{"--scale", "0"}, "--scale takes a whole number"},
              {{"--scale"}, "--scale needs a value"},
              {{"--headless", "--script", "missing.gvs"}, "cannot read the script"},
+             {{"--headless", "--script", "."}, "cannot read the script"},
              {{"--headless", "--data", "no/such/dir"}, "cannot use the game directory"}};
   for (const auto& b : bad) {
     auto r = gvtest::run(kDemo, b.args, o);
