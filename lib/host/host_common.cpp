@@ -4,6 +4,7 @@
 // pictures of the screen. The backends (host_sdl.cpp, host_headless.cpp) only
 // present, pace and produce input.
 #include <png.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -108,11 +109,12 @@ bool env_flag(const char* name) {
   return v != nullptr && *v != 0 && std::strcmp(v, "0") != 0;
 }
 
-int parse_scale(const std::string& s) {
+// `from` names where the value came from: the option or its variable.
+int parse_scale(const std::string& s, const char* from) {
   char* end = nullptr;
   long v = std::strtol(s.c_str(), &end, 10);
   if (s.empty() || *end != 0 || v < 1 || v > 16)
-    usage_error("--scale takes a whole number from 1 to 16, not \"" + s + "\"");
+    usage_error(std::string(from) + " takes a whole number from 1 to 16, not \"" + s + "\"");
   return static_cast<int>(v);
 }
 
@@ -151,7 +153,9 @@ void start(int argc, char** argv, const ProgramInfo& info) {
   if (const char* v = std::getenv("GV_SCRIPT")) o.script = v;
   if (const char* v = std::getenv("GV_RECORD")) o.record = v;
   if (const char* v = std::getenv("GV_WAV")) o.wav = v;
-  if (const char* v = std::getenv("GV_SCALE"); v && *v) o.scale = parse_scale(v);
+  // GV_SCALE is read after the options, so that --scale wins over a bad value.
+  const char* env_scale = std::getenv("GV_SCALE");
+  bool scale_given = false;
   o.headless = env_flag("GV_HEADLESS");
   o.fullscreen = env_flag("GV_FULLSCREEN");
   o.no_mouse = env_flag("GV_NO_MOUSE");
@@ -192,7 +196,8 @@ void start(int argc, char** argv, const ProgramInfo& info) {
     } else if (a == "--fullscreen") {
       o.fullscreen = true;
     } else if (a == "--scale") {
-      o.scale = parse_scale(arg());
+      o.scale = parse_scale(arg(), "--scale");
+      scale_given = true;
     } else if (a == "--wav") {
       o.wav = arg();
     } else if (a == "--no-mouse") {
@@ -201,6 +206,8 @@ void start(int argc, char** argv, const ProgramInfo& info) {
       usage_error("unknown option " + a);
     }
   }
+
+  if (!scale_given && env_scale && *env_scale) o.scale = parse_scale(env_scale, "GV_SCALE");
 
   // The DOS command tail: a blank, then the words with single blanks, in
   // code page 850, at most 127 bytes.
@@ -221,6 +228,11 @@ void start(int argc, char** argv, const ProgramInfo& info) {
   if (!o.script.empty()) {
     std::ifstream in(o.script, std::ios::binary);
     if (!in) usage_error("cannot read the script " + o.script + ": " + std::strerror(errno));
+    // A directory opens like a file here but reads as nothing: it would pass
+    // for an empty script.
+    struct stat st;
+    if (::stat(o.script.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+      usage_error("cannot read the script " + o.script + ": " + std::strerror(EISDIR));
     std::stringstream ss;
     ss << in.rdbuf();
     std::vector<detail::ScriptEvent> events;

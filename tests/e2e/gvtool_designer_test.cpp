@@ -1,6 +1,7 @@
 // gvtool's designer commands: text levels and level files convert both ways
 // without losing a byte, pictures go to PNG and back unchanged, check finds
 // each fault a level can have, render draws the whole cave.
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -148,6 +149,37 @@ TEST_F(Designer, CheckNamesEachFault) {
       EXPECT_NE(out.find(c.says), std::string::npos) << c.map << " -> " << out;
     }
   }
+}
+
+// A level that cannot be read is bad input, told apart from a level with
+// faults; the other levels are still checked.
+TEST_F(Designer, CheckRefusesALevelItCannotReadWithTwo) {
+  write("good.txt", "diamonds 1\nmap\n#######\n#1*X2 #\n#######\n");
+  write("bad.txt", "colour red\nmap\n###\n");
+  write("short.gvc", std::string(9, '\0'));
+  for (const char* name : {"missing.txt", "bad.txt", "short.gvc", "missing.gvc"}) {
+    std::string out;
+    EXPECT_EQ(run(tool() + " check " + path("good.txt") + " " + path(name), &out), 2) << out;
+    EXPECT_NE(out.find("gvtool check: " + path(name) + ":"), std::string::npos) << out;
+    EXPECT_NE(out.find(path("good.txt") + ": ok"), std::string::npos) << out;
+  }
+}
+
+// The designer's files may be named as the game names them: "\\" between
+// directories, any case.
+TEST_F(Designer, DosStyleNamesAreFoundWhateverTheirCase) {
+  ASSERT_EQ(mkdir(path("LEVELS").c_str(), 0755), 0);
+  write("LEVELS/ONE.TXT", "diamonds 1\nmap\n#######\n#1*X2 #\n#######\n");
+  const std::string dos = "'" + dir_ + "/levels\\";  // one quoted shell word, open at the end
+  std::string out;
+  EXPECT_EQ(run(tool() + " check " + dos + "one.txt'", &out), 0) << out;
+  ASSERT_EQ(run(tool() + " map2gvc " + dos + "One.Txt' " + dos + "one.gvc'", &out), 0) << out;
+  ASSERT_EQ(run(tool() + " gvc2map " + dos + "ONE.GVC' " + dos + "two.txt'", &out), 0) << out;
+  EXPECT_NE(slurp(path("LEVELS/two.txt")).find("#1*X2 #"), std::string::npos);
+  const std::string vgi = std::string(GV_DATA_DIR) + "/gfx/p9.vgi";
+  ASSERT_EQ(run(tool() + " vgi2png " + vgi + " " + dos + "p9.png'", &out), 0) << out;
+  ASSERT_EQ(run(tool() + " png2vgi " + dos + "P9.PNG' " + dos + "p9.vgi'", &out), 0) << out;
+  EXPECT_EQ(slurp(path("LEVELS/p9.vgi")), slurp(vgi));
 }
 
 TEST_F(Designer, PicturesGoToPngAndBackUnchanged) {

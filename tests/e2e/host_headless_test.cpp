@@ -200,6 +200,7 @@ TEST(HostHeadless, Options) {
              {{"--scale", "0"}, "--scale takes a whole number"},
              {{"--scale"}, "--scale needs a value"},
              {{"--headless", "--script", "missing.gvs"}, "cannot read the script"},
+             {{"--headless", "--script", "."}, "cannot read the script"},
              {{"--headless", "--data", "no/such/dir"}, "cannot use the game directory"}};
   for (const auto& b : bad) {
     auto r = gvtest::run(kDemo, b.args, o);
@@ -224,6 +225,40 @@ TEST(HostHeadless, DataDirectoryAndPathsOfTheStartDirectory) {
   EXPECT_EQ(r.exit_code, 4) << r.err;
   EXPECT_NE(r.out.find("mouse 0 0 0"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("mouse 5 6"), std::string::npos) << "no mouse: reads stay 0";
+}
+
+// A setting given both ways is the command line's: a bad value in the
+// environment does not matter then, and is refused by its own name otherwise.
+TEST(HostHeadless, AnOptionOnTheCommandLineWinsOverTheEnvironment) {
+  std::string dir = gvtest::make_temp_dir();
+  gvtest::write_file(dir + "/s.gvs", "@71 quit\n");
+  std::filesystem::create_directory(dir + "/game");
+  const std::vector<std::string> run = {"--headless", "--script", "s.gvs"};
+  struct {
+    const char* var;
+    const char* value;
+    std::vector<std::string> args;
+    int exit_code;
+    const char* message;
+  } cases[] = {
+      {"GV_SCALE", "abc", {"--scale", "2"}, 4, nullptr},
+      {"GV_SCALE", "abc", {}, 2, "GV_SCALE takes a whole number"},
+      {"GV_DATA", "no/such/dir", {"--data", "game"}, 4, nullptr},
+      {"GV_SCRIPT", "missing.gvs", {}, 4, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.var) + "=" + c.value);
+    gvtest::RunOptions o;
+    o.cwd = dir;
+    o.env = {{c.var, c.value}};
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), run.begin(), run.end());
+    auto r = gvtest::run(kDemo, args, o);
+    EXPECT_EQ(r.exit_code, c.exit_code) << r.err;
+    if (c.message) {
+      EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+  }
 }
 
 TEST(HostHeadless, RecordedSessionReplaysTheSame) {

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "zor_bfnc.h"
+
 namespace gvtool {
 
 std::string self_dir() {
@@ -37,7 +39,12 @@ bool parse_long(const char* s, long lo, long hi, long* out) {
   return true;
 }
 
-bool write_file(const std::string& path, const std::string& bytes) {
+std::string host_path(const std::string& name) {
+  return DOS_TO_HOST_PATH(name.c_str());
+}
+
+bool write_file(const std::string& name, const std::string& bytes) {
+  const std::string path = host_path(name);
   std::string tmp = path + ".tmp" + std::to_string(getpid());
   FILE* f = std::fopen(tmp.c_str(), "wb");
   if (!f) return false;

@@ -14,6 +14,10 @@ std::string default_data_dir();
 // A whole decimal number in [lo, hi].
 bool parse_long(const char* s, long lo, long hi, long* out);
 
+// The file a name means, host or DOS spelling: "\\" between directories, and a
+// name not found as spelled is looked up whatever its case, as the game does.
+std::string host_path(const std::string& name);
+
 // Writes a file through a temporary file and a rename.
 bool write_file(const std::string& path, const std::string& bytes);
 

@@ -129,18 +129,21 @@ int check_cave(const std::string& name) {
 
 int run_check(int argc, char** argv) {
   if (argc < 2) return fail("check", "usage: gvtool check LEVEL...");
-  int bad = 0;
+  // A level that cannot be read is bad input (2), not a "no" (1); the
+  // others are still checked.
+  int bad = 0, unreadable = 0;
   for (int i = 1; i < argc; ++i) {
     LevelText lt;
     std::string err;
     if (!load_level(argv[i], &lt, &err)) {
-      std::printf("%s\n", err.c_str());
-      ++bad;
+      std::fflush(stdout);
+      fail("check", err);
+      ++unreadable;
       continue;
     }
     if (check_cave(argv[i])) ++bad;
   }
-  return bad ? 1 : 0;
+  return unreadable ? 2 : bad ? 1 : 0;
 }
 
 const Command kCheck{"check", "LEVEL...",
@@ -151,7 +154,7 @@ const Command kCheck{"check", "LEVEL...",
 // ---------------------------------------------------------------- render
 
 bool write_rgb_png(const std::string& path, int w, int h, const std::vector<uint8_t>& rgb) {
-  FILE* f = std::fopen(path.c_str(), "wb");
+  FILE* f = std::fopen(host_path(path).c_str(), "wb");
   if (!f) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);

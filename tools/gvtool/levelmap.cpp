@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "common.h"
 #include "display.h"
 #include "engine.h"
 #include "levels.h"
@@ -182,7 +183,7 @@ bool parse_level_text(const std::string& text, const std::string& name, LevelTex
 }
 
 bool read_level_text(const std::string& path, LevelText* out, std::string* err) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(host_path(path), std::ios::binary);
   if (!in) {
     *err = path + ": cannot read the file";
     return false;

@@ -40,7 +40,7 @@ struct Picture {
 // Reads a VGI file with the game's own loader: the header first (for the
 // size), then LOAD_BLOCK13 for the palette and the pixels.
 bool read_vgi(const std::string& path, Picture* p, std::string* err) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(host_path(path), std::ios::binary);
   uint8_t head[5];
   if (!in.read(reinterpret_cast<char*>(head), 5)) {
     *err = path + ": cannot read the file, or it is shorter than a VGI header";
@@ -107,7 +107,7 @@ int run_vgi2png(int argc, char** argv) {
   Picture p;
   std::string err;
   if (!read_vgi(in, &p, &err)) return fail("vgi2png", err);
-  FILE* f = std::fopen(out.c_str(), "wb");
+  FILE* f = std::fopen(host_path(out).c_str(), "wb");
   if (!f) return fail("vgi2png", out + ": cannot write the picture");
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
@@ -139,7 +139,7 @@ int run_vgi2png(int argc, char** argv) {
 // the palette of the VGI file `palette`.
 bool read_png(const std::string& in, const std::string& palette, bool transparent, Picture* p,
               std::string* err) {
-  FILE* f = std::fopen(in.c_str(), "rb");
+  FILE* f = std::fopen(host_path(in).c_str(), "rb");
   if (!f) {
     *err = in + ": cannot read the picture";
     return false;

@@ -373,7 +373,8 @@ const Command kScript{"script", kScriptUsage,
                       run_script};
 
 const char* const kReplayUsage =
-    "LEVEL [--moves M] [--name NAME] [--game BIN] [--data DIR] [--shot FILE.png] [--keep SCRIPT]";
+    "LEVEL [--moves M] [--name NAME] [--speed N] [--game BIN] [--data DIR] [--shot FILE.png] "
+    "[--keep SCRIPT]";
 
 // A game directory of its own for one replay: the shipped pictures, sounds
 // and configuration, and the level, written from the source just read, as
