@@ -83,6 +83,7 @@ TEST_F(GameDir, KeepsOnlyTheLow16BitsOfTheLength) {
 }
 
 struct Failure {
+  const char* name;  // the case's name in the test list
   const char* what;
   bool s1, s2;          // which files exist in the game directory
   bool s1_read_only;    // s1.raw without write permission
@@ -121,14 +122,15 @@ TEST_P(LoadFailure, EndsWithItsMessageAndCode1) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, LoadFailure,
-    ::testing::Values(Failure{"no sample files", false, false, false, false,
-                              "\nErreur de chargement du fichier son s1.raw!\n"},
-                      Failure{"s2.raw missing after s1.raw", true, false, false, false,
-                              "\nErreur de chargement du fichier son s2.raw!\n"},
-                      Failure{"s1.raw without write permission (opened for reading and writing)",
-                              true, true, true, false,
-                              "\nErreur de chargement du fichier son s1.raw!\n"},
-                      Failure{"the sounds directory is not searched", true, true, false, true,
-                              "\nErreur de chargement du fichier son s1.raw!\n"}));
+    ::testing::Values(
+        Failure{"no_sample_files", "no sample files", false, false, false, false,
+                "\nErreur de chargement du fichier son s1.raw!\n"},
+        Failure{"s2_missing", "s2.raw missing after s1.raw", true, false, false, false,
+                "\nErreur de chargement du fichier son s2.raw!\n"},
+        Failure{"s1_read_only", "s1.raw without write permission (opened for reading and writing)",
+                true, true, true, false, "\nErreur de chargement du fichier son s1.raw!\n"},
+        Failure{"sounds_directory_not_searched", "the sounds directory is not searched", true, true,
+                false, true, "\nErreur de chargement du fichier son s1.raw!\n"}),
+    [](const ::testing::TestParamInfo<Failure>& p) { return std::string(p.param.name); });
 
 }  // namespace
