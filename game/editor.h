@@ -1,6 +1,8 @@
 // editor.h - the level editor's state (the screen itself is EDITOR() in
-// main.h): the selected block, the mouse cursor, the search position and the
-// size kept while a new one is asked.
+// main.h).
+//
+// Owns: the selected block, the mouse cursor, the search position and the
+// size kept while a new one is asked; the editor alone writes them.
 #pragma once
 
 #include <cstdint>

@@ -54,7 +54,7 @@ constexpr uint8_t WAVE = 0x98;
 
 extern uint16_t SND;  // sound accumulator (wraps modulo 65536)
 extern int16_t DIE1, DIE2;
-extern uint8_t IS_FIRE;  // cannons switched on (owned by the game loops)
+extern uint8_t IS_FIRE;  // cannons switched on (set by the game loops and the switch)
 extern int16_t FIRE;
 extern uint16_t CANON;
 extern const uint16_t CANON_FIRE;

@@ -1,7 +1,9 @@
 // levels.h - the level file: header fields and cells, read into the cave grid
 // and written from it.
 //
-// Owns: NRDIAM1, NRDIAM2 (diamonds each player must collect).
+// Owns: NRDIAM1, NRDIAM2 (diamonds each player must collect) and what the
+// last read saw (LEVEL_MARKER, LEVEL_FILE_LX/LY, LEVEL_HEADER_READ,
+// LEVEL_CELLS_READ).
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // sbsound.h - the sample bank and the mixer of the sound card.
 //
 // Owns: SOUNDS (eleven named entries, the first two loaded by INITSOUNDS from
-// s1.raw and s2.raw in the current directory), the queue SOUNDSTABL with its
+// s1.raw and s2.raw in the game directory), the queue SOUNDSTABL with its
 // write index SOUNDSTABLPTR, and the mixing buffer SNDBUFFER. Plays through
 // the card driver (zor_sb.h), which must be set up first.
 #pragma once

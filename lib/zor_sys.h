@@ -1,5 +1,7 @@
 // zor_sys.h - machine checks: machine class, processor class, VGA presence.
 // On this system the answers are fixed: an AT, a 486 or later, a VGA.
+//
+// Owns: no state.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,9 @@
 // setup: asks for the eight direction keys of the two players and writes their
 // scan codes to keyboard.dat, which the game reads at start-up. A text-mode
 // dialogue in boxes over a shaded background.
+//
+// Owns: the keys recorded so far and the last frame drawn; keyboard.dat is
+// written whole or not at all (CREATEH_SAFE, COMMITH).
 #include <cstring>
 
 #include "host.h"

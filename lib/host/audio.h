@@ -4,6 +4,9 @@
 // The game side (host::speaker_on, host::pcm_play, ... in host.h) posts
 // changes here; the backend's audio callback (another thread) or the headless
 // clock pulls samples with render(). Neither side ever waits for the other.
+//
+// Owns: what is sounding (the speaker's state and divisor, the current and
+// the finished transfers), the renderer's state and the --wav capture.
 #pragma once
 
 #include <cstdint>

@@ -1,10 +1,11 @@
 // backend.h - what the host's common part and its backends share. Not for use
 // above lib/host: the platform library talks to host.h only.
 //
-// A backend is one class behind BackendImpl. host_common.cpp owns the state of
-// the machine (host.h), the logical clock, the input event queue (script and
-// live input alike), the keyboard path and the pictures; a backend presents
-// the screen, paces time and produces input. Adding a backend is a new file
+// A backend is one class behind BackendImpl. The machine's memory (host.h) is
+// in host_state.cpp; host_common.cpp owns the logical clock, the input event
+// queue (script and live input alike), the keyboard path and the pictures; a
+// backend owns its window, terminal or script position, presents the screen,
+// paces time and produces input. Adding a backend is a new file
 // with a make_*_backend() factory and one line in select_backend()
 // (host_common.cpp).
 #pragma once

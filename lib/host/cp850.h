@@ -1,5 +1,7 @@
 // cp850.h - code page 850, the character set of every text the game shows,
 // and its conversion to and from Unicode / UTF-8.
+//
+// Owns: the constant tables of the code page; no other state.
 #pragma once
 
 #include <cstddef>

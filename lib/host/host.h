@@ -4,7 +4,7 @@
 // fixed address, a colour table (DAC), a text screen, a keyboard that raises an
 // interrupt per scan-code byte, a BIOS key queue, a mouse driver, a PC speaker,
 // a sound card doing DMA, and a 70 Hz vertical retrace. This header is the one
-// place where those things exist. Two backends provide them:
+// place where those things exist. Three backends provide them:
 //
 //   sdl       a real window (and audio device); the retrace wait sleeps to the
 //             next 1/70 s deadline and presents the picture.
@@ -14,13 +14,17 @@
 //             standard input and output are terminals; else the window,
 //             which shows the text screen too).
 //
-// Both keep one logical clock (a retrace wait goes to the next 1/70 s frame
+// All keep one logical clock (a retrace wait goes to the next 1/70 s frame
 // boundary, an idle poll on by 1 ms), so a session recorded in the window
 // (--record) replays exactly headless. docs/ARCHITECTURE.md tells the rest.
 //
-// Nothing above lib/ includes SDL or knows which backend runs. The state below
-// is plain memory the library writes directly, as it would write the PC's; the
-// backend reads it when it presents a frame.
+// Nothing above lib/ includes SDL or knows which backend runs.
+//
+// Owns: the machine's state below (VGA, DAC, TEXTMEM, the display and cursor
+// state, the text font), plain memory the library writes directly, as it
+// would write the PC's, and the backend reads when it presents a frame; the
+// logical clock, the input event queue, the keyboard port, vector and BIOS
+// queue, and the pointer, all kept in host_common.cpp and host_state.cpp.
 #pragma once
 
 #include <cstddef>

@@ -1,5 +1,8 @@
 // script.h - the headless input script (docs/SCRIPTS.md): parsing, writing
 // (for --record) and the key names both share.
+//
+// Owns: no state: the parser turns a script's text into events, the writer
+// turns events into lines; the event queue they feed is host_common.cpp's.
 #pragma once
 
 #include <cstdint>

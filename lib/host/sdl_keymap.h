@@ -1,5 +1,8 @@
 // sdl_keymap.h - how the window backend turns SDL's key events into what the
 // PC keyboard would have sent. Separate so the translation can be tested.
+//
+// Owns: no state; the keyboard's shift states are the BIOS handler's
+// (host_common.cpp).
 #pragma once
 
 #include <SDL.h>

@@ -365,12 +365,28 @@ TEST(Editor, AFailedSaveKeepsThePreviousFileAndSaysSo) {
   EXPECT_TRUE(gvtest::matches_reference(r.dir + "/refused.png", "e2e/ref/editor_save_refused.png"));
 }
 
+// Each refused load says "Impossible d'ouvrir / ce fichier!" (the same
+// message rows every time, unlike the "OK.Niveau charg\x82..." of a load that
+// works) and leaves the cave being edited as it was.
 TEST(Editor, LoadRefusesFilesTheCaveCannotHold) {
+  const char* const refused[] = {
+      "huge",    // 200 x 200
+      "marker",  // marker 1
+      "absent",  // no such file
+      "court",   // one byte, too short for its marker
+  };
   Script s;
   s.enter_editor();
-  s.load("huge");    // 200 x 200: refused
-  s.load("marker");  // marker 1: refused
+  auto load_and_shoot = [&s](const std::string& name) {
+    s.click(250, 107);
+    s.type(name);
+    s.key("enter");
+    s.shot(name + ".png");
+    s.key("space", 20);
+  };
+  for (const char* name : refused) load_and_shoot(name);
   s.save("after");
+  load_and_shoot("after");  // a level that loads
   s.quit();
   Session r = run_editor(s, [](const std::string& dir) {
     std::string huge("\0\0\xc8\0\xc8\0\0\0\0\0\0\0\0\0\0\0", 16);
@@ -378,6 +394,7 @@ TEST(Editor, LoadRefusesFilesTheCaveCannotHold) {
     gvtest::write_file(dir + "/levels/huge.gvc", huge);
     std::string marker("\x01\0\x02\0\x02\0\0\0\0\0\0\0\0\0\0\0\x0c\x0c\x0c\x0c", 20);
     gvtest::write_file(dir + "/levels/marker.gvc", marker);
+    gvtest::write_file(dir + "/levels/court.gvc", std::string(1, '\0'));
   });
   ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
   Level l = r.level("after");
@@ -385,6 +402,21 @@ TEST(Editor, LoadRefusesFilesTheCaveCannotHold) {
   EXPECT_EQ(l.lx, 64);
   EXPECT_EQ(l.ly, 40);
   EXPECT_EQ(count(l, DIRT), 64 * 40);
+  // The three message rows (y 44 to 67) of each shot.
+  auto message_rows = [&r](const std::string& name) {
+    gvtest::Image img;
+    std::string error;
+    EXPECT_TRUE(gvtest::read_png(r.dir + "/" + name + ".png", &img, &error)) << error;
+    std::vector<uint32_t> rows;
+    if (img.width == 0) return rows;
+    const int scale = img.width / 320;
+    for (int y = 44; y < 68; ++y)
+      for (int x = 0; x < 320; ++x) rows.push_back(img.pixel(x * scale, y * scale));
+    return rows;
+  };
+  const std::vector<uint32_t> first = message_rows(refused[0]);
+  for (const char* name : refused) EXPECT_EQ(message_rows(name), first) << name;
+  EXPECT_NE(message_rows("after"), first) << "a load that works says so";
 }
 
 TEST(Editor, ASavedLevelIsPlayedFromTheOtherLevelItem) {

@@ -201,7 +201,9 @@ TEST(HostHeadless, Options) {
              {{"--scale"}, "--scale needs a value"},
              {{"--headless", "--script", "missing.gvs"}, "cannot read the script"},
              {{"--headless", "--script", "."}, "cannot read the script"},
-             {{"--headless", "--data", "no/such/dir"}, "cannot use the game directory"}};
+             {{"--headless", "--data", "no/such/dir"}, "cannot use the game directory"},
+             {{"--headless", "--record", "no/such/dir/r.gvs"}, "cannot write the record file"},
+             {{"--headless", "--wav", "no/such/dir/out.wav"}, "cannot write the sound to"}};
   for (const auto& b : bad) {
     auto r = gvtest::run(kDemo, b.args, o);
     EXPECT_EQ(r.exit_code, 2) << b.args[0];

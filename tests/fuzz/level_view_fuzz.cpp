@@ -1,8 +1,9 @@
 // Any bytes as a level file: READ_LEVEL either refuses it and changes
 // nothing, or loads a grid that fits CAVE, leaving every byte past the cells
 // it read as it was. The loaded level is then drawn from the view position
-// its header gives (block view, smooth view, overview map) and advanced a few
-// ticks, all of which must stay inside the grid and the screen.
+// its header gives (block, smooth and zoomed views, the overview map) and
+// advanced a few ticks, all of which must stay inside the grid and the
+// screen.
 #include <cstring>
 #include <initializer_list>
 

@@ -281,4 +281,20 @@ bool write_png(const std::string& path, const Image& image) {
          << "; GV_UPDATE_REFERENCES=1 rewrites the reference";
 }
 
+std::string case_name(const std::string& what) {
+  std::string name;
+  bool gap = false;
+  for (const char c : what) {
+    const bool word = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (!word) {
+      gap = !name.empty();
+      continue;
+    }
+    if (gap) name += '_';
+    gap = false;
+    name += c;
+  }
+  return name;
+}
+
 }  // namespace gvtest

@@ -66,4 +66,19 @@ bool write_png(const std::string& path, const Image& image);
 ::testing::AssertionResult matches_reference(const std::string& png_path,
                                              const std::string& reference);
 
+// A case's name in the test list, made from its description: letters and
+// digits are kept, every other run of characters becomes one "_" ("one slot
+// of 200: (200 + 15 * 128) / 16" is "one_slot_of_200_200_15_128_16").
+std::string case_name(const std::string& what);
+
+// Names the cases of a parameterised test after their `what`, so that the
+// test list (and docs/QUIRKS.md) can name each one:
+//   INSTANTIATE_TEST_SUITE_P(Slots, Mix, ::testing::Values(...), gvtest::NameFromWhat());
+struct NameFromWhat {
+  template <class P>
+  std::string operator()(const ::testing::TestParamInfo<P>& info) const {
+    return case_name(info.param.what);
+  }
+};
+
 }  // namespace gvtest

@@ -141,6 +141,48 @@ TEST(CustomLevel, TheNameIsUsedAsTypedWithThePathAndExtension) {
   EXPECT_EXIT(run_named(dir), ::testing::ExitedWithCode(0), "");
 }
 
+// After a game "Réessayer?(O/N)" asks whether to play the level again: only a
+// lower-case "n" declines; "N" (with Shift) reads the level again and plays
+// it. Each game is left with Escape (and its 64-frame fade); the child reports
+// when CUSTOM_LEVEL returned, which tells whether the second game and its
+// question came.
+TEST(CustomLevel, OnlyALowerCaseNDeclinesTheRetry) {
+  struct Retry {
+    const char* what;
+    const char* answer;  // the script lines answering the first question
+    bool played_again;
+  } cases[] = {
+      {"n declines", "@250 press n\n@251 release n\n", false},
+      {"N plays the level again",
+       "@250 press lshift\n@251 press n\n@252 release n\n@253 release lshift\n", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string dir = gvtest::make_temp_dir();
+    std::filesystem::create_directories(dir + "/levels");
+    gvtest::write_file(dir + "/levels/essai.gvc",
+                       level_bytes(0, W, 5, {{12, START1}, {17, EXIT_DOOR}}));
+    gvtest::write_file(dir + "/script.txt",
+                       std::string("@1 type \"essai\"\n@2 press enter\n@2 release enter\n"
+                                   "@5 press space\n@5 release space\n"
+                                   "@100 press esc\n@104 release esc\n") +
+                           c.answer +
+                           "@400 press esc\n@404 release esc\n"
+                           "@550 press n\n@551 release n\n@650 press space\n");
+    EXPECT_EXIT(
+        {
+          start_in(dir);
+          const bool back = CUSTOM_LEVEL();
+          const uint32_t at = host::frame_count();
+          // Declined at the first question: back before the second game's
+          // Escape; played again: back only after the second question.
+          const bool in_time = c.played_again ? (at >= 550 && at < 650) : (at >= 250 && at < 400);
+          host::exit_process(!back && in_time ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+  }
+}
+
 }  // namespace
 
 namespace {

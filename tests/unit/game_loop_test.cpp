@@ -9,6 +9,7 @@
 #include "add_fncs.h"
 #include "ascii_cave.h"
 #include "display.h"
+#include "dozoom.h"
 #include "engine.h"
 #include "host.h"
 #include "ingame.h"
@@ -387,6 +388,52 @@ TEST_F(Loop, TwoPlayersPlayerOneWinsTiesAndPlayerTwoMovesNextFrame) {
   // The view leaves SX/SY on player 1's half.
   EXPECT_EQ(SX, 9 - 4);
   EXPECT_EQ(SY, 1 - 4);
+}
+
+// Player 1 walking into the steel frame moves nowhere, but it was an attempt:
+// player 2 waits for the next frame all the same.
+TEST_F(Loop, TwoPlayersARefusedAttemptOfPlayerOneStillMakesPlayerTwoWait) {
+  load(kTwo, 2);
+  ASSERT_TRUE(TWO_PLAYERS_BEGIN());
+  KEYSTAT[RT1] = 1;  // into the steel at column 11
+  KEYSTAT[RT2] = 1;
+  TWO_PLAYERS_FRAME();
+  EXPECT_EQ(J1X, 10);
+  EXPECT_EQ(FACING1, 2);
+  EXPECT_EQ(J2X, 1);
+  TWO_PLAYERS_FRAME();  // player 1 counts down: player 2's turn
+  EXPECT_EQ(J1X, 10);
+  EXPECT_EQ(J2X, 2);
+}
+
+// The zoomed view reads keypad plus on every ZOOM_EFFECT call, and the split
+// view makes two calls a frame: held for 8 frames the key is a tap that
+// changes nothing in the one-player game (8 calls) and zooms in the
+// two-player game (16 calls, as 16 frames of one player).
+TEST_F(Loop, TheSplitZoomedViewReadsTheZoomKeysTwiceAFrame) {
+  const struct {
+    int players;
+    int frames;
+    int32_t zoom;
+  } cases[] = {{1, 8, 500}, {1, 16, 508}, {2, 8, 508}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.players << " players, " << c.frames << " frames");
+    SCROLLING_TYPE = 2;
+    load(c.players == 1 ? kCorridor : kTwo, 2);
+    ASSERT_TRUE(c.players == 1 ? ONE_PLAYER_BEGIN() : TWO_PLAYERS_BEGIN());
+    ZOOMFACTOR = 500;
+    ZKEYPLUS = ZKEYMINUS = 0;
+    KEYSTAT[0x4e] = 1;  // keypad plus
+    for (int f = 0; f < c.frames; ++f) {
+      if (c.players == 1)
+        ONE_PLAYER_FRAME();
+      else
+        TWO_PLAYERS_FRAME();
+    }
+    KEYSTAT[0x4e] = 0;
+    EXPECT_EQ(ZOOMFACTOR, c.zoom);
+  }
+  ZOOMFACTOR = 315;
 }
 
 TEST_F(Loop, TwoPlayersWithPlayerOneDeadPlayerTwoGoesOn) {

@@ -60,3 +60,19 @@ TEST(GvTest, PicturesAndReferences) {
 }
 
 }  // namespace
+
+// Case names for the test list: letters and digits kept, each run of anything
+// else one "_", none at either end.
+TEST(GvTest, CaseNameKeepsLettersAndDigits) {
+  const struct {
+    const char* what;
+    const char* name;
+  } cases[] = {
+      {"one slot of 200: (200 + 15 * 128) / 16", "one_slot_of_200_200_15_128_16"},
+      {"F1 F10 F11 F12", "F1_F10_F11_F12"},
+      {"  (a)  ", "a"},
+      {"s2.raw missing", "s2_raw_missing"},
+      {"\xc3\xa9t\xc3\xa9", "t"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(gvtest::case_name(c.what), c.name) << c.what;
+}

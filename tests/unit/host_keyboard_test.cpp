@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "backend.h"
+#include "gvtest.h"
 #include "host.h"
 
 namespace {
@@ -65,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"grey arrow in its fake shifts",
              {0xE0, 0x2A, 0xE0, 0x48, 0xE0, 0xC8, 0xE0, 0xAA},
              {0x4800}},
-        Case{"keypad + and -", {0x4E, 0x4A}, {0x4E2B, 0x4A2D}},
+        Case{"keypad plus and minus", {0x4E, 0x4A}, {0x4E2B, 0x4A2D}},
         Case{"num lock keypad 8, grey up stays", {0x45, 0xC5, 0x48, 0xE0, 0x48}, {0x4838, 0x4800}},
         Case{"grey slash", {0xE0, 0x35}, {0x352F}},
         Case{"ctrl left, ctrl grey right", {0x1D, 0x4B, 0xE0, 0x4D, 0x9D}, {0x7300, 0x7400}},
@@ -78,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"alt + keypad 256 types nothing", {0x38, 0x50, 0x4C, 0x4D, 0xB8}, {}},
         Case{
             "alt + keypad 1234 keeps the low byte", {0x38, 0x4F, 0x50, 0x51, 0x4B, 0xB8}, {0x00D2}},
-        Case{"typematic repeat repeats", {0x1E, 0x1E, 0x1E, 0x9E}, {0x1E61, 0x1E61, 0x1E61}}));
+        Case{"typematic repeat repeats", {0x1E, 0x1E, 0x1E, 0x9E}, {0x1E61, 0x1E61, 0x1E61}}),
+    gvtest::NameFromWhat());
 
 TEST(KeyboardPath, LayoutCharacterGoesWithTheNextMakeCode) {
   keyboard_reset();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -295,6 +296,32 @@ INSTANTIATE_TEST_SUITE_P(Args, ConfigName,
                                            NameCase{"  my conf ", "my conf .cfg"},
                                            NameCase{" \tfast", "\tfast.cfg"},
                                            NameCase{" levels\\fast", "levels\\fast.cfg"}));
+
+// The configuration is opened for reading and writing, as every file the game
+// reads: a game.cfg without write permission is "not found", like a directory
+// of that name, and the defaults stay.
+TEST_F(Config, UnwritableOrDirectoryConfigurationCountsAsMissing) {
+  const struct {
+    const char* what;
+    bool directory;
+  } cases[] = {{"a read-only game.cfg", false}, {"a directory named game.cfg", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(dir_ / "game.cfg");
+    if (c.directory) {
+      std::filesystem::create_directory(dir_ / "game.cfg");
+    } else {
+      gvtest::write_bytes(dir_ / "game.cfg", "Speed 9\nSound_Blaster\n");
+      std::filesystem::permissions(dir_ / "game.cfg", std::filesystem::perms(0444));
+    }
+    const std::string out = read_only(" ");
+    EXPECT_NE(out.find("\n=> Fichier de configuration non trouv\x82...\n"), std::string::npos)
+        << out;
+    EXPECT_EQ(_SPEED_, 6);
+    EXPECT_EQ(SBLASTER, 0);
+    std::filesystem::permissions(dir_ / "game.cfg", std::filesystem::perms(0755));
+  }
+}
 
 TEST_F(Config, LongArgumentTextStaysInLoadname) {
   std::string args = " " + std::string(126, 'a');

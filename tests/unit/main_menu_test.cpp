@@ -1,6 +1,6 @@
 // The main menu's screens with keys typed ahead: the menu screen's fade, the
-// two main menus' keys and timing, the options' switches and the exit
-// dialogue's texts in turn.
+// two main menus' keys and timing, the options' switches, the speed dialogue
+// and the exit dialogue's texts in turn.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -171,6 +171,32 @@ TEST_F(MainMenu, OptionsSwitchesAndPlayersAlternate) {
   press_all({X});  // any other letter leaves too
   OPTIONS_SCREEN();
   EXPECT_EQ(SOUND, 1);
+}
+
+// The speed dialogue reads a number with the configuration's rules: the
+// characters before the first digit are skipped (a "-" among them makes it
+// negative), and an empty answer gives 0, a block reaction time of nothing.
+TEST_F(MainMenu, SpeedDialogueTakesTheNumberTypedAndAnEmptyAnswerIsZero) {
+  constexpr Key K1{0x02}, K2{0x03}, K3{0x04}, K9{0x0a}, MINUS{0x0c};
+  const struct {
+    const char* what;
+    std::vector<Key> keys;
+    int16_t speed;
+  } cases[] = {
+      {"12", {K1, K2, ENTER}, 12},
+      {"an empty answer gives 0", {ENTER}, 0},
+      {"-3", {MINUS, K3, ENTER}, -3},
+      {"x9: what comes before the first digit is skipped", {X, K9, ENTER}, 9},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    _SPEED_ = 6;
+    host::key_queue_clear();
+    press_all(c.keys);
+    SPEED_DIALOGUE();
+    EXPECT_EQ(_SPEED_, c.speed);
+  }
+  _SPEED_ = 6;
 }
 
 TEST_F(MainMenu, ExitDialogueTextsComeInTurn) {

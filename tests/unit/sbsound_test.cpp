@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "audio.h"
+#include "gvtest.h"
 #include "host.h"
 #include "sbsound.h"
 #include "sound_capture.h"
@@ -128,7 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
                 {0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1},
                 50,
                 120},
-        MixCase{"a slot naming an unloaded sample is silence", {5}, 0, 128}));
+        MixCase{"a slot naming an unloaded sample is silence", {5}, 0, 128}),
+    gvtest::NameFromWhat());
 
 TEST_F(Bank, EachMixStartsTheQueuedSamplesOverAndKeepsThem) {
   // The mixer keeps no playing position: every call mixes the first 8192

@@ -206,7 +206,10 @@ TEST_P(TimeConstant, IsComputedAsTheCardWantsIt) {
 INSTANTIATE_TEST_SUITE_P(Rates, TimeConstant,
                          ::testing::Values(RateCase{10000, 0x9C, 10000},  // the game's rate
                                            RateCase{22050, 211, 22222}, RateCase{11025, 166, 11111},
-                                           RateCase{3906, 0, 3906}));
+                                           RateCase{3906, 0, 3906}),
+                         [](const ::testing::TestParamInfo<RateCase>& p) {
+                           return "rate_" + std::to_string(p.param.rate);
+                         });
 
 // The card and its end flag: a transfer of 8192 bytes is programmed as 8191
 // and plays 8192 bytes at the set rate, then raises the flag once.

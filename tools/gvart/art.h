@@ -3,6 +3,9 @@
 // The builder draws every picture the game loads from the readable sources in
 // assets/gfx: the palette (palette.txt), pixel art (art/*.txt) and the drawing
 // code of blocks.cpp and screens.cpp. All pictures index one palette.
+//
+// Owns: no globals; the palette, the art book and each canvas are values
+// the caller keeps.
 #pragma once
 
 #include <cmath>

@@ -1,4 +1,7 @@
-// gvart.h - what the picture builder makes.
+// gvart.h - what the picture builder makes: the blocks, the cursors, the
+// title and its menu items, the introduction picture.
+//
+// Owns: no state; each maker returns its pictures.
 #pragma once
 
 #include <vector>

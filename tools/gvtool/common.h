@@ -1,4 +1,6 @@
 // common.h - small helpers the designer's subcommands share.
+//
+// Owns: no state.
 #pragma once
 
 #include <string>

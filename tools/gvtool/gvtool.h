@@ -3,6 +3,8 @@
 //   static const gvtool::Command kTick{"tick", "IN OUT [--ticks N] ...", "run ticks", run_tick};
 //
 // Every subcommand uses the game's own code (the real rules, the real loaders).
+//
+// Owns: the list of subcommands (main.cpp), filled as each one registers.
 #pragma once
 
 namespace gvtool {

@@ -2,6 +2,9 @@
 // as keyword lines, and the level's solution. The form the standard levels
 // are kept in (assets/levels/*.txt) and that gvtool converts to and from
 // level files. docs/GVTOOL.md describes it with the legend.
+//
+// Owns: no state; a LevelText is a plain value, moved to and from CAVE and
+// the header globals only when asked.
 #pragma once
 
 #include <cstdint>
