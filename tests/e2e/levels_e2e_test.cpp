@@ -90,4 +90,18 @@ TEST(StandardLevelReplay, AnUnfinishedSolutionFails) {
   EXPECT_NE(out.find("NOT completed"), std::string::npos) << out;
 }
 
+// A solution timed for another speed is played by a game that ticks at that
+// speed: the game directory's configuration gets the speed asked for.
+TEST(StandardLevelReplay, AnotherSpeedIsPlayedAtThatSpeed) {
+  std::string src = std::string(GV_SOURCE_DIR) + "/assets/levels/02.txt", out;
+  for (const char* speed : {"3", "10"}) {
+    EXPECT_EQ(run(std::string(GV_GVTOOL_BIN) + " replay " + src + " --speed " + speed + " --game " +
+                      GV_GRAVONITE_BIN + " --data " + GV_DATA_DIR,
+                  &out),
+              0)
+        << "speed " << speed << ": " << out;
+    EXPECT_NE(out.find("completed in the game"), std::string::npos) << out;
+  }
+}
+
 }  // namespace

@@ -379,7 +379,27 @@ const char* const kReplayUsage =
 // A game directory of its own for one replay: the shipped pictures, sounds
 // and configuration, and the level, written from the source just read, as
 // levels/NAME.gvc. So the replay plays exactly this level.
-bool make_game_dir(const std::string& data, const std::string& name, const LevelText& lt,
+// The configuration's text with its "Speed" lines taken out and "Speed N"
+// added at the end (after a line end, so that the reader does not skip it):
+// the game then ticks at the speed the script was timed for.
+std::string with_speed(const std::string& cfg, int speed) {
+  std::string out;
+  size_t pos = 0;
+  while (pos < cfg.size()) {
+    size_t end = cfg.find('\n', pos);
+    end = end == std::string::npos ? cfg.size() : end + 1;
+    std::string line = cfg.substr(pos, end - pos);
+    const bool speed_line =
+        line.compare(0, 5, "Speed") == 0 && (line.size() == 5 || line[5] == ' ' ||
+                                             line[5] == '\t' || line[5] == '\r' || line[5] == '\n');
+    if (!speed_line) out += line;
+    pos = end;
+  }
+  if (!out.empty() && out.back() != '\n') out += "\r\n";
+  return out + "Speed " + std::to_string(speed) + "\r\n";
+}
+
+bool make_game_dir(const std::string& data, const std::string& name, const LevelText& lt, int speed,
                    std::string* dir, std::string* err) {
   char tmpl[] = "/tmp/gvtool-replay-XXXXXX";
   if (!mkdtemp(tmpl)) {
@@ -405,7 +425,8 @@ bool make_game_dir(const std::string& data, const std::string& name, const Level
     return false;
   }
   std::string text((std::istreambuf_iterator<char>(cfg)), std::istreambuf_iterator<char>());
-  if (!write_file(*dir + "/game.cfg", text) || mkdir((*dir + "/levels").c_str(), 0755) != 0) {
+  if (!write_file(*dir + "/game.cfg", with_speed(text, speed)) ||
+      mkdir((*dir + "/levels").c_str(), 0755) != 0) {
     *err = "cannot write into " + *dir;
     return false;
   }
@@ -462,7 +483,7 @@ int run_replay(int argc, char** argv) {
   if (LOAD_BLOCK13((data + "/gfx/p_star.vgi").c_str(), 20, 20, star, pal) != 0)
     return fail("replay", data + "/gfx/p_star.vgi: cannot load the game palette (--data DIR)");
   std::string name = level_name(a), dir;
-  if (!make_game_dir(data, name, lt, &dir, &err)) return fail("replay", err);
+  if (!make_game_dir(data, name, lt, t.speed, &dir, &err)) return fail("replay", err);
   std::string shot = a.shot.empty() ? dir + "/shot.png" : a.shot;
   int quit;
   std::string script = make_script(name, moves, t, shot, &quit);
