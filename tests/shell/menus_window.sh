@@ -4,6 +4,7 @@
 # exit dialogue's "Je pars!!!" must end the program with code 1.
 # Arguments: gravonite setup gvtool datadir. Exit 77 = skipped.
 set -u
+source "$(dirname "$0")/xvfb.bash"
 GRAVONITE=$1
 DATA=$4
 for tool in Xvfb xdotool import convert; do
@@ -27,27 +28,13 @@ cp -r "$DATA"/. "$WORK/data"
 sed -i 's/^Menu_type .*/Menu_type old/' "$WORK/data/game.cfg"
 grep -q '^No_startup_waitkey' "$WORK/data/game.cfg" || echo No_startup_waitkey >>"$WORK/data/game.cfg"
 
-# Xvfb picks a free display itself and tells its number.
-# -noreset: by default the server resets whenever its last client leaves, and
-# a program connecting during the reset is refused (then SDL would look for
-# another way to draw). Ready means a client got an answer, not just a socket.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -noreset 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
-XPID=$!
-for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.1; done
-[ -s "$WORK/display" ] || { echo "Xvfb did not start"; cat "$WORK/xvfb.log"; exit 77; }
-export DISPLAY=":$(tr -d '[:space:]' <"$WORK/display")"
-for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.05; done
+start_xvfb "$WORK" || { echo "Xvfb did not start"; cat "$WORK/xvfb.log"; exit 77; }
 unset SDL_VIDEODRIVER
 export SDL_AUDIODRIVER=dummy
 
 "$GRAVONITE" --data "$WORK/data" >"$WORK/game.log" 2>&1 &
 GPID=$!
-WID=
-for _ in $(seq 100); do
-  WID=$(xdotool search --pid "$GPID" 2>/dev/null | head -1)
-  [ -n "$WID" ] && break
-  sleep 0.1
-done
+WID=$(window_of "$GPID")
 [ -n "$WID" ] || { echo "the game opened no window"; cat "$WORK/game.log"; exit 1; }
 timeout 10 xdotool windowfocus --sync "$WID" 2>/dev/null || true
 

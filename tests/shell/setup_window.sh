@@ -5,6 +5,7 @@
 # minus, Alt+1), written to keyboard.dat as their scan codes.
 # Arguments: gravonite setup gvtool datadir. Exit 77 = skipped.
 set -u
+source "$(dirname "$0")/xvfb.bash"
 SETUP=$2
 for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null || { echo "no $tool: skipped"; exit 77; }
@@ -21,25 +22,14 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Xvfb picks a free display itself and tells its number (see menus_window.sh).
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -noreset 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
-XPID=$!
-for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.1; done
-[ -s "$WORK/display" ] || { echo "Xvfb did not start"; cat "$WORK/xvfb.log"; exit 77; }
-export DISPLAY=":$(tr -d '[:space:]' <"$WORK/display")"
-for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.05; done
+start_xvfb "$WORK" || { echo "Xvfb did not start"; cat "$WORK/xvfb.log"; exit 77; }
 unset SDL_VIDEODRIVER
 export SDL_AUDIODRIVER=dummy
 
 # Standard input is no terminal, so setup draws its text screen in a window.
 (cd "$WORK" && exec "$SETUP" </dev/null >"$WORK/setup.log" 2>&1) &
 SPID=$!
-WID=
-for _ in $(seq 100); do
-  WID=$(xdotool search --pid "$SPID" 2>/dev/null | head -1)
-  [ -n "$WID" ] && break
-  sleep 0.1
-done
+WID=$(window_of "$SPID")
 [ -n "$WID" ] || { echo "setup opened no window"; cat "$WORK/setup.log"; exit 1; }
 timeout 10 xdotool windowfocus --sync "$WID" 2>/dev/null || true
 sleep 1

@@ -5,6 +5,7 @@
 # through the orderly shutdown with code 1. Args: gravonite setup gvtool
 # datadir. Exit 77: skipped.
 set -u
+source "$(dirname "$0")/xvfb.bash"
 GRAVONITE=$(realpath "$1")
 DATA=$(realpath "$4")
 for tool in Xvfb xdotool import convert python3; do
@@ -29,30 +30,12 @@ fail() {
 }
 cp -r "$DATA"/. "$work"/
 
-# A display number nobody uses.
-disp=
-for n in $(seq 140 199); do
-  if [ ! -e /tmp/.X$n-lock ] && [ ! -e /tmp/.X11-unix/X$n ]; then disp=$n; break; fi
-done
-[ -n "$disp" ] || { echo "no free display"; exit 77; }
-# -noreset: by default the server resets whenever its last client leaves, and
-# a program connecting during the reset is refused (then SDL would look for
-# another way to draw). Ready means a client got an answer, not just a socket.
-Xvfb ":$disp" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 1 50); do [ -e /tmp/.X11-unix/X$disp ] && break; sleep 0.1; done
-export DISPLAY=":$disp"
-for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.05; done
-xdotool getdisplaygeometry >/dev/null 2>&1 || { echo "Xvfb did not start"; exit 77; }
+start_xvfb "$work" || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 77; }
+xvfb_pid=$XPID
 
 (cd "$work" && SDL_AUDIODRIVER=dummy exec "$GRAVONITE") >"$work/out.txt" 2>&1 &
 game_pid=$!
-win=
-for _ in $(seq 1 100); do
-  win=$(xdotool search --pid "$game_pid" 2>/dev/null | head -1)
-  [ -n "$win" ] && break
-  sleep 0.1
-done
+win=$(window_of "$game_pid")
 [ -n "$win" ] || fail "no window"
 
 # The start-up, the fade-in of the menu picture (64 frames), then the menu:

@@ -6,6 +6,7 @@
 # Arguments: gravonite setup gvtool datadir (unused); the test program comes
 # from GV_TEST_PROGRAMS_DIR.
 set -u
+source "$(dirname "$0")/xvfb.bash"
 DEMO="${GV_TEST_PROGRAMS_DIR:-$(dirname "$1")/tests/programs}/hostdemo"
 command -v Xvfb >/dev/null || { echo "Xvfb is not installed: skipped"; exit 77; }
 for tool in xdotool import convert identify; do
@@ -24,19 +25,8 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; [ -f "$WORK/out.txt" ] && sed 's/^/  out: /' "$WORK/out.txt"; exit 1; }
 
-# A free display number.
-N=$((100 + RANDOM % 400))
-while [ -e /tmp/.X11-unix/X$N ] || [ -e /tmp/.X$N-lock ]; do N=$((N + 1)); done
-# -noreset: by default the server resets whenever its last client leaves, and
-# a program connecting during the reset is refused (then SDL would look for
-# another way to draw). Ready means a client got an answer, not just a socket.
-Xvfb :$N -screen 0 1280x1024x24 -nolisten tcp -noreset >"$WORK/xvfb.log" 2>&1 &
-XPID=$!
-for _ in $(seq 100); do [ -e /tmp/.X11-unix/X$N ] && break; sleep 0.05; done
-[ -e /tmp/.X11-unix/X$N ] || fail "Xvfb did not start"
-export DISPLAY=:$N SDL_AUDIODRIVER=dummy
-for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.05; done
-xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb does not answer: $(cat "$WORK/xvfb.log")"
+start_xvfb "$WORK" || fail "Xvfb did not start or does not answer: $(cat "$WORK/xvfb.log")"
+export SDL_AUDIODRIVER=dummy
 # In the sanitizer build: the system's GL driver keeps memory to the end; that
 # is not ours to report (the headless tests check the host for leaks).
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
@@ -121,7 +111,7 @@ echo "mouse: window positions map onto 640 x 200, clamped at the picture's edges
 
 # --- a French layout types é and ç
 # (Some X servers accept the layout but keep their keymap: check it took.)
-if setxkbmap -display :$N fr 2>/dev/null && xkbcomp :$N - 2>/dev/null | grep -q eacute; then
+if setxkbmap -display "$DISPLAY" fr 2>/dev/null && xkbcomp "$DISPLAY" - 2>/dev/null | grep -q eacute; then
   start_demo
   xdotool key --window "$WIN" eacute ccedilla egrave agrave
   sleep 0.3
@@ -131,7 +121,7 @@ if setxkbmap -display :$N fr 2>/dev/null && xkbcomp :$N - 2>/dev/null | grep -q 
     grep -q "key $k" "$WORK/out.txt" || fail "French key $k did not arrive"
   done
   echo "French layout: é ç è à give 0382 0A87 088A 0B85"
-  setxkbmap -display :$N us
+  setxkbmap -display "$DISPLAY" us
 else
   echo "this X server keeps its US keymap: the French keys are checked by host_sdl_keys_test"
 fi
