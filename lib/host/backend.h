@@ -2,12 +2,13 @@
 // above lib/host: the platform library talks to host.h only.
 //
 // A backend is one class behind BackendImpl. The machine's memory (host.h) is
-// in host_state.cpp; host_common.cpp owns the logical clock, the input event
-// queue (script and live input alike), the keyboard path and the pictures; a
+// in host_state.cpp; host_start.cpp owns the options, start-up and teardown,
+// the logical clock, the mouse state and the console mirror; host_events.cpp
+// the input event queue (script and live input alike) and --record;
+// host_keyboard.cpp the keyboard path; host_pictures.cpp the pictures. A
 // backend owns its window, terminal or script position, presents the screen,
-// paces time and produces input. Adding a backend is a new file
-// with a make_*_backend() factory and one line in select_backend()
-// (host_common.cpp).
+// paces time and produces input. Adding a backend is a new file with a
+// make_*_backend() factory and one line in select_backend() (host_start.cpp).
 #pragma once
 
 #include <cstdint>
@@ -32,6 +33,8 @@ struct Options {
   int scale = 0;  // 0: fit the window; N: integer scale N
 };
 const Options& options();
+// The running program's name, for messages ("gravonite", "setup").
+const char* program_name();
 
 class BackendImpl {
  public:
@@ -78,6 +81,11 @@ void queue_live_event(ScriptEvent ev, uint32_t min_frame = 0);
 // sends its text later): given to the latest live press still waiting to be
 // delivered, if it has none. False when there is no such press.
 bool attach_layout_char(uint8_t cp850);
+// --record: opens the file and writes its first line (false, errno set, when
+// it cannot be created); every delivered event is then written to it, and
+// record_close() writes the last line and closes it.
+bool record_open(const std::string& path, const char* program);
+void record_close();
 // At every input point (retrace wait, idle, pump): delivers what is due.
 void deliver_due_events();
 // At an idle poll: with a script and nothing left to deliver, the run ends.

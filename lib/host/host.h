@@ -24,7 +24,8 @@
 // state, the text font), plain memory the library writes directly, as it
 // would write the PC's, and the backend reads when it presents a frame; the
 // logical clock, the input event queue, the keyboard port, vector and BIOS
-// queue, and the pointer, all kept in host_common.cpp and host_state.cpp.
+// queue, and the pointer, kept in host_state.cpp (memory), host_start.cpp
+// (clock, pointer), host_events.cpp (event queue) and host_keyboard.cpp.
 #pragma once
 
 #include <cstddef>

@@ -2,7 +2,7 @@
 // (for --record) and the key names both share.
 //
 // Owns: no state: the parser turns a script's text into events, the writer
-// turns events into lines; the event queue they feed is host_common.cpp's.
+// turns events into lines; the event queue they feed is host_events.cpp's.
 #pragma once
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 // PC keyboard would have sent. Separate so the translation can be tested.
 //
 // Owns: no state; the keyboard's shift states are the BIOS handler's
-// (host_common.cpp).
+// (host_keyboard.cpp).
 #pragma once
 
 #include <SDL.h>

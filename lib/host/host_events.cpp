@@ -1,0 +1,115 @@
+// host_events.cpp - the input event queue that script events and live input
+// share, ordered by frame; its delivery at every input point, the end of a
+// script that has run out, and the --record file that every delivered event
+// is written to.
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+
+#include "backend.h"
+#include "host.h"
+
+namespace host::detail {
+
+namespace {
+std::deque<ScriptEvent> g_events;
+bool g_script_given = false;
+bool g_delivered_this_point = false;
+FILE* g_record = nullptr;
+}  // namespace
+
+bool record_open(const std::string& path, const char* program) {
+  g_record = std::fopen(path.c_str(), "w");
+  if (g_record == nullptr) return false;
+  std::fprintf(g_record, "# %s session recorded by --record; replay with --script\n", program);
+  return true;
+}
+
+void record_close() {
+  if (g_record == nullptr) return;
+  std::fprintf(g_record, "# session ended at frame %u\n", frame_count());
+  std::fclose(g_record);
+  g_record = nullptr;
+}
+
+void load_script(std::vector<ScriptEvent> events) {
+  g_script_given = true;
+  for (auto& e : events) g_events.push_back(std::move(e));
+}
+
+bool script_given() {
+  return g_script_given;
+}
+
+void queue_live_event(ScriptEvent ev, uint32_t min_frame) {
+  ev.frame = std::max(frame_count() + 1, min_frame);
+  ev.line = 0;
+  auto it = std::upper_bound(g_events.begin(), g_events.end(), ev.frame,
+                             [](uint32_t f, const ScriptEvent& e) { return f < e.frame; });
+  g_events.insert(it, std::move(ev));
+}
+
+bool attach_layout_char(uint8_t cp850) {
+  for (auto it = g_events.rbegin(); it != g_events.rend(); ++it) {
+    if (it->line != 0 || it->kind != ScriptEvent::Key) continue;  // script events
+    if (!it->down) continue;  // a release between: look further back
+    if (it->ch != 0) return false;
+    it->ch = cp850;
+    return true;
+  }
+  return false;
+}
+
+void feed_key_event(uint16_t key, bool down, uint8_t layout_char) {
+  if (key & kExtended) feed_keyboard_byte(0xE0);
+  if (down && layout_char != 0) feed_key_char(layout_char);
+  feed_keyboard_byte(static_cast<uint8_t>((key & 0x7F) | (down ? 0 : 0x80)));
+}
+
+void deliver_due_events() {
+  uint32_t f = frame_count();
+  while (!g_events.empty() && g_events.front().frame <= f) {
+    ScriptEvent ev = std::move(g_events.front());
+    g_events.pop_front();
+    g_delivered_this_point = true;
+    if (g_record != nullptr) {
+      std::fprintf(g_record, "%s\n", format_event(ev).c_str());
+      std::fflush(g_record);
+    }
+    switch (ev.kind) {
+      case ScriptEvent::Key:
+        feed_key_event(ev.key, ev.down, ev.ch);
+        break;
+      case ScriptEvent::Mouse:
+        set_mouse_state(ev.x, ev.y, ev.buttons);
+        break;
+      case ScriptEvent::Shot:
+        if (!save_screenshot(ev.path.c_str()))
+          std::fprintf(stderr, "%s: script line %d: cannot write the screenshot %s: %s\n",
+                       program_name(), ev.line, ev.path.c_str(), std::strerror(errno));
+        break;
+      case ScriptEvent::Quit:
+        exit_process(kExitScriptQuit);
+      case ScriptEvent::Close:
+        window_closed();
+        break;
+    }
+  }
+}
+
+void check_script_exhausted() {
+  bool delivered = g_delivered_this_point;
+  g_delivered_this_point = false;
+  if (!g_script_given || delivered || !g_events.empty()) return;
+  uint16_t code;
+  if (key_queue_peek(&code)) return;  // a key still waits to be read
+  std::fprintf(stderr,
+               "%s: the script has no more input (frame %u) and the program is waiting for "
+               "some; ending the run\n",
+               program_name(), frame_count());
+  exit_process(kExitScriptExhausted);
+}
+
+}  // namespace host::detail

@@ -1,0 +1,119 @@
+// host_pictures.cpp - the picture of the screen: the graphics screen through
+// the DAC, the text screen through its font and 16 colours (with blinking and
+// the cursor), and PNG writing for screenshots.
+#include <png.h>
+
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "backend.h"
+#include "host.h"
+
+namespace host {
+
+namespace {
+
+uint8_t g_font[2048];  // the text screen's font, 8 x 8 cells
+
+// The 16 colours of the text screen.
+constexpr uint8_t kTextColours[16][3] = {
+    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
+};
+
+}  // namespace
+
+void set_text_font(const uint8_t* font2048) {
+  std::memcpy(g_font, font2048, sizeof g_font);
+}
+
+namespace detail {
+
+void render_screen(std::vector<uint8_t>* rgb, int* w, int* h) {
+  if (video_mode == VideoMode::Graphics) {
+    *w = 320;
+    *h = 200;
+    rgb->assign(320 * 200 * 3, 0);
+    if (!screen_on) return;
+    uint8_t lut[256][3];
+    for (int i = 0; i < 256; i++)
+      for (int k = 0; k < 3; k++) lut[i][k] = dac_to_8bit(DAC[i * 3 + k]);
+    uint8_t* p = rgb->data();
+    for (int i = 0; i < 64000; i++, p += 3) {
+      const uint8_t* c = lut[VGA[i]];
+      p[0] = c[0];
+      p[1] = c[1];
+      p[2] = c[2];
+    }
+    return;
+  }
+  *w = 640;
+  *h = 200;
+  rgb->assign(640 * 200 * 3, 0);
+  if (!screen_on) return;
+  const uint32_t frame = frame_count();
+  const bool blink_phase_on = (frame / 16) % 2 == 0;  // characters blink at 70/32 Hz
+  const bool cursor_phase_on = (frame / 8) % 2 == 0;  // the cursor at 70/16 Hz
+  for (int cy = 0; cy < 25; cy++) {
+    for (int cx = 0; cx < 80; cx++) {
+      const uint8_t ch = TEXTMEM[(cy * 80 + cx) * 2];
+      const uint8_t attr = TEXTMEM[(cy * 80 + cx) * 2 + 1];
+      const int fg = attr & 15;
+      const int bg = text_blink ? (attr >> 4) & 7 : attr >> 4;
+      const bool hidden = text_blink && (attr & 0x80) && !blink_phase_on;
+      const bool cursor_here =
+          cursor_visible && cursor_phase_on && cx == cursor_x && cy == cursor_y;
+      for (int row = 0; row < 8; row++) {
+        uint8_t bits = hidden ? 0 : g_font[ch * 8 + row];
+        if (cursor_here && row >= 6) bits = 0xFF;
+        uint8_t* p = rgb->data() + ((cy * 8 + row) * 640 + cx * 8) * 3;
+        for (int col = 0; col < 8; col++, p += 3) {
+          const uint8_t* c = kTextColours[(bits & (0x80 >> col)) ? fg : bg];
+          p[0] = c[0];
+          p[1] = c[1];
+          p[2] = c[2];
+        }
+      }
+    }
+  }
+}
+
+bool write_png(const char* path, const uint8_t* rgb, int w, int h) {
+  FILE* f = std::fopen(path, "wb");
+  if (f == nullptr) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (png == nullptr || info == nullptr || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+    std::remove(path);
+    errno = EIO;
+    return false;
+  }
+  png_init_io(png, f);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8,
+               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int y = 0; y < h; y++) png_write_row(png, const_cast<uint8_t*>(rgb + y * w * 3));
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  if (std::fclose(f) != 0) return false;
+  return true;
+}
+
+}  // namespace detail
+
+bool save_screenshot(const char* path) {
+  std::vector<uint8_t> rgb;
+  int w, h;
+  detail::render_screen(&rgb, &w, &h);
+  return detail::write_png(path, rgb.data(), w, h);
+}
+
+}  // namespace host

@@ -1,0 +1,380 @@
+// host_start.cpp - the host options and start-up, teardown (exit_process), the
+// close handler, the logical clock, the mouse state and the console mirror.
+// The input event queue and --record are in host_events.cpp, the BIOS
+// keyboard in host_keyboard.cpp, the pictures of the screen in
+// host_pictures.cpp. The backends (host_sdl.cpp, host_headless.cpp,
+// host_terminal.cpp) only present, pace and produce input.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "audio.h"
+#include "backend.h"
+#include "cp850.h"
+#include "host.h"
+
+namespace host {
+
+// The machine's memory (VGA, DAC, TEXTMEM and the display state) is in
+// host_state.cpp.
+
+namespace {
+
+constexpr const char* kVersion = "1.0.0";
+
+detail::Options g_options;
+detail::BackendImpl* g_backend = nullptr;  // null until start(): headless, no script
+Backend g_backend_kind = Backend::Headless;
+std::string g_command_tail;
+void (*g_close_handler)() = nullptr;
+bool g_exiting = false;
+
+uint64_t g_ticks = 0;  // logical clock, 1/70000 s
+
+bool g_mouse_present = false;
+int16_t g_mouse_x = 0, g_mouse_y = 0;
+uint16_t g_mouse_buttons = 0;
+
+detail::BackendImpl* impl() {
+  if (g_backend == nullptr) g_backend = detail::make_headless_backend();
+  return g_backend;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- options
+
+namespace detail {
+const Options& options() {
+  return g_options;
+}
+}  // namespace detail
+
+namespace {
+
+const char* g_program = "gravonite";
+
+[[noreturn]] void usage_error(const std::string& msg) {
+  std::fprintf(stderr, "%s: %s\n(%s --help lists the options)\n", g_program, msg.c_str(),
+               g_program);
+  exit_process(2);
+}
+
+void print_help(const ProgramInfo& info) {
+  std::printf(
+      "%s - %s\n\n"
+      "usage: %s [HOST OPTIONS] [--] [ARGUMENTS]\n\n"
+      "Host options (they come first; the rest is the program's own command line):\n"
+      "  --help            print this help and exit\n"
+      "  --version         print the version and exit\n"
+      "  --data DIR        run in the game directory DIR (default: the current directory)\n"
+      "  --headless        no window: virtual clock, input from --script, screenshots\n"
+      "  --script FILE     take the input from FILE (docs/SCRIPTS.md); without a display\n"
+      "                    this implies --headless\n"
+      "  --record FILE     write the session's input to FILE as a script\n"
+      "  --fullscreen      start in fullscreen (Alt+Enter toggles)\n"
+      "  --scale N         show the picture N times its size, in whole steps\n"
+      "  --wav FILE        (headless) write the sound to FILE as WAV\n"
+      "  --no-mouse        run as if no mouse were connected\n"
+      "  --                end of the host options\n\n"
+      "The same settings may come from the environment: GV_DATA, GV_HEADLESS=1,\n"
+      "GV_SCRIPT, GV_RECORD, GV_FULLSCREEN=1, GV_SCALE, GV_WAV, GV_NO_MOUSE=1.\n"
+      "A headless run whose script runs out while the program waits for input ends\n"
+      "with exit code %d; a script's \"quit\" ends it with exit code %d.\n",
+      info.name, info.summary, info.name, kExitScriptExhausted, kExitScriptQuit);
+}
+
+std::string absolute(const std::string& path, const std::string& base) {
+  if (path.empty() || path[0] == '/') return path;
+  return base + "/" + path;
+}
+
+bool env_flag(const char* name) {
+  const char* v = std::getenv(name);
+  return v != nullptr && *v != 0 && std::strcmp(v, "0") != 0;
+}
+
+// `from` names where the value came from: the option or its variable.
+int parse_scale(const std::string& s, const char* from) {
+  char* end = nullptr;
+  long v = std::strtol(s.c_str(), &end, 10);
+  if (s.empty() || *end != 0 || v < 1 || v > 16)
+    usage_error(std::string(from) + " takes a whole number from 1 to 16, not \"" + s + "\"");
+  return static_cast<int>(v);
+}
+
+bool display_available() {
+  const char* d = std::getenv("DISPLAY");
+  const char* w = std::getenv("WAYLAND_DISPLAY");
+  const char* v = std::getenv("SDL_VIDEODRIVER");
+  // A video driver named on purpose (even dummy: tests of the window's own
+  // paths, such as its audio device) counts as a display.
+  return (d && *d) || (w && *w) || (v && *v);
+}
+
+detail::BackendImpl* select_backend(Backend kind) {
+  switch (kind) {
+    case Backend::Headless:
+      return detail::make_headless_backend();
+    case Backend::Terminal:  // on a terminal; without one, in the window
+      if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) return detail::make_terminal_backend();
+      return detail::make_sdl_backend();
+    case Backend::Sdl:
+      return detail::make_sdl_backend();
+  }
+  return detail::make_sdl_backend();
+}
+
+}  // namespace
+
+void start(int argc, char** argv, const ProgramInfo& info) {
+  g_program = info.name;
+  detail::Options& o = g_options;
+  o.program = info.name;
+  char cwd[4096];
+  o.start_dir = getcwd(cwd, sizeof cwd) ? cwd : ".";
+
+  if (const char* v = std::getenv("GV_DATA")) o.data_dir = v;
+  if (const char* v = std::getenv("GV_SCRIPT")) o.script = v;
+  if (const char* v = std::getenv("GV_RECORD")) o.record = v;
+  if (const char* v = std::getenv("GV_WAV")) o.wav = v;
+  // GV_SCALE is read after the options, so that --scale wins over a bad value.
+  const char* env_scale = std::getenv("GV_SCALE");
+  bool scale_given = false;
+  o.headless = env_flag("GV_HEADLESS");
+  o.fullscreen = env_flag("GV_FULLSCREEN");
+  o.no_mouse = env_flag("GV_NO_MOUSE");
+
+  int i = 1;
+  auto value = [&](const std::string& opt) -> std::string {
+    if (i + 1 >= argc) usage_error(opt + " needs a value");
+    return argv[++i];
+  };
+  for (; i < argc; i++) {
+    std::string a = argv[i];
+    if (a.rfind("--", 0) != 0) break;
+    std::string val;
+    bool has_eq = false;
+    if (size_t eq = a.find('='); eq != std::string::npos) {
+      val = a.substr(eq + 1);
+      a = a.substr(0, eq);
+      has_eq = true;
+    }
+    auto arg = [&]() { return has_eq ? val : value(a); };
+    if (a == "--") {
+      i++;
+      break;
+    } else if (a == "--help") {
+      print_help(info);
+      std::exit(0);
+    } else if (a == "--version") {
+      std::printf("%s %s\n", info.name, kVersion);
+      std::exit(0);
+    } else if (a == "--data") {
+      o.data_dir = arg();
+    } else if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--script") {
+      o.script = arg();
+    } else if (a == "--record") {
+      o.record = arg();
+    } else if (a == "--fullscreen") {
+      o.fullscreen = true;
+    } else if (a == "--scale") {
+      o.scale = parse_scale(arg(), "--scale");
+      scale_given = true;
+    } else if (a == "--wav") {
+      o.wav = arg();
+    } else if (a == "--no-mouse") {
+      o.no_mouse = true;
+    } else {
+      usage_error("unknown option " + a);
+    }
+  }
+
+  if (!scale_given && env_scale && *env_scale) o.scale = parse_scale(env_scale, "GV_SCALE");
+
+  // The DOS command tail: a blank, then the words with single blanks, in
+  // code page 850, at most 127 bytes.
+  std::string tail;
+  for (; i < argc; i++) tail += " " + cp850::from_utf8(argv[i]);
+  if (tail.size() > 127) {
+    std::fprintf(stderr,
+                 "%s: the command line is longer than 127 characters; the rest is ignored\n",
+                 g_program);
+    tail.resize(127);
+  }
+  g_command_tail = tail;
+
+  o.script = absolute(o.script, o.start_dir);
+  o.record = absolute(o.record, o.start_dir);
+  o.wav = absolute(o.wav, o.start_dir);
+
+  if (!o.script.empty()) {
+    std::ifstream in(o.script, std::ios::binary);
+    if (!in) usage_error("cannot read the script " + o.script + ": " + std::strerror(errno));
+    // A directory opens like a file here but reads as nothing: it would pass
+    // for an empty script.
+    struct stat st;
+    if (::stat(o.script.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+      usage_error("cannot read the script " + o.script + ": " + std::strerror(EISDIR));
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::vector<detail::ScriptEvent> events;
+    std::string err;
+    if (!detail::parse_script(ss.str(), o.start_dir, &events, &err)) {
+      std::fprintf(stderr, "%s: %s:%s\n", g_program, o.script.c_str(), err.c_str());
+      exit_process(2);
+    }
+    detail::load_script(std::move(events));
+  }
+  if (!o.record.empty() && !detail::record_open(o.record, info.name))
+    usage_error("cannot write the record file " + o.record + ": " + std::strerror(errno));
+  if (!o.data_dir.empty() && chdir(o.data_dir.c_str()) != 0)
+    usage_error("cannot use the game directory " + o.data_dir + ": " + std::strerror(errno));
+
+  Backend kind = info.preferred;
+  if (o.headless || (!o.script.empty() && !display_available())) kind = Backend::Headless;
+  g_backend_kind = kind;
+  g_backend = select_backend(kind);
+  g_mouse_present = !o.no_mouse;
+  g_backend->open(o);
+}
+
+const std::string& command_tail() {
+  return g_command_tail;
+}
+Backend backend() {
+  return g_backend_kind;
+}
+void set_close_handler(void (*handler)()) {
+  g_close_handler = handler;
+}
+
+namespace {
+bool g_mirror_held = false;
+std::string g_mirror_kept;
+bool g_mirror_open_line = false;  // the mirrored text does not end with a line feed
+}  // namespace
+
+void exit_process(int code) {
+  if (!g_exiting) {
+    g_exiting = true;
+    if (g_backend != nullptr) g_backend->close();
+    // DOS left its last message on the screen with the prompt below it; the
+    // terminal's prompt must not start on the message's line.
+    if (g_mirror_open_line && !g_mirror_held) std::fputc('\n', stdout);
+    audio::capture_close();
+    detail::record_close();
+  }
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::exit(code);
+}
+
+namespace detail {
+const char* program_name() {
+  return g_program;
+}
+
+void window_closed() {
+  if (g_close_handler != nullptr) {
+    g_close_handler();
+    return;
+  }
+  exit_process(1);
+}
+}  // namespace detail
+
+// ---------------------------------------------------------------- video, time
+
+void wait_retrace() {
+  impl()->wait_retrace();
+}
+void idle() {
+  impl()->idle();
+}
+void pump() {
+  impl()->pump();
+}
+uint32_t frame_count() {
+  return static_cast<uint32_t>(g_ticks / detail::kTicksPerFrame);
+}
+
+namespace detail {
+
+uint64_t clock_ticks() {
+  return g_ticks;
+}
+
+uint64_t clock_advance(uint64_t ticks) {
+  uint64_t us_before = g_ticks * 100 / 7;
+  g_ticks += ticks;
+  return g_ticks * 100 / 7 - us_before;
+}
+
+uint64_t clock_advance_to_next_frame() {
+  return clock_advance(kTicksPerFrame - g_ticks % kTicksPerFrame);
+}
+
+}  // namespace detail
+
+// ---------------------------------------------------------------- mouse
+
+bool mouse_present() {
+  return g_mouse_present;
+}
+
+void mouse_read(int16_t* x, int16_t* y, uint16_t* buttons) {
+  *x = g_mouse_present ? g_mouse_x : 0;
+  *y = g_mouse_present ? g_mouse_y : 0;
+  *buttons = g_mouse_present ? g_mouse_buttons : 0;
+}
+
+namespace detail {
+void set_mouse_present(bool present) {
+  g_mouse_present = present;
+}
+void set_mouse_state(int16_t x, int16_t y, uint16_t buttons) {
+  g_mouse_x = std::clamp<int16_t>(x, 0, 639);
+  g_mouse_y = std::clamp<int16_t>(y, 0, 199);
+  g_mouse_buttons = buttons & 7;
+}
+}  // namespace detail
+
+// ---------------------------------------------------------------- console
+
+void detail::mirror_hold(bool hold) {
+  g_mirror_held = hold;
+  if (!hold && !g_mirror_kept.empty()) {
+    std::fwrite(g_mirror_kept.data(), 1, g_mirror_kept.size(), stdout);
+    std::fflush(stdout);
+    g_mirror_kept.clear();
+  }
+}
+
+void console_mirror(const char* cp850, size_t len) {
+  std::string out;
+  out.reserve(len);
+  for (size_t i = 0; i < len; i++) {
+    uint8_t c = static_cast<uint8_t>(cp850[i]);
+    if (c == '\r') continue;
+    cp850::utf8_append(&out, cp850::to_unicode(c));
+  }
+  if (!out.empty()) g_mirror_open_line = out.back() != '\n';
+  if (g_mirror_held) {
+    g_mirror_kept += out;
+    return;
+  }
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  std::fflush(stdout);
+}
+
+}  // namespace host
