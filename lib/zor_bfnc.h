@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // ---------------------------------------------------------------- text console
 void SETTEXTMODE();
@@ -80,6 +81,17 @@ struct ff_info {
 static_assert(sizeof(ff_info) == 43, "ff_info is DOS's 43-byte record");
 
 int16_t FF_FIRST(ff_info* info, const char* pattern, uint16_t attributes);
+
+// The player's own directory: $XDG_DATA_HOME/gravonite, by default
+// ~/.local/share/gravonite ("" when there is no home). When the current
+// directory (the data directory) cannot be written, what the programs create
+// goes there under the same relative name, its directories made on demand,
+// and OPENH looks there first. A file OPENH opens for reading and writing
+// that may only be read is opened for reading; WRITEH on it is refused with
+// error 5. With a writable data directory nothing of this applies.
+std::string user_files_dir();
+// Tests: use dir instead of the environment's (nullptr: back to it).
+void set_user_files_dir_for_tests(const char* dir);
 
 // Maps a DOS path ("gfx\p0.vgi") to the host file it names: "\" separates
 // directories, and a component that does not exist as spelled is looked up

@@ -3,8 +3,15 @@
 // exist as spelled is found case-insensitively, component by component (old
 // data sets are in capitals). Handles are small numbers from our own table,
 // never 0, so "0 = no file" holds whatever descriptors the process has.
+//
+// The game may run from a data directory it cannot write (an installed game,
+// a read-only mount, another user's files). A file opened for reading and
+// writing is then opened for reading only, and what the programs write goes
+// to the player's own directory (see user_files_dir), where reading looks
+// first.
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,6 +32,7 @@ namespace {
 
 struct Handle {
   int fd = -1;
+  bool read_only = false;  // opened for reading and writing, granted reading only
   std::string temp_path;   // CREATEH_SAFE: the temporary file being written
   std::string final_path;  // CREATEH_SAFE: the file it will replace
 };
@@ -96,7 +104,9 @@ std::string find_ignoring_case(const std::string& dir, const std::string& name) 
   return found;
 }
 
-std::string map_path(const char* dos_name) {
+// base: "" (the current directory) or a directory ending in "/" that a
+// relative name is resolved in.
+std::string map_path(const char* dos_name, const std::string& base = "") {
   std::string name(dos_name);
   for (char& c : name)
     if (c == '\\') c = '/';
@@ -107,6 +117,8 @@ std::string map_path(const char* dos_name) {
   if (!name.empty() && name[0] == '/') {
     out = "/";
     pos = 1;
+  } else {
+    out = base;
   }
   while (pos <= name.size()) {
     size_t next = name.find('/', pos);
@@ -127,7 +139,86 @@ std::string map_path(const char* dos_name) {
   return out;
 }
 
+// ---------------------------------------------------------------- the player's files
+
+std::string g_user_dir_override;
+bool g_user_dir_overridden = false;
+
+bool relative(const char* name) {
+  return name[0] != 0 && name[0] != '/' && name[0] != '\\';
+}
+
+// The current directory counts as unwritable when the system refuses writing
+// or when it has no write permission at all (as a read-only file does, even
+// for root).
+bool data_dir_writable() {
+  struct stat st;
+  if (::stat(".", &st) != 0) return true;  // nothing better to do than try
+  return ::access(".", W_OK) == 0 && (st.st_mode & S_IWUSR);
+}
+
+// The player's directory with a final "/", or "" when files stay in the
+// current directory.
+std::string user_base() {
+  if (data_dir_writable()) return "";
+  std::string dir = user_files_dir();
+  return dir.empty() ? "" : dir + "/";
+}
+
+// Creates the directories of path that do not exist yet (not its last part).
+void make_parents(const std::string& path) {
+  for (size_t slash = path.find('/', 1); slash != std::string::npos;
+       slash = path.find('/', slash + 1)) {
+    std::string dir = path.substr(0, slash);
+    if (::mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) return;
+  }
+}
+
+// The host file a name is read from: the player's copy when there is one.
+std::string path_for_reading(const char* dos_name) {
+  if (relative(dos_name)) {
+    std::string base = user_base();
+    if (!base.empty()) {
+      std::string mine = map_path(dos_name, base);
+      if (exists(mine)) return mine;
+    }
+  }
+  return map_path(dos_name);
+}
+
+// The host file a name is written to: in the player's directory when the
+// current one cannot be written (its directories are created on demand).
+std::string path_for_writing(const char* dos_name) {
+  if (relative(dos_name)) {
+    std::string base = user_base();
+    if (!base.empty()) {
+      std::string mine = map_path(dos_name, base);
+      make_parents(mine);
+      return mine;
+    }
+  }
+  return map_path(dos_name);
+}
+
 }  // namespace
+
+std::string user_files_dir() {
+  if (g_user_dir_overridden) return g_user_dir_override;
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg != nullptr && xdg[0] == '/') return std::string(xdg) + "/gravonite";
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || home[0] != '/') {
+    const passwd* pw = ::getpwuid(::getuid());
+    home = pw != nullptr ? pw->pw_dir : nullptr;
+  }
+  if (home == nullptr || home[0] != '/') return "";
+  return std::string(home) + "/.local/share/gravonite";
+}
+
+void set_user_files_dir_for_tests(const char* dir) {
+  g_user_dir_overridden = dir != nullptr;
+  g_user_dir_override = dir != nullptr ? dir : "";
+}
 
 const char* DOS_TO_HOST_PATH(const char* dos_name) {
   static std::string last;
@@ -136,7 +227,7 @@ const char* DOS_TO_HOST_PATH(const char* dos_name) {
 }
 
 DOSFILE CREATEH(const char* name, uint16_t attributes) {
-  std::string path = map_path(name);
+  std::string path = path_for_writing(name);
   struct stat st;
   if (::stat(path.c_str(), &st) == 0) {
     // DOS refuses to truncate a read-only file or a directory.
@@ -155,7 +246,7 @@ DOSFILE CREATEH(const char* name, uint16_t attributes) {
 }
 
 DOSFILE OPENH(const char* name, uint8_t mode) {
-  std::string path = map_path(name);
+  std::string path = path_for_reading(name);
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) {
     set_error_from_errno();
@@ -172,21 +263,27 @@ DOSFILE OPENH(const char* name, uint8_t mode) {
   } else if (access == 1 || access == 2) {
     // A file without write permission is DOS's read-only file: refused for
     // writing even when running as root.
-    if (!(st.st_mode & S_IWUSR)) {
+    if (!(st.st_mode & S_IWUSR) && access == 1) {
       DOS_LASTERROR = 5;
       return 0;
     }
-    flags = access == 1 ? O_WRONLY : O_RDWR;
+    flags = access == 1 || (st.st_mode & S_IWUSR) ? (access == 1 ? O_WRONLY : O_RDWR) : O_RDONLY;
   } else {
     DOS_LASTERROR = 12;  // invalid access code
     return 0;
   }
   int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+  // Reading and writing refused (a file of another user, a read-only mount):
+  // the programs only read the files they open so, so reading is enough.
+  if (fd < 0 && access == 2 && (errno == EACCES || errno == EPERM || errno == EROFS))
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     set_error_from_errno();
     return 0;
   }
-  return adopt(fd);
+  DOSFILE h = adopt(fd);
+  if (h != 0 && access == 2) lookup(h)->read_only = (::fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY;
+  return h;
 }
 
 void CLOSEH(DOSFILE h) {
@@ -220,6 +317,10 @@ uint16_t READH(DOSFILE h, uint16_t count, void* buffer) {
 uint16_t WRITEH(DOSFILE h, uint16_t count, const void* buffer) {
   Handle* f = lookup(h);
   if (!f) return 0;
+  if (f->read_only) {  // opened for writing, granted reading only
+    DOS_LASTERROR = 5;
+    return 0;
+  }
   const uint8_t* in = static_cast<const uint8_t*>(buffer);
   size_t done = 0;
   while (done < count) {
@@ -287,7 +388,7 @@ int16_t GETLINESTRH(DOSFILE h, char* dest, uint16_t size) {
 }
 
 DOSFILE CREATEH_SAFE(const char* name) {
-  std::string final_path = map_path(name);
+  std::string final_path = path_for_writing(name);
   struct stat st;
   if (::stat(final_path.c_str(), &st) == 0 && (S_ISDIR(st.st_mode) || !(st.st_mode & S_IWUSR))) {
     DOS_LASTERROR = 5;

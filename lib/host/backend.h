@@ -33,6 +33,16 @@ struct Options {
   int scale = 0;  // 0: fit the window; N: integer scale N
 };
 const Options& options();
+
+// Game data in dir: a gfx folder or a game.cfg (in any case).
+bool has_game_data(const std::string& dir);
+// Where data is looked for when neither --data nor GV_DATA names it and the
+// current directory holds none, in order: ../share/gravonite beside the
+// program, then gravonite in each of $XDG_DATA_DIRS (by default
+// /usr/local/share:/usr/share).
+std::vector<std::string> data_dir_candidates();
+// The first candidate that holds game data, "" if none does.
+std::string find_data_dir();
 // The running program's name, for messages ("gravonite", "setup").
 const char* program_name();
 

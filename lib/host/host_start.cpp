@@ -84,6 +84,11 @@ void print_help(const ProgramInfo& info) {
       "  --wav FILE        (headless) write the sound to FILE as WAV\n"
       "  --no-mouse        run as if no mouse were connected\n"
       "  --                end of the host options\n\n"
+      "Without --data or GV_DATA the game directory is the current one when it holds\n"
+      "game data, else ../share/gravonite beside the program, else gravonite in\n"
+      "each of $XDG_DATA_DIRS. When the game directory cannot be written, what the\n"
+      "programs write (saved levels, keyboard.dat) goes to $XDG_DATA_HOME/gravonite\n"
+      "(~/.local/share/gravonite), which is read first.\n\n"
       "The same settings may come from the environment: GV_DATA, GV_HEADLESS=1,\n"
       "GV_SCRIPT, GV_RECORD, GV_FULLSCREEN=1, GV_SCALE, GV_WAV, GV_NO_MOUSE=1.\n"
       "A headless run whose script runs out while the program waits for input ends\n"
@@ -237,6 +242,9 @@ void start(int argc, char** argv, const ProgramInfo& info) {
   }
   if (!o.record.empty() && !detail::record_open(o.record, info.name))
     usage_error("cannot write the record file " + o.record + ": " + std::strerror(errno));
+  // Started outside any data directory (an installed game run from
+  // anywhere): the installed data.
+  if (o.data_dir.empty() && !detail::has_game_data(".")) o.data_dir = detail::find_data_dir();
   if (!o.data_dir.empty() && chdir(o.data_dir.c_str()) != 0)
     usage_error("cannot use the game directory " + o.data_dir + ": " + std::strerror(errno));
 

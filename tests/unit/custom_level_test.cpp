@@ -190,7 +190,6 @@ namespace {
 // Names that name something the game cannot read as a level: each is
 // refused like a missing file (back to the submenu, nothing loaded).
 TEST(CustomLevel, UnreadableNamesAreRefusedLikeMissingFiles) {
-  const std::string good = level_bytes(0, W, 5, {{12, START1}, {13, EXIT_DOOR}});
   struct Unreadable {
     const char* what;
     std::function<void(const std::string& levels)> make;
@@ -198,11 +197,6 @@ TEST(CustomLevel, UnreadableNamesAreRefusedLikeMissingFiles) {
       {"a directory of that name",
        [](const std::string& levels) {
          std::filesystem::create_directories(levels + "/essai.gvc");
-       }},
-      {"a read-only file",
-       [&](const std::string& levels) {
-         gvtest::write_file(levels + "/essai.gvc", good);
-         std::filesystem::permissions(levels + "/essai.gvc", std::filesystem::perms(0444));
        }},
       {"a link to nowhere",
        [](const std::string& levels) {

@@ -1,5 +1,6 @@
 // Files with DOS meaning: handles, the word and line readers, read-only files,
-// "\" paths found whatever their case, and the safe replacement of a file.
+// "\" paths found whatever their case, the safe replacement of a file, and
+// the player's own directory beside a data directory that cannot be written.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,8 +22,10 @@ class Files : public ::testing::Test {
     dir_ = mkdtemp(tmpl);
     old_ = getcwd(nullptr, 0);
     ASSERT_EQ(chdir(dir_.c_str()), 0);
+    set_user_files_dir_for_tests("");  // no player's directory unless a test gives one
   }
   void TearDown() override {
+    set_user_files_dir_for_tests(nullptr);
     ASSERT_EQ(chdir(old_), 0);
     std::free(old_);
     std::string cmd = "chmod -R u+w " + dir_ + " && rm -rf " + dir_;
@@ -95,11 +98,24 @@ TEST_F(Files, SizeKeepsThePositionAndBytesEndWithMinusOne) {
   CLOSEH(h);
 }
 
-TEST_F(Files, ReadWriteOpenRefusesReadOnlyFilesAndDirectories) {
+// A file opened for reading and writing that may only be read is opened for
+// reading: it reads, and every write to it is refused with "access denied".
+// Opening it for writing only, or creating it over, stays refused (also as
+// root).
+TEST_F(Files, ReadOnlyFilesOpenForReadingOnlyAndDirectoriesNotAtAll) {
   write("locked", "x");
   chmod("locked", 0444);
-  EXPECT_EQ(OPENH("locked", 0x92), 0);  // also as root
-  DOSFILE h = OPENH("locked", 0x00);
+  DOSFILE h = OPENH("locked", 0x92);
+  ASSERT_NE(h, 0);
+  EXPECT_EQ(GETBYTEH(h), 'x');
+  DOS_LASTERROR = 0;
+  EXPECT_EQ(WRITEH(h, 1, "y"), 0);
+  EXPECT_EQ(DOS_LASTERROR, 5);
+  CLOSEH(h);
+  EXPECT_EQ(read("locked"), "x");
+  EXPECT_EQ(OPENH("locked", 0x91), 0);
+  EXPECT_EQ(DOS_LASTERROR, 5);
+  h = OPENH("locked", 0x00);
   EXPECT_NE(h, 0);
   CLOSEH(h);
   EXPECT_EQ(CREATEH("locked", 0), 0);
@@ -155,6 +171,62 @@ TEST_F(Files, SafeReplacementKeepsTheOldFileUntilCommitted) {
   chmod("level.gvc", 0444);
   EXPECT_EQ(CREATEH_SAFE("level.gvc"), 0);
   EXPECT_EQ(read("level.gvc"), "next");
+}
+
+// A data directory without write permission (an installed game): what the
+// programs create goes to the player's directory under the same relative
+// name, its folders made on demand; reading looks there first, then in the
+// data directory, which stays untouched.
+TEST_F(Files, UnwritableDataDirectorySendsWritesToThePlayersDirectory) {
+  mkdir("data", 0755);
+  mkdir("data/levels", 0755);
+  write("data/keyboard.dat", "shipped");
+  write("data/levels/1.gvc", "level one");
+  const std::string mine = dir_ + "/home/gravonite";
+  set_user_files_dir_for_tests(mine.c_str());
+  ASSERT_EQ(chdir("data"), 0);
+  chmod(".", 0555);
+  chmod("levels", 0555);
+
+  DOSFILE h = CREATEH_SAFE("levels\\perso\\essai.gvc");
+  ASSERT_NE(h, 0);
+  EXPECT_EQ(WRITEH(h, 4, "mine"), 4);
+  EXPECT_EQ(COMMITH(h), 1);
+  EXPECT_EQ(read(mine + "/levels/perso/essai.gvc"), "mine");
+  h = OPENH("LEVELS\\PERSO\\ESSAI.GVC", 0x92);  // found whatever its case, as ever
+  ASSERT_NE(h, 0);
+  EXPECT_EQ(GETBYTEH(h), 'm');
+  CLOSEH(h);
+
+  h = OPENH("keyboard.dat", 0x92);  // only in the data directory
+  ASSERT_NE(h, 0);
+  EXPECT_EQ(GETBYTEH(h), 's');
+  CLOSEH(h);
+  h = CREATEH("keyboard.dat", 0);
+  ASSERT_NE(h, 0);
+  EXPECT_EQ(WRITEH(h, 2, "me"), 2);
+  CLOSEH(h);
+  h = OPENH("keyboard.dat", 0x92);  // the player's copy comes first
+  ASSERT_NE(h, 0);
+  EXPECT_EQ(GETBYTEH(h), 'm');
+  CLOSEH(h);
+
+  chmod(".", 0755);
+  chmod("levels", 0755);
+  EXPECT_EQ(read("keyboard.dat"), "shipped");
+  EXPECT_EQ(read("levels/1.gvc"), "level one");
+  EXPECT_EQ(std::system("test ! -e levels/perso"), 0);
+
+  // Writable again: files go where they always went, and the player's
+  // copies are no longer looked at.
+  h = OPENH("keyboard.dat", 0x92);
+  ASSERT_NE(h, 0);
+  EXPECT_EQ(GETBYTEH(h), 's');
+  CLOSEH(h);
+  h = CREATEH_SAFE("levels\\2.gvc");
+  ASSERT_NE(h, 0);
+  EXPECT_EQ(COMMITH(h), 1);
+  EXPECT_EQ(std::system("test -e levels/2.gvc"), 0);
 }
 
 TEST_F(Files, SearchFindsFilesAndAVolumeLabel) {

@@ -260,8 +260,12 @@ TEST_F(KeyboardDat, ReadsWhatTheFileHolds) {
        false,
        {1, 2, 3, 4, 5, 6, 7, 8},
        "=> Chargement de KEYBOARD.DAT"},
-      {"read-only", true, "\x11\x1F\x1E\x20\x48\x50\x4B\x4D", true, defaults,
-       "=> KEYBOARD.DAT absent!!!"},
+      {"read-only (opened for reading only)",
+       true,
+       "\x11\x1F\x1E\x20\x48\x50\x4B\x4D",
+       true,
+       {0x11, 0x1F, 0x1E, 0x20, 0x48, 0x50, 0x4B, 0x4D},
+       "=> Chargement de KEYBOARD.DAT"},
   };
   for (const auto& c : cases) {
     SetUp();

@@ -166,11 +166,13 @@ TEST_F(Levels, MissingFileChangesNothing) {
 }
 
 // The game opens levels for reading and writing: a read-only one is refused.
-TEST_F(Levels, ReadOnlyFileCannotBeOpened) {
+// Levels are opened for reading and writing; one that may only be read is
+// read all the same.
+TEST_F(Levels, ReadOnlyFileIsRead) {
   write("levels/ro.gvc", header(0, 1, 1, 0, 0, 0, 0, 0) + "\x0c");
   ASSERT_EQ(chmod("levels/ro.gvc", 0444), 0);
-  EXPECT_EQ(READ_LEVEL("levels\\ro.gvc", nullptr), -1);
-  expect_untouched();
+  EXPECT_EQ(READ_LEVEL("levels\\ro.gvc", nullptr), 0);
+  EXPECT_EQ(CAVE[0], 0x0c);
 }
 
 TEST_F(Levels, ShortCellsLeaveTheRestOfTheGrid) {

@@ -298,13 +298,14 @@ INSTANTIATE_TEST_SUITE_P(Args, ConfigName,
                                            NameCase{" levels\\fast", "levels\\fast.cfg"}));
 
 // The configuration is opened for reading and writing, as every file the game
-// reads: a game.cfg without write permission is "not found", like a directory
-// of that name, and the defaults stay.
-TEST_F(Config, UnwritableOrDirectoryConfigurationCountsAsMissing) {
+// reads: a game.cfg without write permission is read all the same (an
+// installed game's data may only be read), while a directory of that name is
+// "not found" and the defaults stay.
+TEST_F(Config, ReadOnlyConfigurationIsReadADirectoryCountsAsMissing) {
   const struct {
     const char* what;
     bool directory;
-  } cases[] = {{"a read-only game.cfg", false}, {"a directory named game.cfg", true}};
+  } cases[] = {{"a directory named game.cfg", true}, {"a read-only game.cfg", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     std::filesystem::remove_all(dir_ / "game.cfg");
@@ -315,10 +316,11 @@ TEST_F(Config, UnwritableOrDirectoryConfigurationCountsAsMissing) {
       std::filesystem::permissions(dir_ / "game.cfg", std::filesystem::perms(0444));
     }
     const std::string out = read_only(" ");
-    EXPECT_NE(out.find("\n=> Fichier de configuration non trouv\x82...\n"), std::string::npos)
-        << out;
-    EXPECT_EQ(_SPEED_, 6);
-    EXPECT_EQ(SBLASTER, 0);
+    const bool not_found =
+        out.find("\n=> Fichier de configuration non trouv\x82...\n") != std::string::npos;
+    EXPECT_EQ(not_found, c.directory) << out;
+    EXPECT_EQ(_SPEED_, c.directory ? 6 : 9);
+    EXPECT_EQ(SBLASTER, c.directory ? 0 : 1);
     std::filesystem::permissions(dir_ / "game.cfg", std::filesystem::perms(0755));
   }
 }

@@ -277,9 +277,10 @@ INSTANTIATE_TEST_SUITE_P(
               "\nChargement\\.\\.\\.93%\nImpossible de charger gfx.p30\\.vgi!"}),
     [](const ::testing::TestParamInfo<Fatal>& p) { return std::string(p.param.name); });
 
-// The loaders open their files for reading and writing, so a block file
-// marked read-only cannot be loaded at all, whoever runs the game.
-TEST_F(Loading, ReadOnlyBlockFileEndsStartUp) {
+// The loaders open their files for reading and writing; a block file that
+// may only be read (an installed game, another user's files) is read all the
+// same, and the start-up goes on.
+TEST_F(Loading, ReadOnlyBlockFileIsLoaded) {
   std::filesystem::permissions(gfx("p7.vgi"), std::filesystem::perms::owner_read |
                                                   std::filesystem::perms::group_read |
                                                   std::filesystem::perms::others_read);
@@ -287,8 +288,10 @@ TEST_F(Loading, ReadOnlyBlockFileEndsStartUp) {
       {
         dup2(2, 1);
         LOAD_GAME_PICTURES();
+        std::fprintf(stderr, "loaded\n");
+        std::exit(0);
       },
-      ::testing::ExitedWithCode(1), "19%\nImpossible de charger gfx.p7\\.vgi!");
+      ::testing::ExitedWithCode(0), "loaded");
 }
 
 }  // namespace

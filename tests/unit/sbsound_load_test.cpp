@@ -71,6 +71,21 @@ TEST_F(GameDir, LoadsTheShippedSamplesAndEmptiesTheQueue) {
   FREESOUNDS();  // a second release passes over the empty blocks
 }
 
+// The samples are opened for reading and writing; files that may only be
+// read (an installed game, another user's files) are read all the same.
+TEST_F(GameDir, SamplesWithoutWritePermissionAreLoaded) {
+  const std::vector<uint8_t> s1(40, 7), s2(30, 9);
+  spit("s1.raw", s1);
+  spit("s2.raw", s2);
+  chmod("s1.raw", 0444);
+  chmod("s2.raw", 0444);
+  INITSOUNDS();
+  ASSERT_EQ(SOUNDS[0].len, s1.size());
+  ASSERT_EQ(SOUNDS[1].len, s2.size());
+  EXPECT_EQ(std::vector<uint8_t>(SOUNDS[1].data, SOUNDS[1].data + SOUNDS[1].len), s2);
+  FREESOUNDS();
+}
+
 TEST_F(GameDir, KeepsOnlyTheLow16BitsOfTheLength) {
   std::vector<uint8_t> big(65536 + 300);
   for (size_t i = 0; i < big.size(); ++i) big[i] = uint8_t(i * 3);
@@ -86,8 +101,6 @@ struct Failure {
   const char* name;  // the case's name in the test list
   const char* what;
   bool s1, s2;          // which files exist in the game directory
-  bool s1_read_only;    // s1.raw without write permission
-  bool s2_read_only;    // s2.raw without write permission
   bool in_subdir;       // the files are in sounds/ (the configured sounds path)
   const char* message;  // what the player reads
 };
@@ -101,8 +114,6 @@ TEST_P(LoadFailure, EndsWithItsMessageAndCode1) {
   if (c.in_subdir) mkdir("sounds", 0755);
   if (c.s1) spit(where + "s1.raw", bytes);
   if (c.s2) spit(where + "s2.raw", bytes);
-  if (c.s1_read_only) chmod((where + "s1.raw").c_str(), 0444);
-  if (c.s2_read_only) chmod((where + "s2.raw").c_str(), 0444);
   const std::string out = dir_ + "/stdout.txt";
   SBLASTER = 1;  // the exit path releases the bank and shuts the card down
   EXPECT_EXIT(
@@ -124,17 +135,13 @@ TEST_P(LoadFailure, EndsWithItsMessageAndCode1) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, LoadFailure,
-    ::testing::Values(
-        Failure{"no_sample_files", "no sample files", false, false, false, false, false,
-                "\nErreur de chargement du fichier son s1.raw!\n"},
-        Failure{"s2_missing", "s2.raw missing after s1.raw", true, false, false, false, false,
-                "\nErreur de chargement du fichier son s2.raw!\n"},
-        Failure{"s1_read_only", "s1.raw without write permission (opened for reading and writing)",
-                true, true, true, false, false, "\nErreur de chargement du fichier son s1.raw!\n"},
-        Failure{"s2_read_only", "s2.raw without write permission", true, true, false, true, false,
-                "\nErreur de chargement du fichier son s2.raw!\n"},
-        Failure{"sounds_directory_not_searched", "the sounds directory is not searched", true, true,
-                false, false, true, "\nErreur de chargement du fichier son s1.raw!\n"}),
+    ::testing::Values(Failure{"no_sample_files", "no sample files", false, false, false,
+                              "\nErreur de chargement du fichier son s1.raw!\n"},
+                      Failure{"s2_missing", "s2.raw missing after s1.raw", true, false, false,
+                              "\nErreur de chargement du fichier son s2.raw!\n"},
+                      Failure{"sounds_directory_not_searched",
+                              "the sounds directory is not searched", true, true, true,
+                              "\nErreur de chargement du fichier son s1.raw!\n"}),
     [](const ::testing::TestParamInfo<Failure>& p) { return std::string(p.param.name); });
 
 }  // namespace

@@ -1,11 +1,12 @@
 // gvart - builds the game's pictures from assets/gfx into the data directory.
 //
-//   gvart PALETTE.txt ART_DIR OUT_DIR [--preview DIR]
+//   gvart PALETTE.txt ART_DIR OUT_DIR [--preview DIR] [--icons DIR]
 //
 // Writes OUT_DIR/p0.vgi .. p30.vgi, p_star.vgi, p_mouse.vgi, p_menu.vgi,
 // p_m0.vgi .. p_m4.vgi and p_team.vgi, all with the game palette. --preview
 // also writes PNG sheets for looking at the pictures (blocks at full size, at
-// 4x and at the zoomed view's 6 pixels).
+// 4x and at the zoomed view's 6 pixels); --icons the program's icon, the
+// diamond, as DIR/gravonite-N.png for the desktop's usual sizes.
 #include <dirent.h>
 
 #include <algorithm>
@@ -33,7 +34,8 @@ std::vector<std::string> art_files(const std::string& dir) {
   return files;
 }
 
-// Nearest-neighbour shrink by truncation, the way the zoomed view samples.
+// Nearest-neighbour resampling by truncation, the way the zoomed view samples
+// (also used to enlarge, for the icons).
 Img shrink(const Img& b, int w, int h) {
   Img out(w, h);
   for (int y = 0; y < h; ++y)
@@ -64,11 +66,35 @@ void preview(const std::string& dir, const Palette& pal, const std::vector<Img>&
   write_png(dir + "/team.png", team, pal, 2);
 }
 
+// The icon sizes a desktop looks for (hicolor theme), each the diamond block
+// sampled nearest to that size.
+constexpr int kIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
+constexpr int kDiamondBlock = 0x09;
+
+void icons(const std::string& dir, const Palette& pal, const std::vector<Img>& blocks) {
+  for (int size : kIconSizes)
+    write_png(dir + "/gravonite-" + std::to_string(size) + ".png",
+              shrink(blocks[kDiamondBlock], size, size), pal, 1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4 && !(argc == 6 && std::string(argv[4]) == "--preview")) {
-    std::fprintf(stderr, "usage: gvart PALETTE.txt ART_DIR OUT_DIR [--preview DIR]\n");
+  std::string preview_dir, icons_dir;
+  bool args_ok = argc >= 4 && argc % 2 == 0;
+  for (int i = 4; args_ok && i + 1 < argc; i += 2) {
+    std::string opt = argv[i];
+    if (opt == "--preview") {
+      preview_dir = argv[i + 1];
+    } else if (opt == "--icons") {
+      icons_dir = argv[i + 1];
+    } else {
+      args_ok = false;
+    }
+  }
+  if (!args_ok) {
+    std::fprintf(stderr,
+                 "usage: gvart PALETTE.txt ART_DIR OUT_DIR [--preview DIR] [--icons DIR]\n");
     return 2;
   }
   Palette pal = load_palette(argv[1]);
@@ -93,7 +119,8 @@ int main(int argc, char** argv) {
   write_vgi(out + "/p_menu.vgi", menu, pal);
   Img team = make_team(pal, book, blocks);
   write_vgi(out + "/p_team.vgi", team, pal);
-  if (argc == 6) preview(argv[5], pal, blocks, star, arrow, menu, items, team);
+  if (!preview_dir.empty()) preview(preview_dir, pal, blocks, star, arrow, menu, items, team);
+  if (!icons_dir.empty()) icons(icons_dir, pal, blocks);
   std::printf("gvart: %d pictures written to %s\n", 31 + 2 + 1 + 5 + 1, out.c_str());
   return 0;
 }
