@@ -98,7 +98,7 @@ struct Session {
   gvtest::RunResult result;
   std::string dir;
   Level level(const std::string& name) const {
-    return parse_level(gvtest::read_file(dir + "/levels/" + name + ".gvc"));
+    return parse_level(gvtest::read_file(dir + "/custom/" + name + ".gvc"));
   }
 };
 
@@ -163,8 +163,8 @@ TEST(Editor, PaintSaveNewLoadGivesTheSameFile) {
   EXPECT_EQ(count(cleared, DIRT), 64 * 40);
   EXPECT_EQ(cleared.diamonds1, 3);  // NEW clears the cells only
 
-  EXPECT_EQ(gvtest::read_file(r.dir + "/levels/again.gvc"),
-            gvtest::read_file(r.dir + "/levels/first.gvc"));
+  EXPECT_EQ(gvtest::read_file(r.dir + "/custom/again.gvc"),
+            gvtest::read_file(r.dir + "/custom/first.gvc"));
   EXPECT_TRUE(gvtest::matches_reference(r.dir + "/editor.png", "e2e/ref/editor_painted.png"));
 }
 
@@ -358,11 +358,11 @@ TEST(Editor, AFailedSaveKeepsThePreviousFileAndSaysSo) {
   s.key("space", 20);
   s.quit();
   Session r = run_editor(s, [](const std::string& dir) {
-    gvtest::write_file(dir + "/levels/locked.gvc", "keep me");
-    ASSERT_EQ(std::system(("chmod 444 " + dir + "/levels/locked.gvc").c_str()), 0);
+    gvtest::write_file(dir + "/custom/locked.gvc", "keep me");
+    ASSERT_EQ(std::system(("chmod 444 " + dir + "/custom/locked.gvc").c_str()), 0);
   });
   ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
-  EXPECT_EQ(gvtest::read_file(r.dir + "/levels/locked.gvc"), "keep me");
+  EXPECT_EQ(gvtest::read_file(r.dir + "/custom/locked.gvc"), "keep me");
   EXPECT_TRUE(gvtest::matches_reference(r.dir + "/refused.png", "e2e/ref/editor_save_refused.png"));
 }
 
@@ -392,10 +392,10 @@ TEST(Editor, LoadRefusesFilesTheCaveCannotHold) {
   Session r = run_editor(s, [](const std::string& dir) {
     std::string huge("\0\0\xc8\0\xc8\0\0\0\0\0\0\0\0\0\0\0", 16);
     huge += std::string(200 * 200, '\x0c');
-    gvtest::write_file(dir + "/levels/huge.gvc", huge);
+    gvtest::write_file(dir + "/custom/huge.gvc", huge);
     std::string marker("\x01\0\x02\0\x02\0\0\0\0\0\0\0\0\0\0\0\x0c\x0c\x0c\x0c", 20);
-    gvtest::write_file(dir + "/levels/marker.gvc", marker);
-    gvtest::write_file(dir + "/levels/court.gvc", std::string(1, '\0'));
+    gvtest::write_file(dir + "/custom/marker.gvc", marker);
+    gvtest::write_file(dir + "/custom/court.gvc", std::string(1, '\0'));
   });
   ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
   Level l = r.level("after");
@@ -647,6 +647,25 @@ std::vector<uint32_t> band(const std::string& path, int y0, int y1) {
   for (int y = y0; y < y1; ++y)
     for (int x = 0; x < 320; ++x) pixels.push_back(screen.at(x, y));
   return pixels;
+}
+
+// The shipped configuration keeps custom levels in a folder of their own: a
+// level saved as "1" does not replace the first standard level.
+TEST(EditorMends, SavingAsOneLeavesTheStandardLevelAlone) {
+  Script s;
+  s.enter_editor();
+  s.select(ROCK);
+  s.paint(1, 1);
+  s.save("1");
+  s.quit();
+  Session r = run_editor(s);
+  ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
+  const std::string shipped = gvtest::read_file(std::string(GV_DATA_DIR) + "/levels/1.gvc");
+  ASSERT_FALSE(shipped.empty());
+  EXPECT_TRUE(gvtest::read_file(r.dir + "/levels/1.gvc") == shipped);
+  Level mine = r.level("1");
+  ASSERT_TRUE(mine.ok);
+  EXPECT_EQ(mine.at(1, 1), ROCK);
 }
 
 // Sizes and quotas the five-character fields read beyond 16 bits.
@@ -934,10 +953,10 @@ TEST(EditorTestPlay, PlaysTheCaveAndGivesItBackUnchanged) {
   s.quit();
   Session r = run_editor(s);
   ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
-  const std::string before = gvtest::read_file(r.dir + "/levels/before.gvc");
+  const std::string before = gvtest::read_file(r.dir + "/custom/before.gvc");
   ASSERT_FALSE(before.empty());
-  EXPECT_TRUE(gvtest::read_file(r.dir + "/levels/after_end.gvc") == before);
-  EXPECT_TRUE(gvtest::read_file(r.dir + "/levels/after_escape.gvc") == before);
+  EXPECT_TRUE(gvtest::read_file(r.dir + "/custom/after_end.gvc") == before);
+  EXPECT_TRUE(gvtest::read_file(r.dir + "/custom/after_escape.gvc") == before);
   EXPECT_TRUE(gvtest::matches_reference(r.dir + "/playing.png", "e2e/ref/editor_test_play.png"));
   EXPECT_TRUE(
       gvtest::matches_reference(r.dir + "/finished.png", "e2e/ref/editor_test_finished.png"));
