@@ -5,6 +5,7 @@
 #include "editor_undo.h"
 
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <utility>
 #include <vector>
@@ -18,7 +19,9 @@ namespace {
 struct level_state {
   int16_t lx = 0, ly = 0, sx = 0, sy = 0;
   uint16_t diamonds1 = 0, diamonds2 = 0;
-  std::vector<uint8_t> runs;  // pairs of (count - 1, byte) over all CAVE_SIZE cells
+  // Pairs of (count - 1, byte) over all CAVE_SIZE cells, or, when that would
+  // be longer, the CAVE_SIZE cells themselves.
+  std::vector<uint8_t> runs;
 };
 
 std::deque<level_state> earlier, undone;
@@ -40,6 +43,7 @@ level_state capture() {
     s.runs.push_back(CAVE[i]);
     i += n;
   }
+  if (s.runs.size() >= size_t(CAVE_SIZE)) s.runs.assign(CAVE, CAVE + CAVE_SIZE);
   return s;
 }
 
@@ -53,9 +57,13 @@ int16_t clamp(int16_t v, int lo, int hi) {
 }
 
 void restore(const level_state& s) {
-  int i = 0;
-  for (size_t r = 0; r + 1 < s.runs.size(); r += 2)
-    for (int n = s.runs[r] + 1; n > 0 && i < CAVE_SIZE; --n) CAVE[i++] = s.runs[r + 1];
+  if (s.runs.size() == size_t(CAVE_SIZE)) {
+    std::memcpy(CAVE, s.runs.data(), size_t(CAVE_SIZE));
+  } else {
+    int i = 0;
+    for (size_t r = 0; r + 1 < s.runs.size(); r += 2)
+      for (int n = s.runs[r] + 1; n > 0 && i < CAVE_SIZE; --n) CAVE[i++] = s.runs[r + 1];
+  }
   if (s.lx != CAVE_LX || s.ly != CAVE_LY) {
     SX = s.sx;
     SY = s.sy;

@@ -1,9 +1,10 @@
 // editor_undo.h - the level editor's undo and redo history.
 //
-// Owns: the state kept by undo_begin, the two stacks of earlier and undone states of the level
-// being edited (its cells, size and diamond counts), the older one holding at most UNDO_DEPTH of
-// them. Each state is kept run-length coded, so a cave of mostly one block takes a few hundred
-// bytes instead of 22500.
+// Owns: the state kept by undo_begin and the two stacks of earlier and
+// undone states of the level being edited (its cells, size and diamond
+// counts), the older one holding at most UNDO_DEPTH of them. Each state is
+// kept run-length coded, so a cave of mostly one block takes a few hundred
+// bytes instead of 22500, and never more than the 22500 cells themselves.
 #pragma once
 
 #include <cstddef>
