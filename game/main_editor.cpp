@@ -3,6 +3,13 @@
 // edited is the game's own CAVE, so what the editor leaves there is what the
 // next game plays. The editor draws its own mouse cursor over a saved
 // background, the star over the cave and the arrow over the panel.
+//
+// Beyond the designed keys, on keys that had no meaning here: Ctrl+Z and
+// Ctrl+Y undo and redo, Shift or Ctrl held at the press makes a drag fill or
+// copy a rectangle, v pastes the copy, p plays the cave and gives it back, F1
+// shows the keys. A save lists what the level still lacks. A drag paints
+// every cell between two pointer positions, and the click that answers a
+// dialogue does not paint when the editor comes back.
 #include "editor.h"
 
 #include <cstring>

@@ -868,7 +868,7 @@ TEST(EditorAreas, FillCopyAndPasteRectangles) {
   s.save("filled");
   s.select(DIAMOND);
   s.paint(2, 2);                      // the copy holds a diamond in its corner
-  drag_with(s, "lctrl", 2, 2, 4, 3);  // 3 x 2 cells, in any direction
+  drag_with(s, "lctrl", 4, 3, 2, 2);  // 3 x 2 cells, marked from the other corner
   s.save("copied");                   // copying changes nothing
   s.mouse(182, 162);                  // cell (8, 7)
   s.key("v");
