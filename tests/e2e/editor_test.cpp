@@ -963,6 +963,47 @@ TEST(EditorTestPlay, PlaysTheCaveAndGivesItBackUnchanged) {
   EXPECT_TRUE(gvtest::matches_reference(r.dir + "/back.png", "e2e/ref/editor_test_back.png"));
 }
 
+// With two players in the options, p plays the split screen and asks for a
+// start for each player.
+TEST(EditorTestPlay, TwoPlayersAsTheOptionsSay) {
+  Script s;
+  // Main menu: "<Options>" is the fourth item, "Nombre de joueurs:" the third
+  // option; Escape goes back to the menu on "<Options>", two above the editor.
+  s.key("down", 150);
+  s.key("down");
+  s.key("down");
+  s.key("enter");
+  s.key("down", 120);
+  s.key("down");
+  s.key("enter");
+  s.key("esc", 30);
+  s.key("up", 120);
+  s.key("up");
+  s.key("enter");
+  s.at(120, "mouse 20 20 none");
+  s.select(0x06);  // START1
+  s.paint(2, 2);
+  s.key("p");
+  s.shot("no_start2.png");
+  s.key("space", 20);
+  s.select(0x07);  // START2
+  s.paint(2, 5);
+  s.save("duo");
+  s.key("p");
+  s.at(200, "shot split.png");
+  s.key("esc", 10);
+  s.at(120, "mouse 20 20 none");
+  s.save("duo_after");
+  s.quit();
+  Session r = run_editor(s);
+  ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
+  const std::string before = gvtest::read_file(r.dir + "/custom/duo.gvc");
+  ASSERT_FALSE(before.empty());
+  EXPECT_TRUE(gvtest::read_file(r.dir + "/custom/duo_after.gvc") == before);
+  EXPECT_TRUE(gvtest::matches_reference(r.dir + "/no_start2.png", "e2e/ref/editor_no_start2.png"));
+  EXPECT_TRUE(gvtest::matches_reference(r.dir + "/split.png", "e2e/ref/editor_test_split.png"));
+}
+
 // A cave the game cannot start gets a beep and a message, and stays.
 TEST(EditorTestPlay, ACaveWithoutAStartIsNotPlayed) {
   Script s;
