@@ -3,6 +3,9 @@
 //
 // Owns: the selected block, the mouse cursor, the search position and the
 // size kept while a new one is asked; the editor alone writes them.
+// main_editor.cpp keeps for itself the drag in progress (a stroke or a
+// rectangle), the copied rectangle, and the wait for the buttons to be let go
+// after a dialogue.
 #pragma once
 
 #include <cstdint>

@@ -34,6 +34,9 @@ uint16_t WAITKEY();
 uint16_t GETKEY();
 void CLEARKEY();
 uint8_t KEYBOARD();
+// The Shift/Ctrl/Alt states of the key queue's keyboard (the BIOS flag byte:
+// bit 0 right Shift, 1 left Shift, 2 Ctrl, 3 Alt).
+uint8_t shift_flags();
 
 // ---------------------------------------------------------------- speaker
 void HPSOUND(uint16_t divisor);
@@ -60,7 +63,9 @@ int16_t GETLINESTRH(DOSFILE h, char* dest, uint16_t size = 512);
 // Safe replacement of a file: CREATEH_SAFE opens a temporary file in the same
 // directory; COMMITH flushes it, renames it over the named file and closes it
 // (1 on success); on any failure, or with ABORTH, the temporary file is removed
-// and the previous file stays whole.
+// and the previous file stays whole. A name that is a symbolic link replaces
+// the file the link points to (the link stays), and the new file keeps the
+// permission bits of the file it replaces.
 DOSFILE CREATEH_SAFE(const char* name);
 int16_t COMMITH(DOSFILE h);
 void ABORTH(DOSFILE h);

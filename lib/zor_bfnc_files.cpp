@@ -387,13 +387,40 @@ int16_t GETLINESTRH(DOSFILE h, char* dest, uint16_t size) {
   return read_until(h, dest, size, false);
 }
 
+namespace {
+
+// The file a name finally stands for: a symbolic link is followed (a relative
+// target is taken from the link's own directory), so a replacement writes
+// where the link points and the link stays. A loop of links gives up after 40
+// steps and keeps the last name, which the rename then refuses or replaces.
+std::string follow_links(std::string path) {
+  for (int step = 0; step < 40; ++step) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    std::vector<char> target(4096);
+    ssize_t n = ::readlink(path.c_str(), target.data(), target.size() - 1);
+    if (n <= 0) return path;
+    std::string next(target.data(), size_t(n));
+    size_t slash = path.rfind('/');
+    if (next[0] != '/' && slash != std::string::npos) next = path.substr(0, slash + 1) + next;
+    path = next;
+  }
+  return path;
+}
+
+}  // namespace
+
 DOSFILE CREATEH_SAFE(const char* name) {
-  std::string final_path = path_for_writing(name);
+  std::string final_path = follow_links(path_for_writing(name));
   struct stat st;
-  if (::stat(final_path.c_str(), &st) == 0 && (S_ISDIR(st.st_mode) || !(st.st_mode & S_IWUSR))) {
+  const bool exists = ::stat(final_path.c_str(), &st) == 0;
+  if (exists && (S_ISDIR(st.st_mode) || !(st.st_mode & S_IWUSR))) {
     DOS_LASTERROR = 5;
     return 0;
   }
+  // The new file gets the permissions of the one it replaces (a private level
+  // stays private); a file made afresh gets rw-r--r--.
+  const mode_t mode = exists ? (st.st_mode & 07777) : 0644;
   size_t slash = final_path.rfind('/');
   std::string dir = slash == std::string::npos ? "" : final_path.substr(0, slash + 1);
   std::string base = slash == std::string::npos ? final_path : final_path.substr(slash + 1);
@@ -405,7 +432,7 @@ DOSFILE CREATEH_SAFE(const char* name) {
     set_error_from_errno();
     return 0;
   }
-  ::fchmod(fd, 0644);
+  ::fchmod(fd, mode);
   DOSFILE h = adopt(fd);
   if (!h) {
     ::unlink(buf.data());

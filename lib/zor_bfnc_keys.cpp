@@ -26,3 +26,7 @@ void CLEARKEY() {
 uint8_t KEYBOARD() {
   return host::keyboard_port();
 }
+
+uint8_t shift_flags() {
+  return host::shift_flags();
+}

@@ -124,6 +124,10 @@ void set_keyboard_vector(InterruptHandler handler);
 // Port 60h: the last byte the keyboard sent.
 uint8_t keyboard_port();
 
+// The BIOS's shift states as its flag byte at 0040:0017 keeps them: bit 0
+// right Shift, bit 1 left Shift, bit 2 either Ctrl, bit 3 either Alt.
+uint8_t shift_flags();
+
 // The BIOS keyboard handler: keeps the Shift/Ctrl/Alt states and, for a make
 // code of a key that produces a key code, appends that code (scan code high,
 // code page 850 character low, from the user's layout) to the type-ahead

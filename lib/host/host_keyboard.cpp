@@ -237,6 +237,11 @@ uint8_t keyboard_port() {
   return g_port60;
 }
 
+uint8_t shift_flags() {
+  return uint8_t((g_rshift ? 1 : 0) | (g_lshift ? 2 : 0) | (g_lctrl || g_rctrl ? 4 : 0) |
+                 (g_lalt || g_ralt ? 8 : 0));
+}
+
 void feed_key_char(uint8_t cp850) {
   g_layout_char = cp850;
 }

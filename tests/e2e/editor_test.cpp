@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "gvtest.h"
@@ -97,7 +98,7 @@ struct Session {
   gvtest::RunResult result;
   std::string dir;
   Level level(const std::string& name) const {
-    return parse_level(gvtest::read_file(dir + "/levels/" + name + ".gvc"));
+    return parse_level(gvtest::read_file(dir + "/custom/" + name + ".gvc"));
   }
 };
 
@@ -162,8 +163,8 @@ TEST(Editor, PaintSaveNewLoadGivesTheSameFile) {
   EXPECT_EQ(count(cleared, DIRT), 64 * 40);
   EXPECT_EQ(cleared.diamonds1, 3);  // NEW clears the cells only
 
-  EXPECT_EQ(gvtest::read_file(r.dir + "/levels/again.gvc"),
-            gvtest::read_file(r.dir + "/levels/first.gvc"));
+  EXPECT_EQ(gvtest::read_file(r.dir + "/custom/again.gvc"),
+            gvtest::read_file(r.dir + "/custom/first.gvc"));
   EXPECT_TRUE(gvtest::matches_reference(r.dir + "/editor.png", "e2e/ref/editor_painted.png"));
 }
 
@@ -357,11 +358,11 @@ TEST(Editor, AFailedSaveKeepsThePreviousFileAndSaysSo) {
   s.key("space", 20);
   s.quit();
   Session r = run_editor(s, [](const std::string& dir) {
-    gvtest::write_file(dir + "/levels/locked.gvc", "keep me");
-    ASSERT_EQ(std::system(("chmod 444 " + dir + "/levels/locked.gvc").c_str()), 0);
+    gvtest::write_file(dir + "/custom/locked.gvc", "keep me");
+    ASSERT_EQ(std::system(("chmod 444 " + dir + "/custom/locked.gvc").c_str()), 0);
   });
   ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
-  EXPECT_EQ(gvtest::read_file(r.dir + "/levels/locked.gvc"), "keep me");
+  EXPECT_EQ(gvtest::read_file(r.dir + "/custom/locked.gvc"), "keep me");
   EXPECT_TRUE(gvtest::matches_reference(r.dir + "/refused.png", "e2e/ref/editor_save_refused.png"));
 }
 
@@ -391,10 +392,10 @@ TEST(Editor, LoadRefusesFilesTheCaveCannotHold) {
   Session r = run_editor(s, [](const std::string& dir) {
     std::string huge("\0\0\xc8\0\xc8\0\0\0\0\0\0\0\0\0\0\0", 16);
     huge += std::string(200 * 200, '\x0c');
-    gvtest::write_file(dir + "/levels/huge.gvc", huge);
+    gvtest::write_file(dir + "/custom/huge.gvc", huge);
     std::string marker("\x01\0\x02\0\x02\0\0\0\0\0\0\0\0\0\0\0\x0c\x0c\x0c\x0c", 20);
-    gvtest::write_file(dir + "/levels/marker.gvc", marker);
-    gvtest::write_file(dir + "/levels/court.gvc", std::string(1, '\0'));
+    gvtest::write_file(dir + "/custom/marker.gvc", marker);
+    gvtest::write_file(dir + "/custom/court.gvc", std::string(1, '\0'));
   });
   ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
   Level l = r.level("after");
@@ -585,6 +586,505 @@ TEST(Editor, TheDiamondCountShowsAboveThirtyTwoThousand) {
   ASSERT_TRUE(l.ok);
   EXPECT_EQ(l.diamonds1, 40000);
   EXPECT_TRUE(gvtest::matches_reference(r.dir + "/count.png", "e2e/ref/editor_count_40000.png"));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- mends and extras
+
+namespace {
+
+// Ctrl (or Shift) held around one key.
+void with_ctrl(Script& s, const std::string& key) {
+  s.at(8, "press lctrl");
+  s.key(key, 2);
+  s.at(2, "release lctrl");
+}
+
+// A left-button drag over the cave from one cell to another (view at -1,
+// -1) with a modifier held from before the press to after the release.
+void drag_with(Script& s, const std::string& modifier, int c0, int r0, int c1, int r1) {
+  const int x0 = 20 * (c0 + 1) + 2, y0 = 20 * (r0 + 1) + 2;
+  const int x1 = 20 * (c1 + 1) + 2, y1 = 20 * (r1 + 1) + 2;
+  s.mouse(x0, y0);
+  if (!modifier.empty()) s.at(4, "press " + modifier);
+  s.mouse(x0, y0, "left");
+  s.mouse((x0 + x1) / 2, (y0 + y1) / 2, "left");
+  s.mouse(x1, y1, "left");
+  s.mouse(x1, y1, "none");
+  if (!modifier.empty()) s.at(4, "release " + modifier);
+}
+
+// The click that answers No to the questions of NEW is made over the cave:
+// the button is still held when the editor comes back, and must not paint.
+TEST(EditorMends, TheClickThatAnswersADialogueDoesNotPaint) {
+  Script s;
+  s.enter_editor();
+  s.select(ROCK);
+  s.click(250, 125);  // NEW
+  s.click(100, 100);  // no, keep the level
+  s.save("kept");
+  s.click(250, 125);           // NEW
+  s.click(300, 170, "right");  // yes
+  s.click(120, 60);            // no, keep the size: the cave is cleared
+  s.save("cleared");
+  s.quit();
+  Session r = run_editor(s);
+  ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
+  for (const char* name : {"kept", "cleared"}) {
+    Level l = r.level(name);
+    ASSERT_TRUE(l.ok) << name;
+    EXPECT_EQ(count(l, ROCK), 0) << name;
+    EXPECT_EQ(count(l, DIRT), 64 * 40) << name;
+  }
+}
+
+// The pixels of screen rows y0 to y1 - 1 of a picture.
+std::vector<uint32_t> band(const std::string& path, int y0, int y1) {
+  Screen screen = read_screen(path);
+  std::vector<uint32_t> pixels;
+  if (screen.scale == 0) return pixels;
+  for (int y = y0; y < y1; ++y)
+    for (int x = 0; x < 320; ++x) pixels.push_back(screen.at(x, y));
+  return pixels;
+}
+
+// The shipped configuration keeps custom levels in a folder of their own: a
+// level saved as "1" does not replace the first standard level.
+TEST(EditorMends, SavingAsOneLeavesTheStandardLevelAlone) {
+  Script s;
+  s.enter_editor();
+  s.select(ROCK);
+  s.paint(1, 1);
+  s.save("1");
+  s.quit();
+  Session r = run_editor(s);
+  ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
+  const std::string shipped = gvtest::read_file(std::string(GV_DATA_DIR) + "/levels/1.gvc");
+  ASSERT_FALSE(shipped.empty());
+  EXPECT_TRUE(gvtest::read_file(r.dir + "/levels/1.gvc") == shipped);
+  Level mine = r.level("1");
+  ASSERT_TRUE(mine.ok);
+  EXPECT_EQ(mine.at(1, 1), ROCK);
+}
+
+// Sizes and quotas the five-character fields read beyond 16 bits.
+TEST(EditorMends, SizesAndQuotasAreNotWrappedIn16Bits) {
+  Script s;
+  s.enter_editor();
+  auto new_size = [&s](const std::string& x, const std::string& y) {
+    s.click(250, 125);
+    s.click(300, 170, "right");
+    s.click(300, 170, "right");
+    s.type(x);
+    s.key("enter");
+    s.type(y);
+    s.key("enter");
+  };
+  const char* wrapped[][2] = {{"70000", "1"}, {"65537", "1"}, {"1", "65600"}, {"22501", "1"}};
+  int i = 0;
+  for (auto& size : wrapped) {
+    new_size(size[0], size[1]);
+    s.shot("too_big" + std::to_string(i) + ".png");
+    s.key("space", 20);
+    s.click(300, 170, "left");  // asked again: keep the size
+    s.save("size" + std::to_string(i++));
+  }
+  new_size("22500", "1");
+  s.save("widest");
+  s.click(250, 143);  // PARAMS
+  s.type("-5");
+  s.key("enter");
+  s.type("70000");  // asked again
+  s.key("enter");
+  s.shot("quota_again.png");
+  s.type("7");  // asked again: a usable count
+  s.key("enter");
+  s.save("quota");
+  s.quit();
+  Session r = run_editor(s);
+  ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
+  for (int k = 0; k < i; ++k) {
+    Level l = r.level("size" + std::to_string(k));
+    ASSERT_TRUE(l.ok) << k;
+    EXPECT_EQ(l.lx, 64) << wrapped[k][0];
+    EXPECT_EQ(l.ly, 40) << wrapped[k][0];
+    // The refusal's two lines (rows 80 to 95) as for 151 x 150.
+    EXPECT_EQ(band(r.dir + "/too_big" + std::to_string(k) + ".png", 80, 96),
+              band(std::string(GV_TEST_DIR) + "/e2e/ref/editor_too_big.png", 80, 96))
+        << wrapped[k][0];
+  }
+  Level widest = r.level("widest");
+  ASSERT_TRUE(widest.ok);
+  EXPECT_EQ(widest.lx, 22500);
+  EXPECT_EQ(widest.ly, 1);
+  Level quota = r.level("quota");
+  ASSERT_TRUE(quota.ok);
+  EXPECT_EQ(quota.diamonds1, 7);
+  EXPECT_TRUE(
+      gvtest::matches_reference(r.dir + "/quota_again.png", "e2e/ref/editor_quota_again.png"));
+}
+
+// With the sound on every painted cell beeps for two frames, and a quick
+// hand moves the pointer several cells between two looks at the mouse: every
+// cell on the way between the positions seen is painted all the same.
+TEST(EditorMends, AFastDragPaintsEveryCellOnItsWay) {
+  Script s;
+  s.enter_editor();
+  s.select(ROCK);
+  s.mouse(62, 82);
+  s.mouse(62, 82, "left", 4);    // cell (2, 3)
+  s.mouse(142, 82, "left", 4);   // (6, 3)
+  s.mouse(142, 142, "left", 4);  // (6, 6)
+  s.mouse(82, 182, "left", 4);   // (3, 8): a slanted line
+  s.mouse(82, 182, "none");
+  s.save("drag");
+  s.quit();
+  Session r = run_editor(s);
+  ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
+  Level l = r.level("drag");
+  ASSERT_TRUE(l.ok);
+  for (int x = 2; x <= 6; ++x) EXPECT_EQ(l.at(x, 3), ROCK) << x;
+  for (int y = 3; y <= 6; ++y) EXPECT_EQ(l.at(6, y), ROCK) << y;
+  const int slant[][2] = {{6, 6}, {5, 7}, {4, 7}, {3, 8}};  // from (6, 6) to (3, 8)
+  for (auto& c : slant) EXPECT_EQ(l.at(c[0], c[1]), ROCK) << c[0] << "," << c[1];
+  EXPECT_EQ(count(l, ROCK), 5 + 3 + 3);
+}
+
+// Every kind of change is one undo step, and a redo puts it back.
+TEST(EditorUndo, EachChangeIsOneStepBackAndForth) {
+  Script s;
+  s.enter_editor();
+  s.save("s0");  // 64 x 40 of DIRT
+  s.select(ROCK);
+  s.mouse(62, 82);
+  s.mouse(62, 82, "left");
+  s.mouse(102, 82, "left");  // one stroke of three cells
+  s.mouse(102, 82, "none");
+  s.save("s1");
+  s.select(DIAMOND);
+  s.key("e");
+  s.save("s2");
+  s.click(250, 143);  // PARAMS
+  s.type("12");
+  s.key("enter");
+  s.save("s3");
+  s.click(250, 125);  // NEW with a size of its own
+  s.click(300, 170, "right");
+  s.click(300, 170, "right");
+  s.type("20");
+  s.key("enter");
+  s.type("10");
+  s.key("enter");
+  s.save("s4");
+  s.load("s1");
+  s.save("s5");
+  s.select(EMPTY);
+  s.paint(3, 4);  // a cell under the rock of the stroke
+  s.key("t");     // the rock falls
+  s.save("s6");
+  // Back to the start, then forward again, saving each state: "x" is s6
+  // before the tick (the EMPTY painted, the rock not fallen yet).
+  const char* const back[] = {"x", "s5", "s4", "s3", "s2", "s1", "s0", "s0"};
+  const char* const forward[] = {"s1", "s2", "s3", "s4", "s5", "x", "s6", "s6"};
+  for (int k = 0; k < 8; ++k) {
+    with_ctrl(s, "z");
+    s.save("u" + std::to_string(k));
+  }
+  for (int k = 0; k < 8; ++k) {
+    with_ctrl(s, "y");
+    s.save("r" + std::to_string(k));
+  }
+  s.quit();
+  Session r = run_editor(s);
+  ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
+  auto state = [&r](const std::string& name) {
+    Level l = r.level(name);
+    EXPECT_TRUE(l.ok) << name;
+    return std::make_tuple(l.lx, l.ly, l.diamonds1, l.cells);
+  };
+  Level u0 = r.level("u0");
+  ASSERT_TRUE(u0.ok);
+  EXPECT_EQ(u0.at(3, 3), ROCK);
+  EXPECT_EQ(u0.at(3, 4), EMPTY);
+  for (int k = 1; k < 8; ++k) EXPECT_EQ(state("u" + std::to_string(k)), state(back[k])) << k;
+  for (int k = 0; k < 8; ++k) {
+    if (std::string(forward[k]) == "x")
+      EXPECT_EQ(state("r" + std::to_string(k)), state("u0")) << k;
+    else
+      EXPECT_EQ(state("r" + std::to_string(k)), state(forward[k])) << k;
+  }
+  Level s3 = r.level("s3"), s4 = r.level("s4");
+  EXPECT_EQ(s3.diamonds1, 12);
+  EXPECT_EQ(s4.lx, 20);
+  EXPECT_EQ(s4.ly, 10);
+}
+
+// The history holds 256 steps: after a fill and 297 strokes, 256 undos leave
+// the fill and the first 41 strokes, and one more undo changes nothing.
+TEST(EditorUndo, TheHistoryHolds256Steps) {
+  constexpr uint8_t STEEL = 0x0c;
+  const uint8_t passes[] = {EMPTY, DIAMOND, ROCK};
+  Script s;
+  s.enter_editor();
+  s.select(STEEL);
+  s.key("e");
+  // 99 cells of the view (cave columns 0..10, rows 0..8), painted three
+  // times over with another block: each stroke changes one cell.
+  for (int i = 0; i < 297; ++i) {
+    if (i % 99 == 0) s.select(passes[i / 99]);
+    s.paint(i % 99 % 11, i % 99 / 11);
+  }
+  s.save("all");
+  for (int i = 0; i < 256; ++i) with_ctrl(s, "z");
+  s.save("undone");
+  with_ctrl(s, "z");
+  s.save("more");
+  s.quit();
+  Session r = run_editor(s);
+  ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
+  Level all = r.level("all"), undone = r.level("undone"), more = r.level("more");
+  ASSERT_TRUE(all.ok && undone.ok && more.ok);
+  EXPECT_EQ(all.at(10, 8), ROCK);
+  for (int i = 0; i < 99; ++i) EXPECT_EQ(undone.at(i % 11, i / 11), i <= 40 ? EMPTY : STEEL) << i;
+  EXPECT_EQ(count(undone, STEEL), 64 * 40 - 41);
+  EXPECT_EQ(more.cells, undone.cells);
+}
+
+// Shift and a drag fill the rectangle from the press to the release (one
+// undo step); Ctrl and a drag copy it, and v pastes it at the cell under the
+// pointer, cut where the cave ends.
+TEST(EditorAreas, FillCopyAndPasteRectangles) {
+  Script s;
+  s.enter_editor();
+  s.select(ROCK);
+  s.mouse(62, 62);
+  s.at(4, "press lshift");
+  s.mouse(62, 62, "left");    // cell (2, 2)
+  s.mouse(122, 102, "left");  // (5, 4)
+  s.shot("marking.png");
+  s.mouse(122, 102, "none");
+  s.at(4, "release lshift");
+  s.save("filled");
+  s.select(DIAMOND);
+  s.paint(2, 2);                      // the copy holds a diamond in its corner
+  drag_with(s, "lctrl", 4, 3, 2, 2);  // 3 x 2 cells, marked from the other corner
+  s.save("copied");                   // copying changes nothing
+  s.mouse(182, 162);                  // cell (8, 7)
+  s.key("v");
+  s.mouse(2, 2);  // cell (-1, -1): not in the cave, nothing pasted
+  s.key("v");
+  s.save("pasted");
+  with_ctrl(s, "z");
+  s.save("unpasted");
+  with_ctrl(s, "z");  // the diamond
+  with_ctrl(s, "z");  // the fill, at once
+  s.save("unfilled");
+  // Pasting at the last column keeps only what the cave holds.
+  s.key("6", 4);
+  s.key("6", 4);
+  s.key("6", 4);
+  s.key("6", 4);
+  s.key("6", 4);
+  s.key("6", 4);
+  s.key("6", 4);
+  s.key("6", 4);
+  s.key("6", 4);
+  s.key("6", 4);
+  s.key("6", 4);
+  s.key("6", 4);
+  s.key("6", 4);   // SX = 63: the cave's last column is the view's first
+  s.mouse(2, 42);  // hot spot on view column 0, row 2: cell (63, 1)
+  s.key("v");
+  s.save("edge");
+  s.quit();
+  Session r = run_editor(s);
+  ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
+  Level filled = r.level("filled");
+  ASSERT_TRUE(filled.ok);
+  for (int y = 2; y <= 4; ++y)
+    for (int x = 2; x <= 5; ++x) EXPECT_EQ(filled.at(x, y), ROCK) << x << "," << y;
+  EXPECT_EQ(count(filled, ROCK), 12);
+  Level copied = r.level("copied"), pasted = r.level("pasted");
+  ASSERT_TRUE(copied.ok && pasted.ok);
+  EXPECT_EQ(count(copied, ROCK), 11);
+  EXPECT_EQ(count(copied, DIAMOND), 1);
+  const uint8_t block[2][3] = {{DIAMOND, ROCK, ROCK}, {ROCK, ROCK, ROCK}};
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 3; ++x) EXPECT_EQ(pasted.at(8 + x, 7 + y), block[y][x]) << x << "," << y;
+  EXPECT_EQ(count(pasted, ROCK), 11 + 5);
+  EXPECT_EQ(r.level("unpasted").cells, copied.cells);
+  EXPECT_EQ(count(r.level("unfilled"), DIRT), 64 * 40);
+  Level edge = r.level("edge");
+  ASSERT_TRUE(edge.ok);
+  EXPECT_EQ(edge.at(63, 1), DIAMOND);
+  EXPECT_EQ(edge.at(63, 2), ROCK);
+  EXPECT_EQ(edge.at(0, 2), DIRT);  // nothing runs on into the next row
+  EXPECT_EQ(count(edge, DIRT), 64 * 40 - 2);
+  // While marking, the rectangle's outline shows over the view.
+  EXPECT_TRUE(gvtest::matches_reference(r.dir + "/marking.png", "e2e/ref/editor_marking.png"));
+}
+
+// p plays the cave as it is being edited; the game's end or Escape brings
+// back the editor with the cave, its counts and the view as they were.
+TEST(EditorTestPlay, PlaysTheCaveAndGivesItBackUnchanged) {
+  Script s;
+  s.enter_editor();
+  s.select(0x06);  // START1
+  s.paint(2, 2);
+  s.select(0x08);  // EXIT_DOOR, open at once: the level asks for no diamond
+  s.paint(4, 2);
+  s.save("before");  // the game digs (3, 2) and takes the start away
+  s.key("p");
+  s.shot("playing.png");
+  s.at(60, "press right");  // dig (3, 2), then walk into the exit
+  s.at(40, "release right");
+  s.shot("finished.png");
+  s.key("space", 100);
+  s.at(120, "mouse 20 20 none");
+  s.shot("back.png");
+  s.save("after_end");
+  s.key("p");
+  s.at(60, "press right");
+  s.at(7, "release right");
+  s.key("esc", 40);  // Escape during the game
+  s.at(120, "mouse 20 20 none");
+  s.save("after_escape");
+  s.quit();
+  Session r = run_editor(s);
+  ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
+  const std::string before = gvtest::read_file(r.dir + "/custom/before.gvc");
+  ASSERT_FALSE(before.empty());
+  EXPECT_TRUE(gvtest::read_file(r.dir + "/custom/after_end.gvc") == before);
+  EXPECT_TRUE(gvtest::read_file(r.dir + "/custom/after_escape.gvc") == before);
+  EXPECT_TRUE(gvtest::matches_reference(r.dir + "/playing.png", "e2e/ref/editor_test_play.png"));
+  EXPECT_TRUE(
+      gvtest::matches_reference(r.dir + "/finished.png", "e2e/ref/editor_test_finished.png"));
+  EXPECT_TRUE(gvtest::matches_reference(r.dir + "/back.png", "e2e/ref/editor_test_back.png"));
+}
+
+// With two players in the options, p plays the split screen and asks for a
+// start for each player.
+TEST(EditorTestPlay, TwoPlayersAsTheOptionsSay) {
+  Script s;
+  // Main menu: "<Options>" is the fourth item, "Nombre de joueurs:" the third
+  // option; Escape goes back to the menu on "<Options>", two above the editor.
+  s.key("down", 150);
+  s.key("down");
+  s.key("down");
+  s.key("enter");
+  s.key("down", 120);
+  s.key("down");
+  s.key("enter");
+  s.key("esc", 30);
+  s.key("up", 120);
+  s.key("up");
+  s.key("enter");
+  s.at(120, "mouse 20 20 none");
+  s.select(0x06);  // START1
+  s.paint(2, 2);
+  s.key("p");
+  s.shot("no_start2.png");
+  s.key("space", 20);
+  s.select(0x07);  // START2
+  s.paint(2, 5);
+  s.save("duo");
+  s.key("p");
+  s.at(200, "shot split.png");
+  s.key("esc", 10);
+  s.at(120, "mouse 20 20 none");
+  s.save("duo_after");
+  s.quit();
+  Session r = run_editor(s);
+  ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
+  const std::string before = gvtest::read_file(r.dir + "/custom/duo.gvc");
+  ASSERT_FALSE(before.empty());
+  EXPECT_TRUE(gvtest::read_file(r.dir + "/custom/duo_after.gvc") == before);
+  EXPECT_TRUE(gvtest::matches_reference(r.dir + "/no_start2.png", "e2e/ref/editor_no_start2.png"));
+  EXPECT_TRUE(gvtest::matches_reference(r.dir + "/split.png", "e2e/ref/editor_test_split.png"));
+}
+
+// A cave the game cannot start gets a beep and a message, and stays.
+TEST(EditorTestPlay, ACaveWithoutAStartIsNotPlayed) {
+  Script s;
+  s.enter_editor();
+  s.select(ROCK);
+  s.paint(3, 3);
+  s.key("p");
+  s.shot("no_start.png");
+  s.key("space", 20);
+  s.save("stays");
+  s.quit();
+  Session r = run_editor(s);
+  ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
+  Level l = r.level("stays");
+  ASSERT_TRUE(l.ok);
+  EXPECT_EQ(l.at(3, 3), ROCK);
+  EXPECT_EQ(count(l, DIRT), 64 * 40 - 1);
+  EXPECT_TRUE(gvtest::matches_reference(r.dir + "/no_start.png", "e2e/ref/editor_no_start.png"));
+}
+
+// After "OK.Niveau sauvegard\x82..." a save lists what the level lacks, one
+// line per problem; the file is written all the same.
+TEST(EditorSave, TheSavedLevelIsCheckedAndSavedAllTheSame) {
+  Script s;
+  s.enter_editor();
+  auto save_and_shoot = [&s](const std::string& name) {
+    s.click(250, 115);
+    s.type(name);
+    s.key("enter");
+    s.shot(name + ".png");
+    s.key("space", 20);
+  };
+  s.click(250, 143);  // PARAMS: one diamond, none in the cave
+  s.type("1");
+  s.key("enter");
+  save_and_shoot("lacking");  // no start, no exit, quota, open edge
+  // A level with nothing to say: a steel frame, a start, an exit, the quota.
+  s.click(250, 125);  // NEW, 5 x 4
+  s.click(300, 170, "right");
+  s.click(300, 170, "right");
+  s.type("5");
+  s.key("enter");
+  s.type("4");
+  s.key("enter");
+  s.select(0x0c);
+  s.key("e");
+  s.select(0x06);
+  s.paint(1, 1);
+  s.select(0x08);
+  s.paint(2, 1);
+  s.select(DIAMOND);
+  s.paint(3, 2);
+  save_and_shoot("sound");
+  s.quit();
+  Session r = run_editor(s);
+  ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
+  EXPECT_TRUE(r.level("lacking").ok);
+  Level sound = r.level("sound");
+  ASSERT_TRUE(sound.ok);
+  EXPECT_EQ(sound.lx, 5);
+  EXPECT_TRUE(gvtest::matches_reference(r.dir + "/lacking.png", "e2e/ref/editor_save_warns.png"));
+  EXPECT_TRUE(gvtest::matches_reference(r.dir + "/sound.png", "e2e/ref/editor_save_clean.png"));
+}
+
+// F1 shows the keys and the mouse on one screen; any key brings the editor
+// back as it was.
+TEST(EditorHelp, F1ShowsTheKeysAndAnyKeyReturns) {
+  Script s;
+  s.enter_editor();
+  s.mouse(150, 150);
+  s.shot("editor.png");
+  s.key("f1");
+  s.shot("help.png");
+  s.key("space", 20);
+  s.mouse(150, 150);
+  s.shot("again.png");
+  s.quit();
+  Session r = run_editor(s);
+  ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
+  EXPECT_TRUE(gvtest::matches_reference(r.dir + "/help.png", "e2e/ref/editor_help.png"));
+  EXPECT_EQ(gvtest::read_file(r.dir + "/again.png"), gvtest::read_file(r.dir + "/editor.png"));
 }
 
 }  // namespace

@@ -112,7 +112,7 @@ class PlayBinary : public ::testing::Test {
 // exit: the diamond count, the open exit and the completion message on the
 // way, then "Réessayer?(O/N)" declined and the program left.
 TEST_F(PlayBinary, OnePlayerCollectsOpensAndCompletes) {
-  gvtest::write_file(dir + "/levels/couloir.gvc", level_file(
+  gvtest::write_file(dir + "/custom/couloir.gvc", level_file(
                                                       {
                                                           "##############",
                                                           "#1:d::d:::::.#",
@@ -140,7 +140,7 @@ TEST_F(PlayBinary, OnePlayerCollectsOpensAndCompletes) {
 // The rock above the corridor falls when the player digs out the dirt under
 // it and steps back: "!GAME OVER!", then Escape and the retry declined.
 TEST_F(PlayBinary, OnePlayerCrushedByARock) {
-  gvtest::write_file(dir + "/levels/chute.gvc", level_file(
+  gvtest::write_file(dir + "/custom/chute.gvc", level_file(
                                                     {
                                                         "#######",
                                                         "###r###",
@@ -162,7 +162,7 @@ TEST_F(PlayBinary, OnePlayerCrushedByARock) {
 // Two players on the split screen: player 2 (keys E X S D) takes the last
 // diamond, which opens the exit for player 1, who walks out.
 TEST_F(PlayBinary, TwoPlayersSecondTakesTheDiamondFirstWalksOut) {
-  gvtest::write_file(dir + "/levels/duo.gvc", level_file(
+  gvtest::write_file(dir + "/custom/duo.gvc", level_file(
                                                   {
                                                       "############",
                                                       "#2:d....:1E#",

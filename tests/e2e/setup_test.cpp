@@ -159,7 +159,7 @@ std::string exit_level() {
 TEST(Setup, TheGameSteersWithTheKeysSetupWrote) {
   Session s;
   s.dir = gvtest::make_temp_dir(GV_DATA_DIR);
-  gvtest::write_file(s.dir + "/levels/door.gvc", exit_level());
+  gvtest::write_file(s.dir + "/custom/door.gvc", exit_level());
   gvtest::write_file(s.dir + "/setup.gvs", keys({"space", "w", "s", "a", "d", "up", "down", "left",
                                                  "right", "enter", "enter"}));
   gvtest::RunOptions opt;

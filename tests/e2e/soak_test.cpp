@@ -84,7 +84,7 @@ Soak run_soak(int caves, uint32_t seed) {
                                       "down", "left", "right", "space", "tab"};
   for (int i = 0; i < caves; i++) {
     const std::string name = "s" + std::to_string(i);
-    gvtest::write_file(s.dir + "/levels/" + name + ".gvc", random_level(rng));
+    gvtest::write_file(s.dir + "/custom/" + name + ".gvc", random_level(rng));
     // Main menu: "<Jouer>" (the first time two down from "<Introduction>",
     // afterwards it is still selected), then "<Autre niveau>", the name, and
     // a key after "Pressez une touche SVP...".

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -227,6 +228,45 @@ TEST_F(Files, UnwritableDataDirectorySendsWritesToThePlayersDirectory) {
   ASSERT_NE(h, 0);
   EXPECT_EQ(COMMITH(h), 1);
   EXPECT_EQ(std::system("test -e levels/2.gvc"), 0);
+}
+
+// A replacement writes through a symbolic link (the link stays a link, also
+// when it is relative or points at another link) and keeps the mode of the
+// file it replaces.
+TEST_F(Files, SafeReplacementKeepsLinksAndPermissions) {
+  ASSERT_EQ(::mkdir("store", 0755), 0);
+  write("store/private.gvc", "old");
+  ASSERT_EQ(::chmod("store/private.gvc", 0600), 0);
+  ASSERT_EQ(::symlink("store/private.gvc", "mine.gvc"), 0);
+  ASSERT_EQ(::symlink("mine.gvc", "alias.gvc"), 0);
+  write("shared.gvc", "old");
+  ASSERT_EQ(::chmod("shared.gvc", 0664), 0);
+  const struct {
+    const char* name;     // the name written
+    const char* target;   // the file that must hold the new contents
+    const char* content;  // what is written
+    mode_t mode;          // the target's permissions afterwards
+  } cases[] = {
+      {"mine.gvc", "store/private.gvc", "one", 0600},
+      {"alias.gvc", "store/private.gvc", "two", 0600},
+      {"shared.gvc", "shared.gvc", "three", 0664},
+      {"fresh.gvc", "fresh.gvc", "four", 0644},
+  };
+  for (const auto& c : cases) {
+    DOSFILE h = CREATEH_SAFE(c.name);
+    ASSERT_NE(h, 0) << c.name;
+    ASSERT_EQ(WRITEH(h, uint16_t(std::strlen(c.content)), c.content), std::strlen(c.content));
+    ASSERT_EQ(COMMITH(h), 1) << c.name;
+    EXPECT_EQ(read(c.target), c.content) << c.name;
+    struct stat st;
+    ASSERT_EQ(::stat(c.target, &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.mode) << c.name;
+  }
+  struct stat st;
+  ASSERT_EQ(::lstat("mine.gvc", &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  ASSERT_EQ(::lstat("alias.gvc", &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
 }
 
 TEST_F(Files, SearchFindsFilesAndAVolumeLabel) {

@@ -82,6 +82,32 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"typematic repeat repeats", {0x1E, 0x1E, 0x1E, 0x9E}, {0x1E61, 0x1E61, 0x1E61}}),
     gvtest::NameFromWhat());
 
+// The shift states the BIOS keeps, as its flag byte gives them.
+TEST(KeyboardPath, ShiftFlagsFollowTheModifierKeys) {
+  const struct {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    uint8_t flags;
+  } cases[] = {
+      {"nothing held", {}, 0x00},
+      {"left shift", {0x2A}, 0x02},
+      {"right shift", {0x36}, 0x01},
+      {"both shifts", {0x2A, 0x36}, 0x03},
+      {"left ctrl", {0x1D}, 0x04},
+      {"right ctrl", {0xE0, 0x1D}, 0x04},
+      {"left alt", {0x38}, 0x08},
+      {"shift let go", {0x2A, 0xAA}, 0x00},
+      {"a grey key's fake shift is not a shift", {0xE0, 0x2A, 0xE0, 0x48}, 0x00},
+      {"ctrl and shift", {0x1D, 0x2A}, 0x06},
+  };
+  for (const auto& c : cases) {
+    keyboard_reset();
+    feed(c.bytes);
+    EXPECT_EQ(host::shift_flags(), c.flags) << c.what;
+  }
+  keyboard_reset();
+}
+
 TEST(KeyboardPath, LayoutCharacterGoesWithTheNextMakeCode) {
   keyboard_reset();
   host::feed_key_char(0x82);  // é on the French keyboard's 2 key

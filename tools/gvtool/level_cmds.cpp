@@ -16,6 +16,7 @@
 #include "common.h"
 #include "engine.h"
 #include "gvtool.h"
+#include "level_check.h"
 #include "levelmap.h"
 #include "levels.h"
 
@@ -54,13 +55,6 @@ const Command kGvc2map{"gvc2map", "IN.gvc OUT.txt", "turn a level file into a te
 
 // ---------------------------------------------------------------- check
 
-bool is_player1(uint8_t code) {
-  return code == START1 || (code >= PLAYER1_FRONT && code <= PLAYER1_RIGHT);
-}
-bool is_player2(uint8_t code) {
-  return code == START2 || (code >= PLAYER2_FRONT && code <= PLAYER2_RIGHT);
-}
-
 // Checks the level in the globals; prints its faults, returns their number.
 int check_cave(const std::string& name) {
   int faults = 0;
@@ -68,62 +62,35 @@ int check_cave(const std::string& name) {
     std::printf("%s: %s\n", name.c_str(), what.c_str());
     ++faults;
   };
-  const int w = CAVE_LX, h = CAVE_LY;
+  const level_findings f = check_level();
   // The frame: every border cell is steel, so nothing leaves the cave.
-  int holes = 0, first_x = -1, first_y = -1;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      if (x != 0 && y != 0 && x != w - 1 && y != h - 1) continue;
-      if (CAVE[y * w + x] != STEEL_WALL) {
-        if (!holes++) {
-          first_x = x;
-          first_y = y;
-        }
-      }
-    }
-  if (holes)
-    fault("the frame has " + std::to_string(holes) + " cell(s) that are not STEEL_WALL, first at " +
-          std::to_string(first_x) + "," + std::to_string(first_y));
-  int s1 = 0, s2 = 0, exits = 0, diamonds = 0, chasers = 0, wave_bombs = 0, flagged = 0,
-      unknown = 0, play_codes = 0;
-  for (int i = 0; i < w * h; ++i) {
-    uint8_t b = CAVE[i], code = b & CODE_MASK;
-    if (b & (UPDATED | STATE)) ++flagged;
-    if (code > PLAYER2_RIGHT)
-      ++unknown;
-    else if (code > BALL && !is_player1(code) && !is_player2(code))
-      ++play_codes;
-    if (is_player1(code)) ++s1;
-    if (is_player2(code)) ++s2;
-    if (code == EXIT_DOOR) ++exits;
-    if (b == DIAMOND) ++diamonds;
-    if (b == CHASER) ++chasers;
-    if (b == WAVE_BOMB) ++wave_bombs;
-  }
-  if (s1 == 0) fault("no START1: the game would not start");
-  if (s1 > 1) fault(std::to_string(s1) + " starts for player 1; the first one in the file is used");
-  if (s2 == 0) fault("no START2: the two-player game would not start");
-  if (s2 > 1) fault(std::to_string(s2) + " starts for player 2; the first one in the file is used");
-  if (exits == 0) fault("no EXIT_DOOR: the one-player game would not start");
-  if (unknown)
-    fault(std::to_string(unknown) + " cell(s) with a code that is no element (1Fh..3Fh)");
-  if (play_codes)
-    fault(std::to_string(play_codes) +
+  if (f.frame_holes)
+    fault("the frame has " + std::to_string(f.frame_holes) +
+          " cell(s) that are not STEEL_WALL, first at " + std::to_string(f.first_hole_x) + "," +
+          std::to_string(f.first_hole_y));
+  if (f.starts1 == 0) fault("no START1: the game would not start");
+  if (f.starts1 > 1)
+    fault(std::to_string(f.starts1) + " starts for player 1; the first one in the file is used");
+  if (f.starts2 == 0) fault("no START2: the two-player game would not start");
+  if (f.starts2 > 1)
+    fault(std::to_string(f.starts2) + " starts for player 2; the first one in the file is used");
+  if (f.exits == 0) fault("no EXIT_DOOR: the one-player game would not start");
+  if (f.unknown_codes)
+    fault(std::to_string(f.unknown_codes) + " cell(s) with a code that is no element (1Fh..3Fh)");
+  if (f.play_codes)
+    fault(std::to_string(f.play_codes) +
           " cell(s) holding explosions or shots, which only play makes");
-  if (flagged)
-    fault(std::to_string(flagged) + " cell(s) with the falling/mode or updated bits set");
-  // Every diamond can count; chasers become diamonds when a wave reaches
-  // them, so they count where there is a wave bomb to set one off.
-  const int reachable = diamonds + (wave_bombs ? chasers : 0);
-  if (NRDIAM1 > reachable)
-    fault("asks for " + std::to_string(NRDIAM1) + " diamonds but the cave holds " +
-          std::to_string(diamonds) +
-          (wave_bombs && chasers ? " (and " + std::to_string(chasers) + " chasers a wave can turn)"
-                                 : ""));
+  if (f.flagged)
+    fault(std::to_string(f.flagged) + " cell(s) with the falling/mode or updated bits set");
+  const bool turnable = f.wave_bombs && f.chasers;
+  if (f.quota_too_high())
+    fault("asks for " + std::to_string(f.quota) + " diamonds but the cave holds " +
+          std::to_string(f.diamonds) +
+          (turnable ? " (and " + std::to_string(f.chasers) + " chasers a wave can turn)" : ""));
   if (!faults)
-    std::printf(
-        "%s: ok: %d x %d, quota %u of %d diamonds%s\n", name.c_str(), w, h, NRDIAM1, diamonds,
-        wave_bombs && chasers ? (" + " + std::to_string(chasers) + " chasers").c_str() : "");
+    std::printf("%s: ok: %d x %d, quota %d of %d diamonds%s\n", name.c_str(), int(CAVE_LX),
+                int(CAVE_LY), f.quota, f.diamonds,
+                turnable ? (" + " + std::to_string(f.chasers) + " chasers").c_str() : "");
   return faults;
 }
 

@@ -379,24 +379,27 @@ const char* const kReplayUsage =
 // A game directory of its own for one replay: the shipped pictures, sounds
 // and configuration, and the level, written from the source just read, as
 // levels/NAME.gvc. So the replay plays exactly this level.
-// The configuration's text with its "Speed" lines taken out and "Speed N"
-// added at the end (after a line end, so that the reader does not skip it):
-// the game then ticks at the speed the script was timed for.
+// The configuration's text with its "Speed" and "Custom_path" lines taken
+// out and "Speed N" and "Custom_path levels\" added at the end (after a line
+// end, so that the reader does not skip it): the game then ticks at the speed
+// the script was timed for, and finds the level where it was written.
 std::string with_speed(const std::string& cfg, int speed) {
+  auto is_keyword = [](const std::string& line, const std::string& word) {
+    const size_t n = word.size();
+    return line.compare(0, n, word) == 0 && (line.size() == n || line[n] == ' ' ||
+                                             line[n] == '\t' || line[n] == '\r' || line[n] == '\n');
+  };
   std::string out;
   size_t pos = 0;
   while (pos < cfg.size()) {
     size_t end = cfg.find('\n', pos);
     end = end == std::string::npos ? cfg.size() : end + 1;
     std::string line = cfg.substr(pos, end - pos);
-    const bool speed_line =
-        line.compare(0, 5, "Speed") == 0 && (line.size() == 5 || line[5] == ' ' ||
-                                             line[5] == '\t' || line[5] == '\r' || line[5] == '\n');
-    if (!speed_line) out += line;
+    if (!is_keyword(line, "Speed") && !is_keyword(line, "Custom_path")) out += line;
     pos = end;
   }
   if (!out.empty() && out.back() != '\n') out += "\r\n";
-  return out + "Speed " + std::to_string(speed) + "\r\n";
+  return out + "Speed " + std::to_string(speed) + "\r\nCustom_path levels\\\r\n";
 }
 
 bool make_game_dir(const std::string& data, const std::string& name, const LevelText& lt, int speed,

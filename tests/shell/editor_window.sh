@@ -1,0 +1,104 @@
+#!/bin/bash
+# The level editor's extras in a real window: the game runs under Xvfb with
+# the shipped data and xdotool moves the pointer and types into its window.
+# A Shift drag fills a rectangle, Ctrl+Z takes it back, Ctrl+Y brings it
+# again, p plays the cave and Escape returns, F1 shows the help; the level
+# is then saved with the SAVE button and its cells are checked.
+# Arguments: gravonite setup gvtool datadir. Exit 77 = skipped.
+set -u
+source "$(dirname "$0")/xvfb.bash"
+GRAVONITE=$1
+DATA=$4
+for tool in Xvfb xdotool od; do
+  command -v "$tool" >/dev/null || { echo "no $tool: skipped"; exit 77; }
+done
+[ -x "$GRAVONITE" ] || { echo "no gravonite program: skipped"; exit 77; }
+[ -f "$DATA/gfx/p_menu.vgi" ] || { echo "no shipped pictures: skipped"; exit 77; }
+
+WORK=$(mktemp -d /tmp/gv_editor_window_XXXXXX)
+XPID=
+GPID=
+cleanup() {
+  [ -n "$GPID" ] && kill "$GPID" 2>/dev/null
+  [ -n "$XPID" ] && kill "$XPID" 2>/dev/null
+  [ "${GV_KEEP_TEMP:-0}" = 1 ] && echo "kept $WORK" || rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+cp -r "$DATA"/. "$WORK/data"
+sed -i 's/^Menu_type .*/Menu_type old/' "$WORK/data/game.cfg"
+grep -q '^No_startup_waitkey' "$WORK/data/game.cfg" || echo No_startup_waitkey >>"$WORK/data/game.cfg"
+
+start_xvfb "$WORK" || { echo "Xvfb did not start"; cat "$WORK/xvfb.log"; exit 77; }
+unset SDL_VIDEODRIVER
+export SDL_AUDIODRIVER=dummy
+
+"$GRAVONITE" --data "$WORK/data" >"$WORK/game.log" 2>&1 &
+GPID=$!
+WID=$(window_of "$GPID")
+[ -n "$WID" ] || { echo "the game opened no window"; cat "$WORK/game.log"; exit 1; }
+timeout 10 xdotool windowfocus --sync "$WID" 2>/dev/null || true
+read -r W H < <(xdotool getwindowgeometry "$WID" | awk '/Geometry/ { split($2, g, "x"); print g[1], g[2] }')
+
+# Screen pixel (x, y) of the 320 x 200 picture, in the window's coordinates.
+move() {
+  xdotool mousemove --window "$WID" $(($1 * W / 320 + 1)) $(($2 * H / 200 + 1))
+  sleep 0.2
+}
+click() {
+  move "$1" "$2"
+  xdotool mousedown 1
+  sleep 0.2
+  xdotool mouseup 1
+  sleep 0.3
+}
+key() {
+  xdotool key --clearmodifiers "$1"
+  sleep "${2:-0.5}"
+}
+
+sleep 1.5
+key Down
+key Return 3  # the editor, after its fade
+click 262 2   # the rock
+move 62 62    # cell (2, 2) of the cave
+xdotool keydown Shift_L
+sleep 0.2
+xdotool mousedown 1
+sleep 0.3
+move 92 82
+move 122 102  # cell (5, 4)
+sleep 0.3
+xdotool mouseup 1
+sleep 0.3
+xdotool keyup Shift_L
+sleep 0.3
+key ctrl+z
+key ctrl+y
+key p 3         # a cave without a start: the beep and the message
+key space 1
+key F1 1
+key space 1
+click 250 115   # SAVE
+xdotool type --delay 150 rect
+sleep 0.3
+key Return 1
+key space 1
+key Escape 2
+
+LEVEL="$WORK/data/custom/rect.gvc"
+[ -f "$LEVEL" ] || { echo "no saved level"; cat "$WORK/game.log"; exit 1; }
+# 16 header bytes, then 64 x 40 cells: rows 2..4, columns 2..5 hold rock (1).
+rocks=$(od -An -v -tu1 -j16 "$LEVEL" | tr -s ' ' '\n' | grep -c '^1$')
+want=0
+fail=0
+for y in 2 3 4; do
+  for x in 2 3 4 5; do
+    v=$(od -An -tu1 -j$((16 + y * 64 + x)) -N1 "$LEVEL" | tr -d ' ')
+    [ "$v" = 1 ] || { echo "cell ($x, $y) is $v, not rock"; fail=1; }
+    want=$((want + 1))
+  done
+done
+[ "$rocks" = "$want" ] || { echo "$rocks rock cells, $want expected"; fail=1; }
+[ $fail = 0 ] && echo "the rectangle was filled, undone, redone and saved in the window"
+exit $fail
