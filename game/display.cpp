@@ -9,7 +9,7 @@
 #include "engine.h"
 #include "host.h"
 #include "main.h"
-#include "rules.h"
+#include "players.h"
 #include "zor_v13.h"
 
 namespace {
@@ -111,14 +111,6 @@ void SMOOTH_VIEW() {
 }
 
 }  // namespace
-
-const uint8_t* CELL_BLOCK(uint8_t cell) {
-  const uint8_t code = cell & CODE_MASK;
-  // Codes without a picture of their own (a level file may hold any byte)
-  // look like the indestructible wall they behave like.
-  if (code < 40 && SPR[code] != nullptr) return SPR[code];
-  return SPR[STEEL_WALL];
-}
 
 void SHOW_CAVE() {
   if (DISPLAY_TYPE == 2) {

@@ -3,12 +3,12 @@
 // stretched or shrunk to its cell by nearest-neighbour sampling in 12.20
 // fixed point, clipped to a rectangle. Integer arithmetic only.
 #include "add_fncs.h"
-#include "display.h"
 #include "dozoom.h"
 #include "engine.h"
 #include "host.h"
 #include "keyhand.h"
 #include "main.h"
+#include "view.h"
 #include "zor_bfnc.h"
 #include "zor_v13.h"
 

@@ -98,17 +98,6 @@ void invalid_standard() {
   wait_for_key();
 }
 
-// First cell in storage order whose element is one of codes[0..n-1], or -1.
-int32_t find_cell(const uint8_t* codes, int16_t n) {
-  if (CAVE_LX < 1 || CAVE_LY < 1) return -1;
-  int32_t cells = int32_t(CAVE_LX) * CAVE_LY;
-  if (cells > CAVE_SIZE) cells = CAVE_SIZE;
-  for (int32_t i = 0; i < cells; i++)
-    for (int16_t k = 0; k < n; k++)
-      if ((CAVE[i] & CODE_MASK) == codes[k]) return i;
-  return -1;
-}
-
 bool ask_again(const char* question) {
   enter_graphics();
   SETCOLOR13(14, 0);
@@ -213,8 +202,7 @@ bool CUSTOM_LEVEL() {
      "OK.Niveau charg\x82"
      "...");
 
-  static const uint8_t start_codes[4] = {START1, PLAYER1_FRONT, PLAYER1_LEFT, PLAYER1_RIGHT};
-  const int32_t start = find_cell(start_codes, 4);
+  const int32_t start = find_start_cell(1);
   if (start < 0) {
     at(12, 52,
        "Erreur:Pas de d\x82"
@@ -224,8 +212,7 @@ bool CUSTOM_LEVEL() {
   }
   START1X = int16_t(start % CAVE_LX);
   START1Y = int16_t(start / CAVE_LX);
-  static const uint8_t exit_code[1] = {EXIT_DOOR};
-  const int32_t exit = find_cell(exit_code, 1);
+  const int32_t exit = find_cell(EXIT_DOOR);
   if (exit < 0) {
     at(12, 52, "Erreur:Pas de fin dans le niveau!");
     wait_for_key();

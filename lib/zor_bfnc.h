@@ -93,6 +93,8 @@ int16_t CMPSTR(const char* a, const char* b);
 uint16_t LENSTR(const char* s);
 int16_t STRTOINT(const char* s);
 char* INTTOSTR(int16_t value, char* dest);
+// The same for an unsigned value (the game's counters: 40000 reads "40000").
+char* uint_to_str(uint16_t value, char* dest);
 void GETARGS(char* dest);
 
 // ---------------------------------------------------------------- 32-bit
