@@ -19,8 +19,6 @@ int32_t _VE_X1 = 0, _VE_Y1 = 0, _VE_X2 = 319, _VE_Y2 = 179;
 
 namespace {
 
-constexpr uint8_t SC_KP_PLUS = 0x4e, SC_KP_MINUS = 0x4a, SC_F5 = 0x3f;
-
 // 32-bit products that wrap instead of overflowing.
 inline int32_t MUL32(int32_t a, int32_t b) {
   return int32_t(uint32_t(a) * uint32_t(b));

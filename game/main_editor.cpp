@@ -32,9 +32,6 @@ namespace {
 bool cursor_shown = false;    // the cursor image is on the screen over MBACK
 int16_t saved_scrolling = 0;  // SCROLLING_TYPE of the game, given back on leaving
 
-constexpr uint16_t KEY_UP = 0x4800, KEY_DOWN = 0x5000, KEY_LEFT = 0x4b00, KEY_RIGHT = 0x4d00,
-                   KEY_F4 = 0x3e00;
-
 int32_t cave_cells() {
   return int32_t(CAVE_LX) * int32_t(CAVE_LY);
 }

@@ -21,10 +21,6 @@
 
 namespace {
 
-constexpr uint16_t KEY_F4 = 0x3e00;
-constexpr uint16_t KEY_TAB = 0x0f09;
-constexpr uint8_t CHAR_ESC = 0x1b;
-
 // Player n's start cell into *x, *y; false when the cave has none.
 bool find_start(int player, int16_t* x, int16_t* y) {
   const int32_t i = find_start_cell(player);

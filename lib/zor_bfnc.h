@@ -29,6 +29,18 @@ void TCURS();
 void TGOTOCURS();
 
 // ---------------------------------------------------------------- key queue
+// Key codes of the queue: scan code in the high byte, character in the low.
+constexpr uint16_t KEY_UP = 0x4800, KEY_DOWN = 0x5000, KEY_LEFT = 0x4b00, KEY_RIGHT = 0x4d00;
+constexpr uint16_t KEY_ESCAPE = 0x011b, KEY_TAB = 0x0f09, KEY_F4 = 0x3e00;
+constexpr uint8_t CHAR_ESC = 0x1b;  // the character byte of Escape
+// Make codes (set 1) as KEYBOARD reads them and KEYSTAT is indexed; the
+// arrows come with an E0h prefix byte (SC_EXTENDED) first.
+constexpr uint8_t SC_ESC = 0x01, SC_TAB = 0x0f, SC_ENTER = 0x1c, SC_F4 = 0x3e, SC_F5 = 0x3f;
+constexpr uint8_t SC_UP = 0x48, SC_DOWN = 0x50, SC_LEFT = 0x4b, SC_RIGHT = 0x4d;
+constexpr uint8_t SC_KP_PLUS = 0x4e, SC_KP_MINUS = 0x4a;
+constexpr uint8_t SC_EXTENDED = 0xe0;
+constexpr uint8_t SC_RELEASE = 0x80;  // or'ed into a make code: its break code
+
 uint16_t WAITKEY();
 uint16_t GETKEY();
 void CLEARKEY();
