@@ -1,8 +1,8 @@
 // gvtool simulate, script, replay: a level's solution, tried and proven.
 //
 //   gvtool simulate LEVEL [--moves M] [--speed N] [--out FILE.gvc] [--trace]
-//       plays the moves with the game's own rule engine and player moves, frame
-//       by frame in the order of the one-player game, and says how it ends
+//       plays the moves with the one-player game's own step (simulate.h), the
+//       arrow keys through the keyboard, and says how it ends
 //   gvtool script LEVEL [--moves M] [--name NAME] [--speed N] [--shot FILE]
 //       prints the headless script that plays the level in the real game
 //   gvtool replay LEVEL [--moves M] [--name NAME] [--game BIN] [--data DIR]
@@ -33,6 +33,8 @@
 #include "levels.h"
 #include "main.h"
 #include "rules.h"
+#include "simulate.h"
+#include "zor_bfnc.h"
 
 namespace gvtool {
 namespace {
@@ -70,93 +72,55 @@ std::vector<KeyEvent> key_events(const std::string& moves, const Timing& t) {
   return ev;
 }
 
-uint8_t binding(char m) {
-  switch (m) {
-    case 'U':
-      return UP1;
-    case 'D':
-      return DN1;
-    case 'L':
-      return LT1;
-    default:
-      return RT1;
-  }
+// The arrow key that makes a move, as the script presses it.
+uint16_t arrow(char m) {
+  const uint8_t code = m == 'U' ? SC_UP : m == 'D' ? SC_DOWN : m == 'L' ? SC_LEFT : SC_RIGHT;
+  return uint16_t(kSimExtended | code);
 }
 
 struct Outcome {
-  bool completed = false, dead = false;
+  bool playable = true, completed = false, dead = false;
   int frame = 0;
   size_t step = 0;
 };
 
-// The one-player game's frame without its picture and sound: the cannon lamp
-// (it restarts the cannon count), the tick, the move attempt, the countdown.
+// The one-player game's rules on the moves' keys (simulate.h); with trace, a
+// line for every frame in which player 1 moved or took a diamond.
 Outcome simulate(const std::string& moves, const Timing& t, bool trace) {
-  std::vector<KeyEvent> ev = key_events(moves, t);
-  for (auto& k : KEYSTAT) k = 0;
-  IS_FIRE = 1;
-  O_IS_FIRE = 1;
-  CANON = 0;
-  DIE1 = DIE2 = 0;
-  int16_t sx = 0, sy = 0;
-  bool found = false;
-  for (int i = 0; i < CAVE_LX * CAVE_LY && !found; ++i) {
-    uint8_t c = CAVE[i] & CODE_MASK;
-    if (c == START1 || (c >= PLAYER1_FRONT && c <= PLAYER1_RIGHT)) {
-      sx = int16_t(i % CAVE_LX);
-      sy = int16_t(i / CAVE_LX);
-      found = true;
-    }
-  }
-  J1X = sx;
-  J1Y = sy;
-  TIME_FLAG = 0;
-  DIAM1 = 0;
-  OPEN1 = NRDIAM1 == 0 ? 1 : 0;
-  RDIAM1 = NRDIAM1;
-  FACING1 = 0;
-  KEYREP1 = 0;
-  FIRING1 = 0;
-  SND = 60;
+  std::vector<SimKey> keys;
+  for (const KeyEvent& e : key_events(moves, t)) keys.push_back({e.frame, arrow(e.move), e.down});
   _SPEED_ = int16_t(t.speed);
-  Outcome o;
   const int last = t.target(moves.size()) + 40 * t.speed;
-  size_t next = 0;
-  for (int f = 0; f <= last; ++f) {
-    while (next < ev.size() && ev[next].frame <= f) {
-      KEYSTAT[binding(ev[next].move)] = ev[next].down ? 1 : 0;
-      ++next;
+  int16_t ox = 0, oy = 0;
+  uint16_t od = 0;
+  bool first = true;
+  const SimEnd end = simulate_game(keys, last, [&](int f, PLAY_STEP) {
+    if (first) {
+      ox = START1X;
+      oy = START1Y;
+      first = false;
     }
-    if (IS_FIRE != O_IS_FIRE) {
-      O_IS_FIRE = IS_FIRE;
-      CANON = uint16_t(CANON_FIRE - 1);
-    }
-    TIME_FLAG = int16_t(TIME_FLAG + 1);
-    if (TIME_FLAG == _SPEED_) {
-      TIME_FLAG = 0;
-      APPLY_RULES();
-      if (FIRING1 > 0) --FIRING1;
-    }
-    if (DIE1 == 0) {
-      int16_t ox = J1X, oy = J1Y;
-      int16_t m = MOVE_PLAYER1();
-      if (trace && m != MOVE_NONE)
-        std::printf("frame %5d  step %4d  %d,%d -> %d,%d  diamonds %u/%u\n", f, (f - 2) / t.speed,
-                    ox, oy, J1X, J1Y, DIAM1, RDIAM1);
-      if (m == MOVE_EXIT) {
-        o.completed = true;
-        o.frame = f;
-        o.step = size_t((f - 2 + t.speed / 2) / t.speed);
-        return o;
-      }
-    } else if (!o.dead) {
-      o.dead = true;
-      o.frame = f;
-      o.step = size_t((f - 2 + t.speed / 2) / t.speed);
-    }
-    if (KEYREP1 > 0) --KEYREP1;
+    if (trace && (J1X != ox || J1Y != oy || DIAM1 != od))
+      std::printf("frame %5d  step %4d  %d,%d -> %d,%d  diamonds %u/%u\n", f, (f - 2) / t.speed, ox,
+                  oy, J1X, J1Y, DIAM1, RDIAM1);
+    ox = J1X;
+    oy = J1Y;
+    od = DIAM1;
+  });
+  Outcome o;
+  o.playable = end.playable;
+  auto step_of = [&](int f) { return size_t(f < 2 ? 0 : (f - 2 + t.speed / 2) / t.speed); };
+  if (end.end == STEP_EXIT1) {
+    o.completed = true;
+    o.frame = end.frame;
+    o.step = step_of(end.frame);
+  } else if (end.death_frame >= 0) {
+    o.dead = true;
+    o.frame = end.death_frame;
+    o.step = step_of(end.death_frame);
+  } else {
+    o.frame = last;
   }
-  if (!o.dead) o.frame = last;
   return o;
 }
 
@@ -257,6 +221,11 @@ int run_simulate(int argc, char** argv) {
   Outcome o = simulate(moves, t, a.trace);
   if (!a.out.empty() && !save_level_file(a.out, lt.marker, pause, &err))
     return fail("simulate", err);
+  if (!o.playable) {
+    std::printf("%s: not playable: the level needs a start of player 1 and an exit\n",
+                a.level.c_str());
+    return 1;
+  }
   if (o.completed) {
     std::printf("%s: completed in frame %d (step %zu of %zu), %u of %u diamonds\n", a.level.c_str(),
                 o.frame, o.step + 1, moves.size(), DIAM1, RDIAM1);
