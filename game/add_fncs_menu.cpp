@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "add_fncs.h"
-#include "main.h"
+#include "settings.h"
 #include "sbsound.h"
 #include "zor_bfnc.h"
 #include "zor_mous.h"

@@ -10,7 +10,7 @@
 #include "add_fncs.h"
 #include "engine.h"
 #include "host.h"
-#include "main.h"
+#include "settings.h"
 #include "zor_bfnc.h"
 #include "zor_v13.h"
 #include "zor_vgaf.h"

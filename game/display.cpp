@@ -8,7 +8,7 @@
 #include "dozoom.h"
 #include "engine.h"
 #include "host.h"
-#include "main.h"
+#include "settings.h"
 #include "players.h"
 #include "zor_v13.h"
 

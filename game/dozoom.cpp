@@ -7,7 +7,7 @@
 #include "engine.h"
 #include "host.h"
 #include "keyhand.h"
-#include "main.h"
+#include "settings.h"
 #include "view.h"
 #include "zor_bfnc.h"
 #include "zor_v13.h"

@@ -5,7 +5,7 @@
 //
 // Owns: INFO and A_STR (the exit dialogue's volume label line), ACT_LEVEL,
 // ENDX, ENDY and LEVEL_PAUSE (the level sequence). The shell state they change
-// (MM, BYEMESS, SOUND, SUPER_POWERS, PLAYERS, _SPEED_) is in main.h.
+// (MM, BYEMESS, SOUND, SUPER_POWERS, PLAYERS, _SPEED_) is in settings.h.
 #pragma once
 
 #include <cstdint>

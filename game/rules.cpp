@@ -12,7 +12,7 @@
 #include "engine.h"
 #include "keyhand.h"
 #include "levels.h"
-#include "main.h"
+#include "settings.h"
 #include "rules.h"
 #include "sbsound.h"
 #include "zor_bfnc.h"

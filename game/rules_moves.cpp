@@ -3,7 +3,7 @@
 // engine moves; they are moved here, in the grid, between ticks.
 #include "engine.h"
 #include "keyhand.h"
-#include "main.h"
+#include "settings.h"
 #include "rules.h"
 
 namespace {

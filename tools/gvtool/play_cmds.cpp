@@ -31,7 +31,7 @@
 #include "keyhand.h"
 #include "levelmap.h"
 #include "levels.h"
-#include "main.h"
+#include "settings.h"
 #include "rules.h"
 #include "simulate.h"
 #include "zor_bfnc.h"
