@@ -57,12 +57,9 @@ int32_t find_cell(uint8_t code) {
 }
 
 int32_t find_start_cell(int player) {
-  const uint8_t marker = player == 2 ? START2 : START1;
   const int32_t n = cave_cells();
-  for (int32_t i = 0; i < n; ++i) {
-    const uint8_t e = CAVE[i] & CODE_MASK;
-    if (e == marker || (player == 2 ? is_player2(e) : is_player1(e))) return i;
-  }
+  for (int32_t i = 0; i < n; ++i)
+    if (is_start_code(player, CAVE[i] & CODE_MASK)) return i;
   return -1;
 }
 const uint16_t CANON_FIRE = 8;

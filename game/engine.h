@@ -61,12 +61,17 @@ constexpr bool is_player2(uint8_t v) {
   return v >= PLAYER2_FRONT && v <= PLAYER2_RIGHT;
 }
 
+// A start of player 1 (2): its start marker or one of its codes.
+constexpr bool is_start_code(int player, uint8_t code) {
+  return player == 2 ? code == START2 || is_player2(code) : code == START1 || is_player1(code);
+}
+
 // The first cell of the cave (CAVE_LX * CAVE_LY cells, never more than the
 // grid holds), in storage order, whose element code is `code`: its offset, or
 // -1 when there is none.
 int32_t find_cell(uint8_t code);
-// Player 1's (player 2's) start: the first cell whose element code is its
-// start marker or one of its codes; its offset, or -1.
+// Player 1's (player 2's) start: the first cell whose element code is a
+// start of that player (is_start_code); its offset, or -1.
 int32_t find_start_cell(int player);
 
 extern uint16_t SND;  // sound accumulator (wraps modulo 65536)

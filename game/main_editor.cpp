@@ -12,6 +12,7 @@
 #include "engine.h"
 #include "levels.h"
 #include "main.h"
+#include "main_screens.h"
 #include "zor_bfnc.h"
 #include "zor_mous.h"
 #include "zor_v13.h"
@@ -51,11 +52,6 @@ void erase_cursor() {
   cursor_shown = false;
 }
 
-void write_at(int16_t x, int16_t y, const char* text) {
-  GOXY13(x, y);
-  AFFT13(text);
-}
-
 void status_line(int16_t y, const char* label, int16_t value) {
   char number[8];
   write_at(244, y, "         ");
@@ -67,15 +63,9 @@ void status_line(int16_t y, const char* label, int16_t value) {
 // negative number the same 16 bits would make as a signed value.
 void count_line(int16_t y, const char* label, uint16_t value) {
   char number[8];
-  int16_t n = 7;
-  number[n] = 0;
-  do {
-    number[--n] = char('0' + value % 10);
-    value = uint16_t(value / 10);
-  } while (value != 0);
   write_at(244, y, "         ");
   write_at(244, y, label);
-  AFFT13(number + n);
+  AFFT13(uint_to_str(value, number));
 }
 
 void full_redraw() {
@@ -139,11 +129,6 @@ void open_dialogue() {
   beep_if_sound();
   erase_cursor();
   dialogue_box();
-}
-
-void wait_for_key() {
-  CLEARKEY();
-  WAITKEY();
 }
 
 void params_dialogue() {

@@ -18,18 +18,8 @@ char A_STR[64];
 
 namespace {
 
-void enter_graphics() {
-  SETV13();
-  SETFONTPTR13(FUTURA_FNT);
-}
-
 uint8_t title_ink() {
   return uint8_t(FINDNEAREST(0, 255, PAL2, 40, 40, 40));
-}
-
-void centred_at(int16_t y, const char* s) {
-  GOXY13(0, y);
-  CAFFT13(s);
 }
 
 // The introduction text: three paragraphs of four, two and four lines, then

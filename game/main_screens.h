@@ -12,6 +12,15 @@
 
 #include "zor_bfnc.h"
 
+// ---- helpers of every screen (main_screens.cpp)
+// Graphics mode afresh (a black screen) with the game font.
+void enter_graphics();
+// The text centred on row y, and written from (x, y), in the current colours.
+void centred_at(int16_t y, const char* s);
+void write_at(int16_t x, int16_t y, const char* s);
+// Empties the key queue, then waits for a key.
+void wait_for_key();
+
 // ---- main menu (main_menu.cpp)
 extern ff_info INFO;
 extern char A_STR[64];

@@ -54,13 +54,6 @@ const Command kGvc2map{"gvc2map", "IN.gvc OUT.txt", "turn a level file into a te
 
 // ---------------------------------------------------------------- check
 
-bool is_player1(uint8_t code) {
-  return code == START1 || (code >= PLAYER1_FRONT && code <= PLAYER1_RIGHT);
-}
-bool is_player2(uint8_t code) {
-  return code == START2 || (code >= PLAYER2_FRONT && code <= PLAYER2_RIGHT);
-}
-
 // Checks the level in the globals; prints its faults, returns their number.
 int check_cave(const std::string& name) {
   int faults = 0;
@@ -93,8 +86,8 @@ int check_cave(const std::string& name) {
       ++unknown;
     else if (code > BALL && !is_player1(code) && !is_player2(code))
       ++play_codes;
-    if (is_player1(code)) ++s1;
-    if (is_player2(code)) ++s2;
+    if (is_start_code(1, code)) ++s1;
+    if (is_start_code(2, code)) ++s2;
     if (code == EXIT_DOOR) ++exits;
     if (b == DIAMOND) ++diamonds;
     if (b == CHASER) ++chasers;
