@@ -18,6 +18,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -45,12 +46,21 @@ int fail(const char* cmd, const std::string& msg) {
 }
 
 // The frame (counted from the first frame of the game, 0) in which step i's
-// key goes down, and the one in which it comes up again. The first tick is in
-// frame speed-1; steps are centred between ticks.
+// move is made. The engine ticks in frames speed-1, 2*speed-1, ..., before the
+// moves of its frame; step i's move comes after i ticks and before the next:
+// one frame after a tick from speed 3 on, in the frame after the tick at
+// speed 2. At speed 1 every frame ticks first, so a move always follows one
+// tick more than at the other speeds.
 struct Timing {
   int speed = 6;
-  int press(size_t i) const { return 1 + int(i) * speed; }
-  int target(size_t i) const { return 2 + int(i) * speed; }
+  int offset() const { return speed >= 3 ? 1 : 0; }
+  int press(size_t i) const { return offset() + int(i) * speed; }
+  // The frame after the last step's move.
+  int target(size_t i) const { return press(i) + 1; }
+  // The step whose move falls in frame f (rounded to the nearest).
+  size_t step_of(int f) const {
+    return f < offset() ? 0 : size_t((f - offset() + speed / 2) / speed);
+  }
 };
 
 struct KeyEvent {
@@ -59,15 +69,17 @@ struct KeyEvent {
   bool down;
 };
 
-// Key events for the moves: a key goes down a frame before its step and up
-// a frame after, or stays down through a run of the same move.
+// Key events for the moves: a key goes down in the frame of its step's move
+// and up in the frame after, or stays down through a run of the same move
+// (the key-repeat countdown then makes one move a step). The events are in
+// frame order; a release comes before a press of the same frame.
 std::vector<KeyEvent> key_events(const std::string& moves, const Timing& t) {
   std::vector<KeyEvent> ev;
   for (size_t i = 0; i < moves.size(); ++i) {
     char m = moves[i];
     if (m == '.') continue;
     if (i == 0 || moves[i - 1] != m) ev.push_back({t.press(i), m, true});
-    if (i + 1 == moves.size() || moves[i + 1] != m) ev.push_back({t.target(i) + 1, m, false});
+    if (i + 1 == moves.size() || moves[i + 1] != m) ev.push_back({t.press(i) + 1, m, false});
   }
   return ev;
 }
@@ -101,15 +113,15 @@ Outcome simulate(const std::string& moves, const Timing& t, bool trace) {
       first = false;
     }
     if (trace && (J1X != ox || J1Y != oy || DIAM1 != od))
-      std::printf("frame %5d  step %4d  %d,%d -> %d,%d  diamonds %u/%u\n", f, (f - 2) / t.speed, ox,
-                  oy, J1X, J1Y, DIAM1, RDIAM1);
+      std::printf("frame %5d  step %4zu  %d,%d -> %d,%d  diamonds %u/%u\n", f, t.step_of(f), ox, oy,
+                  J1X, J1Y, DIAM1, RDIAM1);
     ox = J1X;
     oy = J1Y;
     od = DIAM1;
   });
   Outcome o;
   o.playable = end.playable;
-  auto step_of = [&](int f) { return size_t(f < 2 ? 0 : (f - 2 + t.speed / 2) / t.speed); };
+  auto step_of = [&](int f) { return t.step_of(f); };
   if (end.end == STEP_EXIT1) {
     o.completed = true;
     o.frame = end.frame;
@@ -261,6 +273,31 @@ std::string level_name(const Args& a) {
   return digits.empty() ? base.substr(0, base.find('.')) : digits;
 }
 
+// The custom level prompt takes 36 characters; the name is typed by the
+// script and is the level file's name in the game directory.
+constexpr size_t kPromptLength = 36;
+
+bool name_fits(const std::string& name, std::string* err) {
+  if (name.empty()) {
+    *err = "the level needs a name (--name NAME)";
+    return false;
+  }
+  if (name.size() > kPromptLength) {
+    *err = "the name \"" + name + "\" has " + std::to_string(name.size()) +
+           " characters; the game's prompt takes " + std::to_string(kPromptLength) +
+           " (--name NAME)";
+    return false;
+  }
+  for (unsigned char c : name)
+    if (c < 0x21 || c > 0x7e || c == '"' || c == '\\' || c == '/') {
+      *err = "the name \"" + name +
+             "\" holds a character a level file name cannot have here (use letters, digits and "
+             "signs like - _ . without blanks, slashes or quotes)";
+      return false;
+    }
+  return true;
+}
+
 // Frames of the script before the game: the title's fade, two steps down to
 // "Jouer", the play submenu's "Autre niveau", the name, then a key at kStart
 // on "Pressez une touche SVP...". The game's first frame is kStart + 1.
@@ -268,15 +305,14 @@ constexpr int kStart = 400;
 
 std::string make_script(const std::string& name, const std::string& moves, const Timing& t,
                         const std::string& shot, int* quit_frame, long shot_frame = -1) {
-  std::string s;
-  char line[160];
-  auto add = [&](int frame, const std::string& what) {
-    std::snprintf(line, sizeof line, "@%d %s\n", frame, what.c_str());
-    s += line;
+  // The lines are gathered with their frames and written in time order (a
+  // screenshot may fall among the moves); lines of one frame keep their order.
+  struct Line {
+    int frame;
+    std::string what;
   };
-  s += "# Plays the level \"" + name + "\" through the play submenu's \"Autre niveau\".\n";
-  s += "# Made by gvtool script; the game's first frame is frame " + std::to_string(kStart + 1) +
-       ".\n";
+  std::vector<Line> lines;
+  auto add = [&](int frame, const std::string& what) { lines.push_back({frame, what}); };
   add(100, "press down");
   add(101, "release down");
   add(110, "press down");
@@ -317,6 +353,13 @@ std::string make_script(const std::string& name, const std::string& moves, const
   add(end + 411, "release enter");
   *quit_frame = end + 1000;
   add(*quit_frame, "quit");
+  std::stable_sort(lines.begin(), lines.end(),
+                   [](const Line& a, const Line& b) { return a.frame < b.frame; });
+  std::string s =
+      "# Plays the level \"" + name + "\" through the play submenu's \"Autre niveau\".\n";
+  s += "# Made by gvtool script; the game's first frame is frame " + std::to_string(kStart + 1) +
+       ".\n";
+  for (const Line& l : lines) s += "@" + std::to_string(l.frame) + " " + l.what + "\n";
   return s;
 }
 
@@ -332,8 +375,10 @@ int run_script(int argc, char** argv) {
   if (!prepare(a, &lt, &moves, &err)) return fail("script", err);
   Timing t;
   t.speed = int(a.speed);
+  const std::string name = level_name(a);
+  if (!name_fits(name, &err)) return fail("script", err);
   int quit;
-  std::fputs(make_script(level_name(a), moves, t, a.shot, &quit, a.shot_frame).c_str(), stdout);
+  std::fputs(make_script(name, moves, t, a.shot, &quit, a.shot_frame).c_str(), stdout);
   return 0;
 }
 
@@ -410,9 +455,10 @@ void remove_game_dir(const std::string& dir) {
   rmdir(dir.c_str());
 }
 
-// The completion message ("<<<Niveau ... terminé!>>>", ink 15 on paper 1
-// across row 90) on a screenshot: many pixels of palette entry 1 in the
-// message's eight rows.
+// The completion message ("<<<Niveau ... terminé!>>>", ink 15 on paper 1)
+// on a screenshot: many pixels of palette entry 1 in one line of text. It is
+// centred across row 90; with a level name too long for one line the text
+// writer goes on where its cursor wraps to, so every eight-row band counts.
 bool shows_completion(const std::string& png_path, const palette256 pal) {
   png_image img;
   std::memset(&img, 0, sizeof img);
@@ -423,13 +469,18 @@ bool shows_completion(const std::string& png_path, const palette256 pal) {
   if (!png_image_finish_read(&img, nullptr, px.data(), 0, nullptr)) return false;
   if (img.width != 320 || img.height != 200) return false;
   auto near = [](int a, int b6) { return std::abs(a - (b6 * 255 + 31) / 63) <= 4; };
-  int paper = 0;
-  for (int y = 90; y < 98; ++y)
+  std::vector<int> paper_in_row(200);
+  for (int y = 0; y < 200; ++y)
     for (int x = 0; x < 320; ++x) {
       const uint8_t* p = &px[(size_t(y) * 320 + x) * 3];
-      if (near(p[0], pal[1].r) && near(p[1], pal[1].g) && near(p[2], pal[1].b)) ++paper;
+      if (near(p[0], pal[1].r) && near(p[1], pal[1].g) && near(p[2], pal[1].b)) ++paper_in_row[y];
     }
-  return paper >= 400;
+  for (int y = 0; y + 8 <= 200; ++y) {
+    int band = 0;
+    for (int r = y; r < y + 8; ++r) band += paper_in_row[r];
+    if (band >= 400) return true;
+  }
+  return false;
 }
 
 int run_replay(int argc, char** argv) {
@@ -452,6 +503,7 @@ int run_replay(int argc, char** argv) {
   if (LOAD_BLOCK13((data + "/gfx/p_star.vgi").c_str(), 20, 20, star, pal) != 0)
     return fail("replay", data + "/gfx/p_star.vgi: cannot load the game palette (--data DIR)");
   std::string name = level_name(a), dir;
+  if (!name_fits(name, &err)) return fail("replay", err);
   if (!make_game_dir(data, name, lt, t.speed, &dir, &err)) return fail("replay", err);
   std::string shot = a.shot.empty() ? dir + "/shot.png" : a.shot;
   int quit;
