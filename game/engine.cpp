@@ -118,13 +118,6 @@ struct ActiveTable {
 };
 constexpr ActiveTable kActive;
 
-inline bool is_player1(uint8_t v) {
-  return v >= PLAYER1_FRONT && v <= PLAYER1_RIGHT;
-}
-inline bool is_player2(uint8_t v) {
-  return v >= PLAYER2_FRONT && v <= PLAYER2_RIGHT;
-}
-
 // Number of cells in use, or 0 when the dimensions make no grid that fits.
 inline uint16_t cells_in_use() {
   if (CAVE_LX < 1 || CAVE_LY < 1) return 0;
@@ -146,7 +139,7 @@ void blast_cell(uint16_t p, bool ahead) {
     CAVE[p] = WAVE | f;
     SND += 100;
   } else if (is_player1(no_state) || is_player2(no_state)) {
-    if (no_state <= 0x1b)
+    if (is_player1(no_state))
       DIE1 = 1;
     else
       DIE2 = 1;
