@@ -86,7 +86,7 @@ void status_diamonds() {
 // count, the pitch decays, the tick every _SPEED_ frames (with _SPEED_ 0 or
 // negative the counter meets it only after its 16-bit value wraps), and one
 // command key from the queue.
-PLAY_STEP step_begin() {
+step_outcome step_begin() {
   if (IS_FIRE != O_IS_FIRE) {
     O_IS_FIRE = IS_FIRE;
     CANON = uint16_t(CANON_FIRE - 1);
@@ -139,20 +139,20 @@ int16_t completion(const char* tail) {
 }
 
 // " terminé!>>>", " terminé J.1!>>>", " terminé J.2!>>>"
-const char* const DONE_ONE =
+const char* const done_one =
     " termin\x82"
     "!>>>";
-const char* const DONE_J1 =
+const char* const done_j1 =
     " termin\x82"
     " J.1!>>>";
-const char* const DONE_J2 =
+const char* const done_j2 =
     " termin\x82"
     " J.2!>>>";
 
 // What a step's outcome shows, after the step: the sound switched off by F4,
 // the fade of Escape, the completion (over the cave as the exit move left
 // it). Returns the frame's result: -1 while the game goes on.
-int16_t show_outcome(PLAY_STEP step, void (*show)(), const char* done1, const char* done2) {
+int16_t show_outcome(step_outcome step, void (*show)(), const char* done1, const char* done2) {
   if (KEY == KEY_F4) HPNOSOUND();
   switch (step) {
     case STEP_ESCAPE:
@@ -176,7 +176,7 @@ int16_t show_outcome(PLAY_STEP step, void (*show)(), const char* done1, const ch
 
 }  // namespace
 
-bool ONE_PLAYER_START() {
+bool one_player_start() {
   IS_FIRE = 1;
   if (!find_start(1, &START1X, &START1Y)) return false;
   if (find_cell(EXIT_DOOR) < 0) return false;
@@ -198,13 +198,13 @@ bool ONE_PLAYER_START() {
 }
 
 bool ONE_PLAYER_BEGIN() {
-  if (!ONE_PLAYER_START()) return false;
+  if (!one_player_start()) return false;
   start_screen();
   return true;
 }
 
-PLAY_STEP ONE_PLAYER_STEP() {
-  const PLAY_STEP begun = step_begin();
+step_outcome one_player_step() {
+  const step_outcome begun = step_begin();
   if (begun != STEP_GO_ON) return begun;
   if (SUPER_POWERS != 0 && CKEY == 'i') DIE1 = DIE2 = 0;
   if (DIE1 == 0) {
@@ -228,7 +228,7 @@ int16_t ONE_PLAYER_FRAME() {
     GOXY13(160, 189);
     AFFT13("!GAME OVER!");
   }
-  return show_outcome(ONE_PLAYER_STEP(), SHOW_CAVE, DONE_ONE, DONE_ONE);
+  return show_outcome(one_player_step(), SHOW_CAVE, done_one, done_one);
 }
 
 int16_t ONE_PLAYER() {
@@ -239,7 +239,7 @@ int16_t ONE_PLAYER() {
   }
 }
 
-bool TWO_PLAYERS_START() {
+bool two_players_start() {
   IS_FIRE = 1;
   if (!find_start(1, &START1X, &START1Y)) return false;
   if (!find_start(2, &START2X, &START2Y)) return false;
@@ -261,13 +261,13 @@ bool TWO_PLAYERS_START() {
 }
 
 bool TWO_PLAYERS_BEGIN() {
-  if (!TWO_PLAYERS_START()) return false;
+  if (!two_players_start()) return false;
   start_screen();
   return true;
 }
 
-PLAY_STEP TWO_PLAYERS_STEP() {
-  const PLAY_STEP begun = step_begin();
+step_outcome two_players_step() {
+  const step_outcome begun = step_begin();
   if (begun != STEP_GO_ON) return begun;
   if (SUPER_POWERS != 0 && DIE1 == 1 && CKEY == 'i') DIE1 = 0;
   bool player2 = true;
@@ -299,7 +299,7 @@ int16_t TWO_PLAYERS_FRAME() {
     GOXY13(248, 189);
     AFFT13("P.2 Dead!");
   }
-  return show_outcome(TWO_PLAYERS_STEP(), SHOW_CAVE2, DONE_J1, DONE_J2);
+  return show_outcome(two_players_step(), SHOW_CAVE2, done_j1, done_j2);
 }
 
 int16_t TWO_PLAYERS() {

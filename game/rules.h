@@ -46,7 +46,7 @@ int16_t TWO_PLAYERS_FRAME();
 // changes the state only: the cannon count restarts when the lamp changed,
 // the sound's pitch decays, the engine ticks every _SPEED_ frames, one
 // command key is read from the key queue, and the players move.
-enum PLAY_STEP : int16_t {
+enum step_outcome : int16_t {
   STEP_GO_ON = 0,
   STEP_ESCAPE,   // Escape ends the game
   STEP_WIN_KEY,  // special mode w: the level counts as completed
@@ -55,7 +55,7 @@ enum PLAY_STEP : int16_t {
 };
 // The start of a game without its first screen: false when the cave cannot
 // be played (no start or, for one player, no exit).
-bool ONE_PLAYER_START();
-bool TWO_PLAYERS_START();
-PLAY_STEP ONE_PLAYER_STEP();
-PLAY_STEP TWO_PLAYERS_STEP();
+bool one_player_start();
+bool two_players_start();
+step_outcome one_player_step();
+step_outcome two_players_step();

@@ -1,7 +1,8 @@
-// The game's modules stand on each other in layers: no module includes a
-// module that, directly or through others, includes it back. A module is a
-// header of game/ with the sources named after it (rules.h, rules.cpp,
-// rules_moves.cpp, ...).
+// The tree's structure: the game's modules stand on each other in layers (no
+// module includes a module that, directly or through others, includes it
+// back; a module is a header of game/ with the sources named after it:
+// rules.h, rules.cpp, rules_moves.cpp, ...), and the only names C++ reserves
+// are the design's own (the list in docs/ARCHITECTURE.md, "Names").
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -82,6 +83,33 @@ TEST(IncludeGraph, NoModuleIncludesOneThatIncludesItBack) {
       for (const std::string& m : back) text += " -> " + m;
       EXPECT_TRUE(back.empty()) << from << text;
     }
+}
+
+// Identifiers with a leading underscore and a capital, or with two
+// underscores, in the sources of game/, lib/ and tools/gvtool/.
+TEST(Names, TheReservedOnesAreTheDesignsOwn) {
+  const std::set<std::string> allowed = {"_SPEED_", "_ARGS", "_ABS", "_DIV", "_IDIV", "_IMOD",
+                                         "_MUL", "_VE_X1", "_VE_Y1", "_VE_X2", "_VE_Y2", "SB__INIT",
+                                         // the compiler's own
+                                         "__m128i", "__builtin_clz", "__SSE2__"};
+  const std::regex reserved("\\b(_[A-Z][A-Za-z0-9_]*|[A-Za-z0-9]*__[A-Za-z0-9_]*)\\b");
+  std::set<std::string> found;
+  size_t files = 0;
+  for (const char* sub : {"game", "lib", "tools/gvtool"}) {
+    for (const auto& e : fs::directory_iterator(fs::path(GV_SOURCE_DIR) / sub)) {
+      const std::string ext = e.path().extension().string();
+      if (ext != ".h" && ext != ".cpp") continue;
+      ++files;
+      std::ifstream in(e.path());
+      std::stringstream text;
+      text << in.rdbuf();
+      const std::string s = text.str();
+      for (std::sregex_iterator it(s.begin(), s.end(), reserved), end; it != end; ++it)
+        if (!allowed.count((*it)[1])) found.insert((*it)[1].str() + " in " + e.path().string());
+    }
+  }
+  EXPECT_GT(files, 40u);
+  for (const std::string& f : found) ADD_FAILURE() << "a reserved name: " << f;
 }
 
 }  // namespace

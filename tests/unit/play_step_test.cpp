@@ -53,7 +53,7 @@ constexpr uint16_t kUp = kSimExtended | SC_UP, kDown = kSimExtended | SC_DOWN,
 struct Game {
   const char* what;
   std::vector<SimKey> keys;
-  PLAY_STEP end;  // how the game ends
+  step_outcome end;  // how the game ends
 };
 
 // A key held from frame `from` for `frames` frames.
@@ -203,7 +203,7 @@ TEST(PlayStep, SimulationAndTheRealFrameAgreeEveryFrameOverGamesInARow) {
   for (const Game& g : games()) {
     load_game();
     const gvtool::SimEnd end = gvtool::simulate_game(
-        g.keys, kFrames - 1, [&](int f, PLAY_STEP) { sim.push_back(snapshot(n, f)); });
+        g.keys, kFrames - 1, [&](int f, step_outcome) { sim.push_back(snapshot(n, f)); });
     EXPECT_TRUE(end.playable);
     EXPECT_EQ(end.end, g.end) << g.what;
     if (n == 2) {

@@ -106,7 +106,7 @@ Outcome simulate(const std::string& moves, const Timing& t, bool trace) {
   int16_t ox = 0, oy = 0;
   uint16_t od = 0;
   bool first = true;
-  const SimEnd end = simulate_game(keys, last, [&](int f, PLAY_STEP) {
+  const SimEnd end = simulate_game(keys, last, [&](int f, step_outcome) {
     if (first) {
       ox = START1X;
       oy = START1Y;

@@ -15,17 +15,17 @@ void feed_key(uint16_t key, bool down) {
 }
 
 SimEnd simulate_game(const std::vector<SimKey>& keys, int last_frame,
-                     const std::function<void(int, PLAY_STEP)>& each_frame) {
+                     const std::function<void(int, step_outcome)>& each_frame) {
   SimEnd r;
   SETKEYHAND();
-  r.playable = ONE_PLAYER_START();
+  r.playable = one_player_start();
   size_t next = 0;
   for (int f = 0; r.playable && f <= last_frame; ++f) {
     while (next < keys.size() && keys[next].frame <= f) {
       feed_key(keys[next].key, keys[next].down);
       ++next;
     }
-    const PLAY_STEP step = ONE_PLAYER_STEP();
+    const step_outcome step = one_player_step();
     r.frame = f;
     if (DIE1 != 0 && r.death_frame < 0) r.death_frame = f;
     if (each_frame) each_frame(f, step);

@@ -1,8 +1,8 @@
 // simulate.h - a one-player game without its picture and sound, for gvtool
 // simulate and the tests that hold it against the real game.
 //
-// The game's own start and step run frame by frame (ONE_PLAYER_START,
-// ONE_PLAYER_STEP); the keys go through the keyboard path with
+// The game's own start and step run frame by frame (one_player_start,
+// one_player_step); the keys go through the keyboard path with
 // KEYBOARD_HANDLER installed, as the game under a script gets them at the
 // start of their frame. State the game keeps between games (the cannon
 // count, the countdowns, the cannon lamp) is kept here too.
@@ -28,10 +28,10 @@ struct SimKey {
 };
 
 struct SimEnd {
-  bool playable = false;       // the cave has a start and an exit
-  PLAY_STEP end = STEP_GO_ON;  // the outcome that ended the game
-  int frame = 0;               // its frame, or the last frame run
-  int death_frame = -1;        // the frame in which player 1 died
+  bool playable = false;          // the cave has a start and an exit
+  step_outcome end = STEP_GO_ON;  // the outcome that ended the game
+  int frame = 0;                  // its frame, or the last frame run
+  int death_frame = -1;           // the frame in which player 1 died
 };
 
 // Sends one key event through the keyboard (E0h first for a grey key).
@@ -40,6 +40,6 @@ void feed_key(uint16_t key, bool down);
 // Plays the cave in CAVE from frame 0 to last_frame at most, the keys in
 // frame order; each_frame (when given) sees every frame after its step.
 SimEnd simulate_game(const std::vector<SimKey>& keys, int last_frame,
-                     const std::function<void(int frame, PLAY_STEP step)>& each_frame = {});
+                     const std::function<void(int frame, step_outcome step)>& each_frame = {});
 
 }  // namespace gvtool
