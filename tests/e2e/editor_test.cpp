@@ -164,7 +164,8 @@ TEST(Editor, PaintSaveNewLoadGivesTheSameFile) {
 
   EXPECT_EQ(gvtest::read_file(r.dir + "/levels/again.gvc"),
             gvtest::read_file(r.dir + "/levels/first.gvc"));
-  EXPECT_TRUE(gvtest::matches_reference(r.dir + "/editor.png", "e2e/ref/editor_painted.png"));
+  EXPECT_TRUE(
+      gvtest::matches_reference(r.dir + "/editor.png", "references/editor/editor_painted.png"));
 }
 
 TEST(Editor, ATickMakesTheRockFallAndOnlyPlainDiamondsCount) {
@@ -198,8 +199,10 @@ TEST(Editor, ATickMakesTheRockFallAndOnlyPlainDiamondsCount) {
   ASSERT_TRUE(found.ok);
   EXPECT_EQ(found.sx, 5 - 5);
   EXPECT_EQ(found.sy, 4 - 4);
-  EXPECT_TRUE(gvtest::matches_reference(r.dir + "/before.png", "e2e/ref/editor_tick_before.png"));
-  EXPECT_TRUE(gvtest::matches_reference(r.dir + "/after.png", "e2e/ref/editor_tick_after.png"));
+  EXPECT_TRUE(
+      gvtest::matches_reference(r.dir + "/before.png", "references/editor/editor_tick_before.png"));
+  EXPECT_TRUE(
+      gvtest::matches_reference(r.dir + "/after.png", "references/editor/editor_tick_after.png"));
 }
 
 struct ScrollCase {
@@ -342,7 +345,8 @@ TEST(Editor, NewSizesUpTo22500CellsAreAcceptedAndLargerOnesRefused) {
   EXPECT_EQ(largest.sx, -1);
   EXPECT_EQ(largest.sy, -1);
   EXPECT_EQ(count(largest, DIRT), 22500);
-  EXPECT_TRUE(gvtest::matches_reference(r.dir + "/too_big.png", "e2e/ref/editor_too_big.png"));
+  EXPECT_TRUE(
+      gvtest::matches_reference(r.dir + "/too_big.png", "references/editor/editor_too_big.png"));
 }
 
 TEST(Editor, AFailedSaveKeepsThePreviousFileAndSaysSo) {
@@ -362,7 +366,8 @@ TEST(Editor, AFailedSaveKeepsThePreviousFileAndSaysSo) {
   });
   ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
   EXPECT_EQ(gvtest::read_file(r.dir + "/levels/locked.gvc"), "keep me");
-  EXPECT_TRUE(gvtest::matches_reference(r.dir + "/refused.png", "e2e/ref/editor_save_refused.png"));
+  EXPECT_TRUE(gvtest::matches_reference(r.dir + "/refused.png",
+                                        "references/editor/editor_save_refused.png"));
 }
 
 // Each refused load says "Impossible d'ouvrir / ce fichier!" (the same
@@ -446,10 +451,10 @@ TEST(Editor, ASavedLevelIsPlayedFromTheOtherLevelItem) {
   s.quit();
   Session r = run_editor(s);
   ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
-  EXPECT_TRUE(
-      gvtest::matches_reference(r.dir + "/playing.png", "e2e/ref/editor_level_playing.png"));
-  EXPECT_TRUE(
-      gvtest::matches_reference(r.dir + "/finished.png", "e2e/ref/editor_level_finished.png"));
+  EXPECT_TRUE(gvtest::matches_reference(r.dir + "/playing.png",
+                                        "references/editor/editor_level_playing.png"));
+  EXPECT_TRUE(gvtest::matches_reference(r.dir + "/finished.png",
+                                        "references/editor/editor_level_finished.png"));
 }
 
 }  // namespace
@@ -584,7 +589,8 @@ TEST(Editor, TheDiamondCountShowsAboveThirtyTwoThousand) {
   Level l = r.level("many");
   ASSERT_TRUE(l.ok);
   EXPECT_EQ(l.diamonds1, 40000);
-  EXPECT_TRUE(gvtest::matches_reference(r.dir + "/count.png", "e2e/ref/editor_count_40000.png"));
+  EXPECT_TRUE(
+      gvtest::matches_reference(r.dir + "/count.png", "references/editor/editor_count_40000.png"));
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 // headless script per run as a player would type it, and the exit code, the
 // files and the screenshots checked afterwards.
 //
-// Screenshots are compared with the reference pictures in tests/e2e/ref/menus.
+// Screenshots are compared with the reference pictures in tests/references/menus.
 // After a deliberate change of what a screen shows, regenerate them with
 //   GV_UPDATE_REFERENCES=1 ctest -R 'MenusE2E'
 // and look at every picture before committing it.
@@ -232,14 +232,14 @@ Image read_png(const std::string& path) {
   return img;
 }
 
-// Compares a screenshot with its reference picture in e2e/ref/menus (the one
+// Compares a screenshot with its reference picture in references/menus (the one
 // comparer of the tests, gvtest::matches_reference, with its update rule).
 // Rows skip_y1 to skip_y2 - 1 are left out: they show something of the
 // machine (the volume label).
 void expect_like_reference(const GameDir& d, const std::string& shot, int skip_y1 = 0,
                            int skip_y2 = 0) {
-  EXPECT_TRUE(
-      gvtest::matches_reference(d.path() + "/" + shot, "e2e/ref/menus/" + shot, skip_y1, skip_y2));
+  EXPECT_TRUE(gvtest::matches_reference(d.path() + "/" + shot, "references/menus/" + shot, skip_y1,
+                                        skip_y2));
 }
 
 // Counts the pixels of one colour in a rectangle of a screenshot.
