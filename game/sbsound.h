@@ -1,8 +1,9 @@
 // sbsound.h - the sample bank and the mixer of the sound card.
 //
-// Owns: SOUNDS (eleven named entries, the first two loaded by INITSOUNDS (main.h) from
-// s1.raw and s2.raw in the game directory), the queue SOUNDSTABL with its
-// write index SOUNDSTABLPTR, and the mixing buffer SNDBUFFER. Plays through
+// Owns: SOUNDS (eleven named entries, the first two loaded at start-up by
+// INITSOUNDS, main.h, from s1.raw and s2.raw in the game directory), the
+// queue SOUNDSTABL with its write index SOUNDSTABLPTR, and the mixing buffer
+// SNDBUFFER. Plays through
 // the card driver (zor_sb.h), which must be set up first.
 #pragma once
 
