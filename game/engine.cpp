@@ -56,6 +56,10 @@ int32_t find_cell(uint8_t code) {
   return -1;
 }
 
+bool stops_shot(uint8_t v) {
+  return v == DIAMOND || v == STEEL_WALL || v == SWITCH || v == START1 || v == START2;
+}
+
 int32_t find_start_cell(int player) {
   const int32_t n = cave_cells();
   for (int32_t i = 0; i < n; ++i)
@@ -436,10 +440,6 @@ void rule_creature(uint8_t kind) {
 }
 
 // ------------------------------------------------------- shots and cannons
-
-bool stops_shot(uint8_t v) {
-  return v == DIAMOND || v == STEEL_WALL || v == SWITCH || v == START1 || v == START2;
-}
 
 void rule_shot_left() {
   if (LX == 0) {

@@ -66,6 +66,10 @@ constexpr bool is_start_code(int player, uint8_t code) {
   return player == 2 ? code == START2 || is_player2(code) : code == START1 || is_player1(code);
 }
 
+// The bytes a shot stops at (it explodes in its own cell) and a new shot is
+// not fired into: only these exact bytes, so a falling DIAMOND is shot.
+bool stops_shot(uint8_t v);
+
 // The first cell of the cave (CAVE_LX * CAVE_LY cells, never more than the
 // grid holds), in storage order, whose element code is `code`: its offset, or
 // -1 when there is none.

@@ -174,7 +174,7 @@ void SHOOT_PLAYER1() {
     return;
   }
   const uint8_t v = cell_at(n);
-  if (v == DIAMOND || v == STEEL_WALL || v == SWITCH || v == START1 || v == START2) return;
+  if (stops_shot(v)) return;
   if ((v & CODE_MASK) == shot) return;
   cell_at(n) = shot;
   SND = uint16_t(SND + 100);
