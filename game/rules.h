@@ -44,8 +44,14 @@ int16_t TWO_PLAYERS_FRAME();
 // the palette (its turn and the cannon lamp), the sound output, the view, the
 // status lines, then the step, then what the step's outcome shows. The step
 // changes the state only: the cannon count restarts when the lamp changed,
-// the sound's pitch decays, the engine ticks every _SPEED_ frames, one
-// command key is read from the key queue, and the players move.
+// the sound's pitch decays, the engine ticks every _SPEED_ frames (then the
+// shot cooldown runs down), one command key is read from the key queue
+// (Escape by its character ends the step; F4 switches SOUND, the frame then
+// silences the speaker; Tab switches DISPLAY_TYPE; in special mode i
+// revives, Space shoots, b blows up the rocks, w wins), the players move
+// (player 2 waits a frame after an attempt of player 1), the one-player view
+// follows player 1 (SX, SY), and the key-repeat countdowns run down. An
+// outcome other than STEP_GO_ON ends the step where it arises.
 enum step_outcome : int16_t {
   STEP_GO_ON = 0,
   STEP_ESCAPE,   // Escape ends the game
