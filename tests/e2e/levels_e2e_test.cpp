@@ -122,6 +122,10 @@ TEST_P(LevelAtSpeed, EveryLevelIsPlayedAlikeBySimulationAndGame) {
                                   " --game " + GV_GRAVONITE_BIN + " --data " + GV_DATA_DIR,
                               &game);
     EXPECT_EQ(sim_code, game_code) << level << " at speed " << speed << ":\n" << sim << game;
+    if (GetParam() == 1 && sim_code != 0) {
+      EXPECT_NE(sim.find("ticks before every move"), std::string::npos) << sim;
+      EXPECT_NE(game.find("ticks before every move"), std::string::npos) << game;
+    }
     if (GetParam() >= 2) {
       EXPECT_EQ(sim_code, 0) << level << " at speed " << speed << ": " << sim;
       EXPECT_EQ(game_code, 0) << level << " at speed " << speed << ": " << game;

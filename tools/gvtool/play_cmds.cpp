@@ -218,6 +218,11 @@ bool prepare(const Args& a, LevelText* lt, std::string* moves, std::string* err)
   return true;
 }
 
+// Said when a solution fails at speed 1, where it can fail by the game's timing.
+const char* const kSpeedOneNote =
+    "  (at speed 1 the game ticks before every move, so each move follows one tick more than at "
+    "the other speeds)\n";
+
 const char* const kSimUsage = "LEVEL [--moves M] [--speed N] [--out FILE.gvc] [--trace]";
 
 int run_simulate(int argc, char** argv) {
@@ -249,6 +254,7 @@ int run_simulate(int argc, char** argv) {
   else
     std::printf("%s: not completed after %zu steps: player at %d,%d, %u of %u diamonds%s\n",
                 a.level.c_str(), moves.size(), J1X, J1Y, DIAM1, RDIAM1, OPEN1 ? ", exit open" : "");
+  if (t.speed == 1) std::printf("%s", kSpeedOneNote);
   return 1;
 }
 
@@ -541,6 +547,7 @@ int run_replay(int argc, char** argv) {
               a.level.c_str(),
               message ? "the completion message was shown" : "no completion message", code,
               code == 4 ? ": still playing when the script ended" : "");
+  if (t.speed == 1) std::printf("%s", kSpeedOneNote);
   return 1;
 }
 
