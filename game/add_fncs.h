@@ -17,6 +17,9 @@ extern palette256 PAL3;   // working palette, the one on screen during fades
 extern palette256 SHIFT;  // scratch of the palette cycling
 extern rgb YELLOW, BLUE;
 extern uint8_t* SPR[40];  // cave blocks by element code; 0..30 loaded, 31..39 null
+// The block that draws a cell byte: SPR by element code; a code without a
+// picture of its own gets STEEL_WALL's, as positions outside the cave do.
+const uint8_t* CELL_BLOCK(uint8_t cell);
 extern uint8_t MSTAR[404], MCURS[404], MBACK[404];
 extern uint8_t* MENUBLK[5];
 extern uint8_t* MENUBACK;

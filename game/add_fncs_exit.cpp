@@ -4,7 +4,7 @@
 // fade do that first.
 #include "add_fncs.h"
 #include "host.h"
-#include "main.h"
+#include "settings.h"
 #include "sbsound.h"
 #include "zor_mem.h"
 #include "zor_sb.h"

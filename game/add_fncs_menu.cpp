@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "add_fncs.h"
-#include "main.h"
+#include "settings.h"
 #include "sbsound.h"
 #include "zor_bfnc.h"
 #include "zor_mous.h"
@@ -17,12 +17,6 @@
 #include "zor_vgaf.h"
 
 namespace {
-
-constexpr uint16_t KEY_RIGHT = 0x4d00;
-constexpr uint16_t KEY_DOWN = 0x5000;
-constexpr uint16_t KEY_UP = 0x4800;
-constexpr uint16_t KEY_LEFT = 0x4b00;
-constexpr uint16_t KEY_ESCAPE = 0x011b;
 
 // Copies item i into AFFIT (at most 255 characters) and returns its length.
 int16_t take_item(const char* const* items, int16_t i) {

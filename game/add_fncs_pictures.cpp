@@ -8,8 +8,9 @@
 #include <cstdint>
 
 #include "add_fncs.h"
+#include "engine.h"
 #include "host.h"
-#include "main.h"
+#include "settings.h"
 #include "zor_bfnc.h"
 #include "zor_v13.h"
 #include "zor_vgaf.h"
@@ -141,4 +142,12 @@ void GAMMA_CORRECTION() {
       *c = uint8_t(v < 0 ? 0 : v > 63 ? 63 : v);
     }
   }
+}
+
+const uint8_t* CELL_BLOCK(uint8_t cell) {
+  const uint8_t code = cell & CODE_MASK;
+  // Codes without a picture of their own (a level file may hold any byte)
+  // look like the indestructible wall they behave like.
+  if (code < 40 && SPR[code] != nullptr) return SPR[code];
+  return SPR[STEEL_WALL];
 }

@@ -8,8 +8,8 @@
 #include "dozoom.h"
 #include "engine.h"
 #include "host.h"
-#include "main.h"
-#include "rules.h"
+#include "settings.h"
+#include "players.h"
 #include "zor_v13.h"
 
 namespace {
@@ -23,7 +23,7 @@ constexpr int MAP_ROWS = 66;   // and down it
 // screen x0, and after each row, when line_x >= 0, a 20-pixel line in
 // colour 1 at line_x. The cell index steps by one per cell and by
 // CAVE_LX - n per row.
-void BLOCK_ROWS(int16_t sx, int16_t sy, int16_t ncols, int16_t x0, int16_t line_x) {
+void block_rows(int16_t sx, int16_t sy, int16_t ncols, int16_t x0, int16_t line_x) {
   const uint8_t* outside = CELL_BLOCK(STEEL_WALL);
   int32_t row_off = int32_t(sy) * CAVE_LX + sx;
   for (int16_t i = 0; i < SCY; ++i) {
@@ -53,7 +53,7 @@ constexpr int32_t JUMP_X = 16 * BLOCK, JUMP_Y = 9 * BLOCK;
 
 // One pixel towards the target position, carrying the wrap of the pixel
 // offset (0..19) into the cell.
-void SCROLL_STEP(int16_t& cell, int16_t& px, int16_t target) {
+void scroll_step(int16_t& cell, int16_t& px, int16_t target) {
   const int32_t pos = int32_t(cell) * BLOCK + px, goal = int32_t(target) * BLOCK;
   if (pos < goal) {
     if (++px == BLOCK) {
@@ -68,7 +68,7 @@ void SCROLL_STEP(int16_t& cell, int16_t& px, int16_t target) {
   }
 }
 
-void SCROLL_FOLLOW(int16_t& cell, int16_t& px, int16_t target, int32_t jump) {
+void scroll_follow(int16_t& cell, int16_t& px, int16_t target, int32_t jump) {
   if (px < 0 || px >= BLOCK) px = 0;
   int32_t dist = int32_t(target) * BLOCK - (int32_t(cell) * BLOCK + px);
   if (dist < 0) dist = -dist;
@@ -78,11 +78,11 @@ void SCROLL_FOLLOW(int16_t& cell, int16_t& px, int16_t target, int32_t jump) {
     return;
   }
   const int32_t steps = (dist + 5) / 6;  // a sixth of the distance, at least a pixel
-  for (int32_t k = 0; k < steps; ++k) SCROLL_STEP(cell, px, target);
+  for (int32_t k = 0; k < steps; ++k) scroll_step(cell, px, target);
 }
 
 // Opaque blit clipped to columns 0..right-1 and rows 0..bottom-1.
-void CLIPPED_BLOCK(int32_t x, int32_t y, const uint8_t* b, int32_t right, int32_t bottom) {
+void clipped_block(int32_t x, int32_t y, const uint8_t* b, int32_t right, int32_t bottom) {
   const int32_t lx = BLK_LX(b), ly = BLK_LY(b);
   const int32_t x1 = x < 0 ? 0 : x, x2 = x + lx > right ? right : x + lx;
   const int32_t y1 = y < 0 ? 0 : y, y2 = y + ly > bottom ? bottom : y + ly;
@@ -92,9 +92,9 @@ void CLIPPED_BLOCK(int32_t x, int32_t y, const uint8_t* b, int32_t right, int32_
   }
 }
 
-void SMOOTH_VIEW() {
-  SCROLL_FOLLOW(R_SX, SCROLL_DX, SX, JUMP_X);
-  SCROLL_FOLLOW(R_SY, SCROLL_DY, SY, JUMP_Y);
+void smooth_view() {
+  scroll_follow(R_SX, SCROLL_DX, SX, JUMP_X);
+  scroll_follow(R_SY, SCROLL_DY, SY, JUMP_Y);
   const uint8_t* outside = CELL_BLOCK(STEEL_WALL);
   const int32_t right = SCX * BLOCK > 320 ? 320 : SCX * BLOCK;
   const int32_t bottom = SCY * BLOCK > 200 ? 200 : SCY * BLOCK;
@@ -105,30 +105,22 @@ void SMOOTH_VIEW() {
       const bool in = r >= 0 && r < CAVE_LY && c >= 0 && c < CAVE_LX;
       const uint8_t* b = in ? CELL_BLOCK(CAVE[r * CAVE_LX + c]) : outside;
       if (b != nullptr)
-        CLIPPED_BLOCK(j * BLOCK - SCROLL_DX, i * BLOCK - SCROLL_DY, b, right, bottom);
+        clipped_block(j * BLOCK - SCROLL_DX, i * BLOCK - SCROLL_DY, b, right, bottom);
     }
   }
 }
 
 }  // namespace
 
-const uint8_t* CELL_BLOCK(uint8_t cell) {
-  const uint8_t code = cell & CODE_MASK;
-  // Codes without a picture of their own (a level file may hold any byte)
-  // look like the indestructible wall they behave like.
-  if (code < 40 && SPR[code] != nullptr) return SPR[code];
-  return SPR[STEEL_WALL];
-}
-
 void SHOW_CAVE() {
   if (DISPLAY_TYPE == 2) {
     SHOW_MAP();
   } else if (SCROLLING_TYPE == 1) {
-    SMOOTH_VIEW();
+    smooth_view();
   } else if (SCROLLING_TYPE == 2) {
     ZOOM_EFFECT(0, 0, 160, 100, 0, 0, 319, 179);
   } else {
-    BLOCK_ROWS(SX, SY, SCX, 0, -1);
+    block_rows(SX, SY, SCX, 0, -1);
   }
 }
 
@@ -151,10 +143,10 @@ void SHOW_CAVE2() {
   const int16_t h = int16_t(SCX >> 1);
   SX = int16_t(J2X - (SCX >> 2));
   SY = int16_t(J2Y - (SCY >> 1));
-  BLOCK_ROWS(SX, SY, h, 0, int16_t(BLOCK * h - 1));
+  block_rows(SX, SY, h, 0, int16_t(BLOCK * h - 1));
   SX = int16_t(J1X - (SCX >> 2));
   SY = int16_t(J1Y - (SCY >> 1));
-  BLOCK_ROWS(SX, SY, h, int16_t(BLOCK * h), int16_t(BLOCK * h));
+  block_rows(SX, SY, h, int16_t(BLOCK * h), int16_t(BLOCK * h));
 }
 
 // Each cell a 3 x 3 square in the colour whose index is the whole cell byte.

@@ -3,12 +3,12 @@
 // stretched or shrunk to its cell by nearest-neighbour sampling in 12.20
 // fixed point, clipped to a rectangle. Integer arithmetic only.
 #include "add_fncs.h"
-#include "display.h"
 #include "dozoom.h"
 #include "engine.h"
 #include "host.h"
 #include "keyhand.h"
-#include "main.h"
+#include "settings.h"
+#include "view.h"
 #include "zor_bfnc.h"
 #include "zor_v13.h"
 
@@ -19,10 +19,8 @@ int32_t _VE_X1 = 0, _VE_Y1 = 0, _VE_X2 = 319, _VE_Y2 = 179;
 
 namespace {
 
-constexpr uint8_t SC_KP_PLUS = 0x4e, SC_KP_MINUS = 0x4a, SC_F5 = 0x3f;
-
 // 32-bit products that wrap instead of overflowing.
-inline int32_t MUL32(int32_t a, int32_t b) {
+inline int32_t mul32(int32_t a, int32_t b) {
   return int32_t(uint32_t(a) * uint32_t(b));
 }
 
@@ -63,10 +61,10 @@ void ZOOM_EFFECT(int16_t bx, int16_t by, int16_t cx, int16_t cy, int16_t x1, int
 
   // Start less than two cells before the origin so partly visible cells are
   // drawn too.
-  const int32_t zx_init = _IMOD(MUL32(dx, 65536), ZINCX) - ZINCX;
-  const int32_t i_init = SX - 1 - _IDIV(MUL32(dx, 65536), ZINCX);
-  ZY = _IMOD(MUL32(dy, 65536), ZINCY) - ZINCY;
-  int32_t row = SY - 1 - _IDIV(MUL32(dy, 65536), ZINCY);
+  const int32_t zx_init = _IMOD(mul32(dx, 65536), ZINCX) - ZINCX;
+  const int32_t i_init = SX - 1 - _IDIV(mul32(dx, 65536), ZINCX);
+  ZY = _IMOD(mul32(dy, 65536), ZINCY) - ZINCY;
+  int32_t row = SY - 1 - _IDIV(mul32(dy, 65536), ZINCY);
 
   const uint8_t* outside = CELL_BLOCK(STEEL_WALL);
   int32_t ay = ZY >> 16;

@@ -3,7 +3,7 @@
 //
 // Owns: the zoom keys' acceleration counters, the cell size and running
 // positions, and the clip rectangle of PUTZBLK. ZOOMFACTOR itself is a
-// setting (main.h).
+// setting (settings.h).
 #pragma once
 
 #include <cstdint>

@@ -27,7 +27,7 @@
 #define GV_ENGINE_SSE2 0
 #endif
 
-#include "rules.h"
+#include "players.h"
 
 uint8_t CAVE[CAVE_SIZE];
 int16_t CAVE_LX = 64;
@@ -38,6 +38,34 @@ int16_t DIE1 = 0, DIE2 = 0;
 uint8_t IS_FIRE = 1;
 int16_t FIRE = 0;
 uint16_t CANON = 0;
+
+namespace {
+
+int32_t cave_cells() {
+  if (CAVE_LX < 1 || CAVE_LY < 1) return 0;
+  const int32_t n = int32_t(CAVE_LX) * CAVE_LY;
+  return n < CAVE_SIZE ? n : CAVE_SIZE;
+}
+
+}  // namespace
+
+int32_t find_cell(uint8_t code) {
+  const int32_t n = cave_cells();
+  for (int32_t i = 0; i < n; ++i)
+    if ((CAVE[i] & CODE_MASK) == code) return i;
+  return -1;
+}
+
+bool stops_shot(uint8_t v) {
+  return v == DIAMOND || v == STEEL_WALL || v == SWITCH || v == START1 || v == START2;
+}
+
+int32_t find_start_cell(int player) {
+  const int32_t n = cave_cells();
+  for (int32_t i = 0; i < n; ++i)
+    if (is_start_code(player, CAVE[i] & CODE_MASK)) return i;
+  return -1;
+}
 const uint16_t CANON_FIRE = 8;
 
 namespace {
@@ -60,7 +88,8 @@ struct ByteSet {
 };
 
 // Players, creatures and BOMBs: what a falling ROCK, DIAMOND or BALL strikes.
-constexpr ByteSet kStruck{0x14, 0x15, 0x16, 0x1c, 0x1d, 0x1e, WANDERER, CHASER, DIGGER, BOMB};
+constexpr ByteSet kStruck{PLAYER1_FRONT, PLAYER1_LEFT, PLAYER1_RIGHT, PLAYER2_FRONT, PLAYER2_LEFT,
+                          PLAYER2_RIGHT, WANDERER,     CHASER,        DIGGER,        BOMB};
 // What the four rolling objects roll off.
 constexpr ByteSet kSlippery{ROCK, DIAMOND, PEBBLE, BOMB};
 // What BLAST_CELL leaves alone (tested with the UPDATED bit masked off).
@@ -93,13 +122,6 @@ struct ActiveTable {
 };
 constexpr ActiveTable kActive;
 
-inline bool is_player1(uint8_t v) {
-  return v >= PLAYER1_FRONT && v <= PLAYER1_RIGHT;
-}
-inline bool is_player2(uint8_t v) {
-  return v >= PLAYER2_FRONT && v <= PLAYER2_RIGHT;
-}
-
 // Number of cells in use, or 0 when the dimensions make no grid that fits.
 inline uint16_t cells_in_use() {
   if (CAVE_LX < 1 || CAVE_LY < 1) return 0;
@@ -121,7 +143,7 @@ void blast_cell(uint16_t p, bool ahead) {
     CAVE[p] = WAVE | f;
     SND += 100;
   } else if (is_player1(no_state) || is_player2(no_state)) {
-    if (no_state <= 0x1b)
+    if (is_player1(no_state))
       DIE1 = 1;
     else
       DIE2 = 1;
@@ -157,8 +179,8 @@ void explode() {
 // swallowed. The conversions carry no UPDATED bit, also ahead of the pass.
 void wave_into(uint16_t n, bool ahead) {
   const uint8_t v = CAVE[n];
-  if (v > 0x13 && v < 0x17) DIE1 = 1;
-  if (v > 0x1b && v < 0x1f) DIE2 = 1;
+  if (is_player1(v)) DIE1 = 1;
+  if (is_player2(v)) DIE2 = 1;
   const uint8_t code = v & CODE_MASK;
   if (v == CHASER) {
     CAVE[n] = DIAMOND;
@@ -418,10 +440,6 @@ void rule_creature(uint8_t kind) {
 }
 
 // ------------------------------------------------------- shots and cannons
-
-bool stops_shot(uint8_t v) {
-  return v == DIAMOND || v == STEEL_WALL || v == SWITCH || v == START1 || v == START2;
-}
 
 void rule_shot_left() {
   if (LX == 0) {

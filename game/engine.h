@@ -2,7 +2,7 @@
 //
 // Owns: CAVE, CAVE_LX, CAVE_LY, the tick's scratch state, the cannon cadence
 // (FIRE, CANON, CANON_FIRE), the cannon switch IS_FIRE, the sound accumulator
-// SND and the death flags DIE1/DIE2. The engine reads J1X/J1Y (rules.h).
+// SND and the death flags DIE1/DIE2. The engine reads J1X/J1Y (players.h).
 #pragma once
 
 #include <cstdint>
@@ -51,6 +51,32 @@ constexpr uint8_t UPDATED = 0x40;
 constexpr uint8_t STATE = 0x80;
 constexpr uint8_t BLAST = 0x97;
 constexpr uint8_t WAVE = 0x98;
+
+// The players' codes: the three pictures of each player (front, left, right).
+// The tests take the whole byte, so a flagged byte is no player.
+constexpr bool is_player1(uint8_t v) {
+  return v >= PLAYER1_FRONT && v <= PLAYER1_RIGHT;
+}
+constexpr bool is_player2(uint8_t v) {
+  return v >= PLAYER2_FRONT && v <= PLAYER2_RIGHT;
+}
+
+// A start of player 1 (2): its start marker or one of its codes.
+constexpr bool is_start_code(int player, uint8_t code) {
+  return player == 2 ? code == START2 || is_player2(code) : code == START1 || is_player1(code);
+}
+
+// The bytes a shot stops at (it explodes in its own cell) and a new shot is
+// not fired into: only these exact bytes, so a falling DIAMOND is shot.
+bool stops_shot(uint8_t v);
+
+// The first cell of the cave (CAVE_LX * CAVE_LY cells, never more than the
+// grid holds), in storage order, whose element code is `code`: its offset, or
+// -1 when there is none.
+int32_t find_cell(uint8_t code);
+// Player 1's (player 2's) start: the first cell whose element code is a
+// start of that player (is_start_code); its offset, or -1.
+int32_t find_start_cell(int player);
 
 extern uint16_t SND;  // sound accumulator (wraps modulo 65536)
 extern int16_t DIE1, DIE2;

@@ -8,10 +8,10 @@
 volatile uint8_t KEYSTAT[128];
 void (*OLDINT)() = nullptr;
 
-uint8_t UP1 = 0x48;  // Up arrow
-uint8_t DN1 = 0x50;  // Down arrow
-uint8_t LT1 = 0x4B;  // Left arrow
-uint8_t RT1 = 0x4D;  // Right arrow
+uint8_t UP1 = SC_UP;  // the arrows
+uint8_t DN1 = SC_DOWN;
+uint8_t LT1 = SC_LEFT;
+uint8_t RT1 = SC_RIGHT;
 uint8_t UP2 = 0x12;  // E
 uint8_t DN2 = 0x2D;  // X
 uint8_t LT2 = 0x1F;  // S

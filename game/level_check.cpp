@@ -4,17 +4,6 @@
 #include "engine.h"
 #include "levels.h"
 
-namespace {
-
-bool is_player1(uint8_t code) {
-  return code == START1 || (code >= PLAYER1_FRONT && code <= PLAYER1_RIGHT);
-}
-bool is_player2(uint8_t code) {
-  return code == START2 || (code >= PLAYER2_FRONT && code <= PLAYER2_RIGHT);
-}
-
-}  // namespace
-
 level_findings check_level() {
   level_findings f;
   const int w = CAVE_LX, h = CAVE_LY;
@@ -33,10 +22,10 @@ level_findings check_level() {
     if (b & (UPDATED | STATE)) ++f.flagged;
     if (code > PLAYER2_RIGHT)
       ++f.unknown_codes;
-    else if (code > BALL && !is_player1(code) && !is_player2(code))
+    else if (code > BALL && !is_start_code(1, code) && !is_start_code(2, code))
       ++f.play_codes;
-    if (is_player1(code)) ++f.starts1;
-    if (is_player2(code)) ++f.starts2;
+    if (is_start_code(1, code)) ++f.starts1;
+    if (is_start_code(2, code)) ++f.starts2;
     if (code == EXIT_DOOR) ++f.exits;
     if (b == DIAMOND) ++f.diamonds;
     if (b == CHASER) ++f.chasers;

@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "display.h"
+#include "view.h"
 #include "engine.h"
 #include "zor_bfnc.h"
 

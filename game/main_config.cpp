@@ -1,6 +1,6 @@
 // The configuration file: picked from the argument text, read once at start-up
 // before sound and graphics start. Each recognised keyword sets one global of
-// the shell (main.h), the sound card (zor_sb.h) or the views; everything else
+// the shell (settings.h), the sound card (zor_sb.h) or the views; everything else
 // keeps its start-up value. Nothing writes the file.
 //
 // The file is read a byte at a time by the word reader (GETSTRH: a word ends at

@@ -60,9 +60,6 @@ bool line_from_last = false;  // a paint stroke joins its cell to the last one
 std::vector<uint8_t> clip;
 int16_t clip_w = 0, clip_h = 0;
 
-constexpr uint16_t KEY_UP = 0x4800, KEY_DOWN = 0x5000, KEY_LEFT = 0x4b00, KEY_RIGHT = 0x4d00,
-                   KEY_F4 = 0x3e00, KEY_F1 = 0x3b00;
-constexpr uint8_t CTRL_Y = 0x19, CTRL_Z = 0x1a;
 constexpr uint8_t SHIFTS = 0x03, CTRL = 0x04;  // shift_flags() bits
 
 int32_t cave_cells() {
@@ -84,11 +81,6 @@ void erase_cursor() {
   cursor_shown = false;
 }
 
-void write_at(int16_t x, int16_t y, const char* text) {
-  GOXY13(x, y);
-  AFFT13(text);
-}
-
 void status_line(int16_t y, const char* label, int16_t value) {
   char number[8];
   write_at(244, y, "         ");
@@ -100,15 +92,9 @@ void status_line(int16_t y, const char* label, int16_t value) {
 // negative number the same 16 bits would make as a signed value.
 void count_line(int16_t y, const char* label, uint16_t value) {
   char number[8];
-  int16_t n = 7;
-  number[n] = 0;
-  do {
-    number[--n] = char('0' + value % 10);
-    value = uint16_t(value / 10);
-  } while (value != 0);
   write_at(244, y, "         ");
   write_at(244, y, label);
-  AFFT13(number + n);
+  AFFT13(uint_to_str(value, number));
 }
 
 void draw_drag_frame();
@@ -184,11 +170,6 @@ void open_dialogue() {
   beep_if_sound();
   erase_cursor();
   dialogue_box();
-}
-
-void wait_for_key() {
-  CLEARKEY();
-  WAITKEY();
 }
 
 // The value of a typed number as STRTOINT reads it (digits after anything
@@ -808,10 +789,10 @@ Leave key_event(uint16_t key) {
     case '6':
       SX = int16_t(SX + 5 > CAVE_LX - 1 ? CAVE_LX - 1 : SX + 5);
       return scroll_ending();
-    case CTRL_Z:
-    case CTRL_Y:
+    case CHAR_CTRL_Z:
+    case CHAR_CTRL_Y:
       end_stroke();
-      if (uint8_t(key) == CTRL_Z ? undo_back() : undo_forward()) {
+      if (uint8_t(key) == CHAR_CTRL_Z ? undo_back() : undo_forward()) {
         erase_cursor();
         beep_if_sound();
       }

@@ -18,25 +18,8 @@ char A_STR[64];
 
 namespace {
 
-constexpr uint16_t KEY_RIGHT = 0x4d00;
-constexpr uint16_t KEY_DOWN = 0x5000;
-constexpr uint16_t KEY_UP = 0x4800;
-constexpr uint16_t KEY_LEFT = 0x4b00;
-constexpr uint16_t KEY_ESCAPE = 0x011b;
-constexpr uint16_t KEY_F4 = 0x3e00;
-
-void enter_graphics() {
-  SETV13();
-  SETFONTPTR13(FUTURA_FNT);
-}
-
 uint8_t title_ink() {
   return uint8_t(FINDNEAREST(0, 255, PAL2, 40, 40, 40));
-}
-
-void centred_at(int16_t y, const char* s) {
-  GOXY13(0, y);
-  CAFFT13(s);
 }
 
 // The introduction text: three paragraphs of four, two and four lines, then

@@ -22,38 +22,18 @@ int16_t LEVEL_PAUSE;
 
 namespace {
 
-void enter_graphics() {
-  SETV13();
-  SETFONTPTR13(FUTURA_FNT);
-}
-
-void centred_at(int16_t y, const char* s) {
-  GOXY13(0, y);
-  CAFFT13(s);
-}
-
-void at(int16_t x, int16_t y, const char* s) {
-  GOXY13(x, y);
-  AFFT13(s);
-}
-
-void wait_for_key() {
-  CLEARKEY();
-  WAITKEY();
-}
-
 // The blue dialogue box of the custom level, with its title.
 void custom_box() {
   enter_graphics();
   PUTBAR13(10, 10, 310, 190, 1);
   SETCOLOR13(15, 1);
-  at(12, 12, "---Charger un niveau externe---");
+  write_at(12, 12, "---Charger un niveau externe---");
 }
 
 void cannot_find_custom() {
-  at(12, 44, "Impossible de trouver");
-  at(12, 52, "ce niveau!");
-  at(12, 60, "Pressez une touche SVP...");
+  write_at(12, 44, "Impossible de trouver");
+  write_at(12, 52, "ce niveau!");
+  write_at(12, 60, "Pressez une touche SVP...");
   wait_for_key();
 }
 
@@ -73,10 +53,10 @@ void invalid_custom() {
   COPYSTR("Niveau invalide (", line);
   CATSTR(refused_size(size), line);
   CATSTR(")!", line);
-  at(12, 44, line);
-  at(12, 52, "Il faut une largeur et une hauteur");
-  at(12, 60, "d'au moins 1 et 22500 cases au plus.");
-  at(12, 76, "Pressez une touche SVP...");
+  write_at(12, 44, line);
+  write_at(12, 52, "Il faut une largeur et une hauteur");
+  write_at(12, 60, "d'au moins 1 et 22500 cases au plus.");
+  write_at(12, 76, "Pressez une touche SVP...");
   wait_for_key();
 }
 
@@ -96,17 +76,6 @@ void invalid_standard() {
   CAFFT13("d'au moins 1 et 22500 cases au plus.");
   centred_at(130, "Pressez une touche SVP...");
   wait_for_key();
-}
-
-// First cell in storage order whose element is one of codes[0..n-1], or -1.
-int32_t find_cell(const uint8_t* codes, int16_t n) {
-  if (CAVE_LX < 1 || CAVE_LY < 1) return -1;
-  int32_t cells = int32_t(CAVE_LX) * CAVE_LY;
-  if (cells > CAVE_SIZE) cells = CAVE_SIZE;
-  for (int32_t i = 0; i < cells; i++)
-    for (int16_t k = 0; k < n; k++)
-      if ((CAVE[i] & CODE_MASK) == codes[k]) return i;
-  return -1;
 }
 
 bool ask_again(const char* question) {
@@ -181,7 +150,7 @@ void STANDARD_SEQUENCE() {
 
 bool CUSTOM_LEVEL() {
   custom_box();
-  at(12, 28, "Nom du niveau?");
+  write_at(12, 28, "Nom du niveau?");
   GOXY13(12, 36);
   const char* typed = GETSTR(36);
   COPYSTR(GVC_PATH, LOADNAME);
@@ -209,31 +178,29 @@ bool CUSTOM_LEVEL() {
     invalid_custom();
     return true;
   }
-  at(12, 44,
-     "OK.Niveau charg\x82"
-     "...");
+  write_at(12, 44,
+           "OK.Niveau charg\x82"
+           "...");
 
-  static const uint8_t start_codes[4] = {START1, PLAYER1_FRONT, PLAYER1_LEFT, PLAYER1_RIGHT};
-  const int32_t start = find_cell(start_codes, 4);
+  const int32_t start = find_start_cell(1);
   if (start < 0) {
-    at(12, 52,
-       "Erreur:Pas de d\x82"
-       "but dans le niveau!");
+    write_at(12, 52,
+             "Erreur:Pas de d\x82"
+             "but dans le niveau!");
     wait_for_key();
     return false;
   }
   START1X = int16_t(start % CAVE_LX);
   START1Y = int16_t(start / CAVE_LX);
-  static const uint8_t exit_code[1] = {EXIT_DOOR};
-  const int32_t exit = find_cell(exit_code, 1);
+  const int32_t exit = find_cell(EXIT_DOOR);
   if (exit < 0) {
-    at(12, 52, "Erreur:Pas de fin dans le niveau!");
+    write_at(12, 52, "Erreur:Pas de fin dans le niveau!");
     wait_for_key();
     return false;
   }
   ENDX = int16_t(exit % CAVE_LX);
   ENDY = int16_t(exit / CAVE_LX);
-  at(12, 52, "Pressez une touche SVP...");
+  write_at(12, 52, "Pressez une touche SVP...");
   wait_for_key();
 
   for (;;) {

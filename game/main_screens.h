@@ -5,12 +5,21 @@
 //
 // Owns: INFO and A_STR (the exit dialogue's volume label line), ACT_LEVEL,
 // ENDX, ENDY and LEVEL_PAUSE (the level sequence). The shell state they change
-// (MM, BYEMESS, SOUND, SUPER_POWERS, PLAYERS, _SPEED_) is in main.h.
+// (MM, BYEMESS, SOUND, SUPER_POWERS, PLAYERS, _SPEED_) is in settings.h.
 #pragma once
 
 #include <cstdint>
 
 #include "zor_bfnc.h"
+
+// ---- helpers of every screen (main_screens.cpp)
+// Graphics mode afresh (a black screen) with the game font.
+void enter_graphics();
+// The text centred on row y, and written from (x, y), in the current colours.
+void centred_at(int16_t y, const char* s);
+void write_at(int16_t x, int16_t y, const char* s);
+// Empties the key queue, then waits for a key.
+void wait_for_key();
 
 // ---- main menu (main_menu.cpp)
 extern ff_info INFO;

@@ -1,8 +1,10 @@
 // The one- and two-player games, frame by frame. One pass of a loop is one
 // displayed frame: it waits for the retrace, turns the palette, shows the
 // cannon state, feeds the sound, draws the cave as it stands and the status
-// lines, then ticks the engine, reads one command key and moves the players.
-// The screen therefore always shows the cave before the frame's changes.
+// lines; then the step changes the state (the cannon count, the pitch decay,
+// the tick, one command key, the players' moves), and the frame shows what
+// the step's outcome asks for. The screen therefore always shows the cave
+// before the frame's changes.
 #include <cstring>
 
 #include "add_fncs.h"
@@ -10,7 +12,7 @@
 #include "engine.h"
 #include "keyhand.h"
 #include "levels.h"
-#include "main.h"
+#include "settings.h"
 #include "rules.h"
 #include "sbsound.h"
 #include "zor_bfnc.h"
@@ -19,55 +21,24 @@
 
 namespace {
 
-constexpr uint16_t KEY_F4 = 0x3e00;
-constexpr uint16_t KEY_TAB = 0x0f09;
-constexpr uint8_t CHAR_ESC = 0x1b;
-
-// The first cell, in storage order, whose element code is one of the four.
-bool FIND_START(uint8_t a, uint8_t b, uint8_t c, uint8_t d, int16_t* x, int16_t* y) {
-  const int32_t n = int32_t(CAVE_LX) * CAVE_LY;
-  for (int32_t i = 0; i < n && i < CAVE_SIZE; ++i) {
-    const uint8_t e = CAVE[i] & CODE_MASK;
-    if (e == a || e == b || e == c || e == d) {
-      *y = int16_t(i / CAVE_LX);
-      *x = int16_t(i % CAVE_LX);
-      return true;
-    }
-  }
-  return false;
+// Player n's start cell into *x, *y; false when the cave has none.
+bool find_start(int player, int16_t* x, int16_t* y) {
+  const int32_t i = find_start_cell(player);
+  if (i < 0) return false;
+  *y = int16_t(i / CAVE_LX);
+  *x = int16_t(i % CAVE_LX);
+  return true;
 }
 
-bool HAS_EXIT() {
-  const int32_t n = int32_t(CAVE_LX) * CAVE_LY;
-  for (int32_t i = 0; i < n && i < CAVE_SIZE; ++i) {
-    if ((CAVE[i] & CODE_MASK) == EXIT_DOOR) return true;
-  }
-  return false;
-}
-
-// Unsigned decimal, for the counters of the status line.
-char* UTOSTR(uint16_t v, char* dest) {
-  char tmp[6];
-  int n = 0;
-  do {
-    tmp[n++] = char('0' + v % 10);
-    v = uint16_t(v / 10);
-  } while (v != 0);
-  int i = 0;
-  while (n > 0) dest[i++] = tmp[--n];
-  dest[i] = 0;
-  return dest;
-}
-
-void START_SCREEN() {
+void start_screen() {
   CLEARSCR13(0);
   COPYALLPAL(PAL, PAL3);
   SETALLPAL(PAL3);
 }
 
-// The start of a frame: retrace, palette rotation, cannon indicator, sound
-// and its pitch decay, the view.
-void FRAME_BEGIN(void (*show)()) {
+// The picture of a frame: retrace, palette rotation, the cannon lamp, the
+// sound output, the view. The step records the lamp's change.
+void frame_picture(void (*show)()) {
   SCX = 16;
   SCY = 9;
   WAITRETRACE();
@@ -80,9 +51,7 @@ void FRAME_BEGIN(void (*show)()) {
     }
   }
   if (IS_FIRE != O_IS_FIRE) {
-    O_IS_FIRE = IS_FIRE;
     PAL3[255] = IS_FIRE != 0 ? rgb{40, 0, 0} : rgb{0, 40, 0};
-    CANON = uint16_t(CANON_FIRE - 1);
     SETALLPAL(PAL3);
   }
   if (SOUND == 0) {
@@ -92,21 +61,19 @@ void FRAME_BEGIN(void (*show)()) {
       HPSOUND(SND);
     }
   }
-  if (SND > 60) SND = uint16_t(SND - 50);
-  if (SND < 60) SND = 60;
   show();
 }
 
 // The first status line: the diamond count over the quota.
-void STATUS_DIAMONDS() {
+void status_diamonds() {
   char line[64];
   char num[8];
   GOXY13(0, 181);
   SETCOLOR13(2, 0);
   COPYSTR(" \x04 : ", line);
-  CATSTR(UTOSTR(DIAM1, num), line);
+  CATSTR(uint_to_str(DIAM1, num), line);
   CATSTR("/", line);
-  CATSTR(UTOSTR(RDIAM1, num), line);
+  CATSTR(uint_to_str(RDIAM1, num), line);
   CATSTR("               ", line);
   AFFT13(line);
   GOXY13(0, 189);
@@ -115,46 +82,41 @@ void STATUS_DIAMONDS() {
   AFFT13(LEVELNAME);
 }
 
-// The tick every _SPEED_ frames. With _SPEED_ 0 or negative the
-// counter meets it only after its 16-bit value wraps.
-void FRAME_TICK() {
+// The start of every step: the cannon lamp's change restarts the cannon
+// count, the pitch decays, the tick every _SPEED_ frames (with _SPEED_ 0 or
+// negative the counter meets it only after its 16-bit value wraps), and one
+// command key from the queue.
+step_outcome step_begin() {
+  if (IS_FIRE != O_IS_FIRE) {
+    O_IS_FIRE = IS_FIRE;
+    CANON = uint16_t(CANON_FIRE - 1);
+  }
+  if (SND > 60) SND = uint16_t(SND - 50);
+  if (SND < 60) SND = 60;
   TIME_FLAG = int16_t(TIME_FLAG + 1);
   if (TIME_FLAG == _SPEED_) {
     TIME_FLAG = 0;
     APPLY_RULES();
     if (FIRING1 > 0) --FIRING1;
   }
-}
-
-// One command key from the queue. Returns true when Escape ends the game.
-bool FRAME_KEYS() {
   KEY = GETKEY();
   if (KEY != 0) WAITKEY();
   CKEY = uint8_t(KEY & 0xff);
-  if (CKEY == CHAR_ESC) {
-    if (SOUND == 0) HPNOSOUND();
-    FADEOUT(PAL3);
-    SX = PLX;
-    SY = PLY;
-    return true;
-  }
-  if (KEY == KEY_F4) {
-    SOUND = SOUND == 1 ? 0 : 1;
-    HPNOSOUND();
-  }
+  if (CKEY == CHAR_ESC) return STEP_ESCAPE;
+  if (KEY == KEY_F4) SOUND = SOUND == 1 ? 0 : 1;
   if (KEY == KEY_TAB) DISPLAY_TYPE = DISPLAY_TYPE == 1 ? 2 : 1;
-  return false;
+  return STEP_GO_ON;
 }
 
 // Special-mode b: every rock of the whole grid array blows up.
-void ALL_ROCKS_EXPLODE() {
+void all_rocks_explode() {
   for (int i = 0; i < CAVE_SIZE; ++i) {
     if ((CAVE[i] & CODE_MASK) == ROCK) CAVE[i] = EXPLOSION1;
   }
 }
 
 // The completion: the message, the falling tone, a key, the fade.
-int16_t COMPLETION(const char* tail) {
+int16_t completion(const char* tail) {
   SETCOLOR13(15, 1);
   GOXY13(0, 90);
   COPYSTR("<<<Niveau ", STRBUF);
@@ -177,24 +139,47 @@ int16_t COMPLETION(const char* tail) {
 }
 
 // " terminé!>>>", " terminé J.1!>>>", " terminé J.2!>>>"
-const char* const DONE_ONE =
+const char* const done_one =
     " termin\x82"
     "!>>>";
-const char* const DONE_J1 =
+const char* const done_j1 =
     " termin\x82"
     " J.1!>>>";
-const char* const DONE_J2 =
+const char* const done_j2 =
     " termin\x82"
     " J.2!>>>";
 
+// What a step's outcome shows, after the step: the sound switched off by F4,
+// the fade of Escape, the completion (over the cave as the exit move left
+// it). Returns the frame's result: -1 while the game goes on.
+int16_t show_outcome(step_outcome step, void (*show)(), const char* done1, const char* done2) {
+  if (KEY == KEY_F4) HPNOSOUND();
+  switch (step) {
+    case STEP_ESCAPE:
+      if (SOUND == 0) HPNOSOUND();
+      FADEOUT(PAL3);
+      SX = PLX;
+      SY = PLY;
+      return 0;
+    case STEP_WIN_KEY:
+      return completion(done1);
+    case STEP_EXIT1:
+      show();
+      return completion(done1);
+    case STEP_EXIT2:
+      show();
+      return completion(done2);
+    default:
+      return -1;
+  }
+}
+
 }  // namespace
 
-bool ONE_PLAYER_BEGIN() {
+bool one_player_start() {
   IS_FIRE = 1;
-  if (!FIND_START(START1, PLAYER1_FRONT, PLAYER1_LEFT, PLAYER1_RIGHT, &START1X, &START1Y)) {
-    return false;
-  }
-  if (!HAS_EXIT()) return false;
+  if (!find_start(1, &START1X, &START1Y)) return false;
+  if (find_cell(EXIT_DOOR) < 0) return false;
   PLX = SX;
   PLY = SY;
   DIE1 = DIE2 = 0;
@@ -209,35 +194,41 @@ bool ONE_PLAYER_BEGIN() {
   FACING1 = 0;
   RDIAM1 = NRDIAM1;
   if (NRDIAM1 == 0) OPEN1 = 1;
-  START_SCREEN();
   return true;
 }
 
-int16_t ONE_PLAYER_FRAME() {
-  FRAME_BEGIN(SHOW_CAVE);
-  STATUS_DIAMONDS();
-  if (DIE1 == 1) {
-    GOXY13(160, 189);
-    AFFT13("!GAME OVER!");
-  }
-  FRAME_TICK();
-  if (FRAME_KEYS()) return 0;
+bool ONE_PLAYER_BEGIN() {
+  if (!one_player_start()) return false;
+  start_screen();
+  return true;
+}
+
+step_outcome one_player_step() {
+  const step_outcome begun = step_begin();
+  if (begun != STEP_GO_ON) return begun;
   if (SUPER_POWERS != 0 && CKEY == 'i') DIE1 = DIE2 = 0;
   if (DIE1 == 0) {
     if (SUPER_POWERS != 0) {
       if (CKEY == ' ') SHOOT_PLAYER1();
-      if (CKEY == 'b') ALL_ROCKS_EXPLODE();
-      if (CKEY == 'w') return COMPLETION(DONE_ONE);
+      if (CKEY == 'b') all_rocks_explode();
+      if (CKEY == 'w') return STEP_WIN_KEY;
     }
-    if (MOVE_PLAYER1() == MOVE_EXIT) {
-      SHOW_CAVE();
-      return COMPLETION(DONE_ONE);
-    }
+    if (MOVE_PLAYER1() == MOVE_EXIT) return STEP_EXIT1;
   }
   SX = int16_t(J1X - 7);
   SY = int16_t(J1Y - 3);
   if (KEYREP1 > 0) --KEYREP1;
-  return -1;
+  return STEP_GO_ON;
+}
+
+int16_t ONE_PLAYER_FRAME() {
+  frame_picture(SHOW_CAVE);
+  status_diamonds();
+  if (DIE1 == 1) {
+    GOXY13(160, 189);
+    AFFT13("!GAME OVER!");
+  }
+  return show_outcome(one_player_step(), SHOW_CAVE, done_one, done_one);
 }
 
 int16_t ONE_PLAYER() {
@@ -248,14 +239,10 @@ int16_t ONE_PLAYER() {
   }
 }
 
-bool TWO_PLAYERS_BEGIN() {
+bool two_players_start() {
   IS_FIRE = 1;
-  if (!FIND_START(START1, PLAYER1_FRONT, PLAYER1_LEFT, PLAYER1_RIGHT, &START1X, &START1Y)) {
-    return false;
-  }
-  if (!FIND_START(START2, PLAYER2_FRONT, PLAYER2_LEFT, PLAYER2_RIGHT, &START2X, &START2Y)) {
-    return false;
-  }
+  if (!find_start(1, &START1X, &START1Y)) return false;
+  if (!find_start(2, &START2X, &START2Y)) return false;
   PLX = SX;
   PLY = SY;
   DIE1 = DIE2 = 0;
@@ -270,13 +257,40 @@ bool TWO_PLAYERS_BEGIN() {
   FACING1 = FACING2 = 0;
   RDIAM1 = NRDIAM1;
   if (NRDIAM1 == 0) OPEN1 = OPEN2 = 1;
-  START_SCREEN();
   return true;
 }
 
+bool TWO_PLAYERS_BEGIN() {
+  if (!two_players_start()) return false;
+  start_screen();
+  return true;
+}
+
+step_outcome two_players_step() {
+  const step_outcome begun = step_begin();
+  if (begun != STEP_GO_ON) return begun;
+  if (SUPER_POWERS != 0 && DIE1 == 1 && CKEY == 'i') DIE1 = 0;
+  bool player2 = true;
+  if (DIE1 == 0) {
+    if (SUPER_POWERS != 0) {
+      if (CKEY == ' ') SHOOT_PLAYER1();
+      if (CKEY == 'b') all_rocks_explode();
+      if (CKEY == 'w') return STEP_WIN_KEY;
+    }
+    const int16_t m = MOVE_PLAYER1();
+    if (m == MOVE_EXIT) return STEP_EXIT1;
+    // Player 1 wins ties: after its attempt player 2 waits a frame.
+    if (m == MOVE_MADE) player2 = false;
+  }
+  if (player2 && DIE2 == 0 && MOVE_PLAYER2() == MOVE_EXIT) return STEP_EXIT2;
+  if (KEYREP1 > 0) --KEYREP1;
+  if (KEYREP2 > 0) --KEYREP2;
+  return STEP_GO_ON;
+}
+
 int16_t TWO_PLAYERS_FRAME() {
-  FRAME_BEGIN(SHOW_CAVE2);
-  STATUS_DIAMONDS();
+  frame_picture(SHOW_CAVE2);
+  status_diamonds();
   if (DIE1 == 1) {
     GOXY13(156, 189);
     AFFT13("P.1 Dead!");
@@ -285,31 +299,7 @@ int16_t TWO_PLAYERS_FRAME() {
     GOXY13(248, 189);
     AFFT13("P.2 Dead!");
   }
-  FRAME_TICK();
-  if (FRAME_KEYS()) return 0;
-  if (SUPER_POWERS != 0 && DIE1 == 1 && CKEY == 'i') DIE1 = 0;
-  bool player2 = true;
-  if (DIE1 == 0) {
-    if (SUPER_POWERS != 0) {
-      if (CKEY == ' ') SHOOT_PLAYER1();
-      if (CKEY == 'b') ALL_ROCKS_EXPLODE();
-      if (CKEY == 'w') return COMPLETION(DONE_J1);
-    }
-    const int16_t m = MOVE_PLAYER1();
-    if (m == MOVE_EXIT) {
-      SHOW_CAVE2();
-      return COMPLETION(DONE_J1);
-    }
-    // Player 1 wins ties: after its attempt player 2 waits a frame.
-    if (m == MOVE_MADE) player2 = false;
-  }
-  if (player2 && DIE2 == 0 && MOVE_PLAYER2() == MOVE_EXIT) {
-    SHOW_CAVE2();
-    return COMPLETION(DONE_J2);
-  }
-  if (KEYREP1 > 0) --KEYREP1;
-  if (KEYREP2 > 0) --KEYREP2;
-  return -1;
+  return show_outcome(two_players_step(), SHOW_CAVE2, done_j1, done_j2);
 }
 
 int16_t TWO_PLAYERS() {

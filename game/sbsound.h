@@ -1,8 +1,9 @@
 // sbsound.h - the sample bank and the mixer of the sound card.
 //
-// Owns: SOUNDS (eleven named entries, the first two loaded by INITSOUNDS from
-// s1.raw and s2.raw in the game directory), the queue SOUNDSTABL with its
-// write index SOUNDSTABLPTR, and the mixing buffer SNDBUFFER. Plays through
+// Owns: SOUNDS (eleven named entries, the first two loaded at start-up by
+// INITSOUNDS, main.h, from s1.raw and s2.raw in the game directory), the
+// queue SOUNDSTABL with its write index SOUNDSTABLPTR, and the mixing buffer
+// SNDBUFFER. Plays through
 // the card driver (zor_sb.h), which must be set up first.
 #pragma once
 
@@ -24,9 +25,6 @@ extern int16_t SOUNDSTABL[SOUNDSTABL_SLOTS];  // sample numbers, -1 = empty
 extern uint16_t SOUNDSTABLPTR;                // next slot to write, 0..15
 extern uint8_t* SNDBUFFER;
 
-// Loads samples 0 and 1 and takes the mixing buffer; a missing file or no
-// memory ends the program through FREE_AND_EXIT(1) with its message.
-void INITSOUNDS();
 void FREESOUNDS();
 // Plays sample n (n < 2) alone at once, replacing what the card plays.
 void PLAYSOUND(uint16_t n);

@@ -30,6 +30,19 @@ void TCURS();
 void TGOTOCURS();
 
 // ---------------------------------------------------------------- key queue
+// Key codes of the queue: scan code in the high byte, character in the low.
+constexpr uint16_t KEY_UP = 0x4800, KEY_DOWN = 0x5000, KEY_LEFT = 0x4b00, KEY_RIGHT = 0x4d00;
+constexpr uint16_t KEY_ESCAPE = 0x011b, KEY_TAB = 0x0f09, KEY_F1 = 0x3b00, KEY_F4 = 0x3e00;
+constexpr uint8_t CHAR_ESC = 0x1b;                         // the character byte of Escape
+constexpr uint8_t CHAR_CTRL_Y = 0x19, CHAR_CTRL_Z = 0x1a;  // of Ctrl+Y and Ctrl+Z
+// Make codes (set 1) as KEYBOARD reads them and KEYSTAT is indexed; the
+// arrows come with an E0h prefix byte (SC_EXTENDED) first.
+constexpr uint8_t SC_ESC = 0x01, SC_TAB = 0x0f, SC_ENTER = 0x1c, SC_F4 = 0x3e, SC_F5 = 0x3f;
+constexpr uint8_t SC_UP = 0x48, SC_DOWN = 0x50, SC_LEFT = 0x4b, SC_RIGHT = 0x4d;
+constexpr uint8_t SC_KP_PLUS = 0x4e, SC_KP_MINUS = 0x4a;
+constexpr uint8_t SC_EXTENDED = 0xe0;
+constexpr uint8_t SC_RELEASE = 0x80;  // or'ed into a make code: its break code
+
 uint16_t WAITKEY();
 uint16_t GETKEY();
 void CLEARKEY();
@@ -110,6 +123,8 @@ int16_t CMPSTR(const char* a, const char* b);
 uint16_t LENSTR(const char* s);
 int16_t STRTOINT(const char* s);
 char* INTTOSTR(int16_t value, char* dest);
+// The same for an unsigned value (the game's counters: 40000 reads "40000").
+char* uint_to_str(uint16_t value, char* dest);
 void GETARGS(char* dest);
 
 // ---------------------------------------------------------------- 32-bit

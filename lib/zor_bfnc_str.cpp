@@ -54,6 +54,19 @@ char* INTTOSTR(int16_t value, char* dest) {
   return dest;
 }
 
+char* uint_to_str(uint16_t value, char* dest) {
+  char digits[8];
+  int n = 0;
+  do {
+    digits[n++] = char('0' + value % 10);
+    value = uint16_t(value / 10);
+  } while (value != 0);
+  char* out = dest;
+  while (n) *out++ = digits[--n];
+  *out = 0;
+  return dest;
+}
+
 // Division by zero stopped the DOS machine; here it gives 0 so that no input
 // can end the program. Everything else is the plain 32-bit arithmetic.
 uint32_t _DIV(uint32_t a, uint32_t b) {

@@ -21,7 +21,8 @@ namespace {
 constexpr uint16_t kCardPort = 0x220;  // where the host's output answers
 bool g_handler_installed = false;
 
-// End-of-transfer interrupt: acknowledge, halt, raise the flag.
+// End-of-transfer interrupt: raises SB_ENDFLAG (the host needs no
+// acknowledgement and has already stopped the transfer).
 void SB_END_HANDLER() {
   SB_ENDFLAG = 1;
 }
@@ -30,7 +31,7 @@ uint16_t SB_RESET() {
   return (host::audio_present() && SB_ADR == kCardPort) ? 1 : 0;
 }
 
-uint16_t SB_PROBE() {
+uint16_t sb_probe() {
   for (uint16_t port = 0x210; port <= 0x270; port += 0x10) {
     SB_ADR = port;
     if (SB_RESET()) return 1;
@@ -49,7 +50,7 @@ void SB__INIT() {
 }  // namespace
 
 uint16_t SB_INIT() {
-  if (!SB_PROBE()) return 0;
+  if (!sb_probe()) return 0;
   if (!SB_RESET()) return 0;
   SB__INIT();
   return 1;

@@ -1,7 +1,7 @@
 // zor_v13.h - the 320 x 200 x 256 drawing surface, its blits, and text on it.
 //
-// Owns: the surface segment (host::VGA), the graphics text writer's cursor,
-// colours and current font, and the game font FUTURA_FNT.
+// Owns: the graphics text writer's cursor, colours and current font, and the
+// game font FUTURA_FNT. It draws into the surface host::VGA (host.h's).
 // Offsets are computed in 16-bit unsigned arithmetic exactly as the VGA code
 // did, so a row running past column 319 continues on the next row and nothing
 // can ever address outside the 64 KiB surface.

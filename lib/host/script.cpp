@@ -370,10 +370,15 @@ void keys_for_char(uint8_t c, uint32_t frame, int line, std::vector<ScriptEvent>
   out->push_back(key_event(0x38, false, 0, frame, line));
 }
 
+// Characters a type line sends in one frame: what the BIOS type-ahead queue
+// holds (16 slots, one always free).
+constexpr int kTypedPerFrame = 15;
+
 bool parse_script(const std::string& text, const std::string& base_dir,
                   std::vector<ScriptEvent>* out, std::string* error) {
   out->clear();
   uint32_t last_frame = 0;
+  int type_end_line = 0;  // a type line that went on past its own frame
   size_t start = 0;
   int line_no = 0;
   while (start <= text.size()) {
@@ -405,10 +410,16 @@ bool parse_script(const std::string& text, const std::string& base_dir,
     if (!parse_uint(fs, 0xFFFFFFFFul, &f)) return fail("\"" + w[0] + "\" is not a frame number");
     uint64_t frame = relative ? uint64_t{last_frame} + f : f;
     if (frame > 0xFFFFFFFFull) return fail("the frame number is too large");
+    if (frame < last_frame && type_end_line != 0)
+      return fail("frame " + std::to_string(frame) +
+                  " comes before the last characters typed by line " +
+                  std::to_string(type_end_line) + " (frame " + std::to_string(last_frame) +
+                  "); lines must be in time order");
     if (frame < last_frame)
       return fail("frame " + std::to_string(frame) + " comes before the previous line's frame " +
                   std::to_string(last_frame) + "; lines must be in time order");
     last_frame = static_cast<uint32_t>(frame);
+    type_end_line = 0;
     if (w.size() < 2) return fail("nothing to do after " + w[0]);
     std::string cmd = lower(w[1]);
     auto args = w.size() - 2;
@@ -443,12 +454,27 @@ bool parse_script(const std::string& text, const std::string& base_dir,
       if (args != 1 || !q[2]) return fail("type takes one quoted text: type \"hello\"");
       size_t pos = 0;
       const std::string& t = w[2];
+      // As many characters a frame as the BIOS queue holds, so that none is
+      // dropped: a longer text goes on in the frames after, and the line
+      // ends in the frame of its last characters.
+      uint32_t frame_of_char = last_frame;
+      int in_frame = 0;
       while (pos < t.size()) {
         uint32_t u = cp850::utf8_decode(t.data(), t.size(), &pos);
         uint8_t c;
         if (!cp850::from_unicode(u, &c) || c == 0 || (c < 0x20 && c != '\n' && c != '\t'))
           return fail("the text holds a character that cannot be typed in code page 850");
-        keys_for_char(c, last_frame, line_no, out);
+        if (in_frame == kTypedPerFrame) {
+          if (frame_of_char == 0xFFFFFFFFu) return fail("the text goes on past the last frame");
+          ++frame_of_char;
+          in_frame = 0;
+        }
+        keys_for_char(c, frame_of_char, line_no, out);
+        ++in_frame;
+      }
+      if (frame_of_char != last_frame) {
+        last_frame = frame_of_char;
+        type_end_line = line_no;
       }
     } else if (cmd == "mouse") {
       if (args != 3) return fail("mouse takes X Y BUTTONS, for example \"mouse 320 100 left\"");

@@ -95,6 +95,34 @@ BENCHMARK(BM_OnePlayerFrame)
     ->ArgName("scrolling")
     ->Unit(benchmark::kMicrosecond);
 
+// The one-player game's step alone (what gvtool simulate runs a frame): the
+// same walk without the picture.
+void BM_OnePlayerStep(benchmark::State& state) {
+  build_cave();
+  SOUND = 1;
+  _SPEED_ = 6;
+  one_player_start();
+  int frame = 0;
+  for (auto _ : state) {
+    const bool right = (frame / 300) % 2 == 0;
+    KEYSTAT[RT1] = right ? 1 : 0;
+    KEYSTAT[LT1] = right ? 0 : 1;
+    benchmark::DoNotOptimize(one_player_step());
+    ++frame;
+    if (DIE1 != 0) {
+      state.PauseTiming();
+      build_cave();
+      one_player_start();
+      state.ResumeTiming();
+    }
+  }
+  KEYSTAT[RT1] = 0;
+  KEYSTAT[LT1] = 0;
+  state.counters["frames/s"] =
+      benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_OnePlayerStep)->Unit(benchmark::kMicrosecond);
+
 void BM_TwoPlayersFrame(benchmark::State& state) {
   install_blocks();
   build_cave();

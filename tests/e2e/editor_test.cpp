@@ -165,7 +165,8 @@ TEST(Editor, PaintSaveNewLoadGivesTheSameFile) {
 
   EXPECT_EQ(gvtest::read_file(r.dir + "/custom/again.gvc"),
             gvtest::read_file(r.dir + "/custom/first.gvc"));
-  EXPECT_TRUE(gvtest::matches_reference(r.dir + "/editor.png", "e2e/ref/editor_painted.png"));
+  EXPECT_TRUE(
+      gvtest::matches_reference(r.dir + "/editor.png", "references/editor/editor_painted.png"));
 }
 
 TEST(Editor, ATickMakesTheRockFallAndOnlyPlainDiamondsCount) {
@@ -199,8 +200,10 @@ TEST(Editor, ATickMakesTheRockFallAndOnlyPlainDiamondsCount) {
   ASSERT_TRUE(found.ok);
   EXPECT_EQ(found.sx, 5 - 5);
   EXPECT_EQ(found.sy, 4 - 4);
-  EXPECT_TRUE(gvtest::matches_reference(r.dir + "/before.png", "e2e/ref/editor_tick_before.png"));
-  EXPECT_TRUE(gvtest::matches_reference(r.dir + "/after.png", "e2e/ref/editor_tick_after.png"));
+  EXPECT_TRUE(
+      gvtest::matches_reference(r.dir + "/before.png", "references/editor/editor_tick_before.png"));
+  EXPECT_TRUE(
+      gvtest::matches_reference(r.dir + "/after.png", "references/editor/editor_tick_after.png"));
 }
 
 struct ScrollCase {
@@ -343,7 +346,8 @@ TEST(Editor, NewSizesUpTo22500CellsAreAcceptedAndLargerOnesRefused) {
   EXPECT_EQ(largest.sx, -1);
   EXPECT_EQ(largest.sy, -1);
   EXPECT_EQ(count(largest, DIRT), 22500);
-  EXPECT_TRUE(gvtest::matches_reference(r.dir + "/too_big.png", "e2e/ref/editor_too_big.png"));
+  EXPECT_TRUE(
+      gvtest::matches_reference(r.dir + "/too_big.png", "references/editor/editor_too_big.png"));
 }
 
 TEST(Editor, AFailedSaveKeepsThePreviousFileAndSaysSo) {
@@ -363,7 +367,8 @@ TEST(Editor, AFailedSaveKeepsThePreviousFileAndSaysSo) {
   });
   ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
   EXPECT_EQ(gvtest::read_file(r.dir + "/custom/locked.gvc"), "keep me");
-  EXPECT_TRUE(gvtest::matches_reference(r.dir + "/refused.png", "e2e/ref/editor_save_refused.png"));
+  EXPECT_TRUE(gvtest::matches_reference(r.dir + "/refused.png",
+                                        "references/editor/editor_save_refused.png"));
 }
 
 // Each refused load says "Impossible d'ouvrir / ce fichier!" (the same
@@ -447,10 +452,10 @@ TEST(Editor, ASavedLevelIsPlayedFromTheOtherLevelItem) {
   s.quit();
   Session r = run_editor(s);
   ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
-  EXPECT_TRUE(
-      gvtest::matches_reference(r.dir + "/playing.png", "e2e/ref/editor_level_playing.png"));
-  EXPECT_TRUE(
-      gvtest::matches_reference(r.dir + "/finished.png", "e2e/ref/editor_level_finished.png"));
+  EXPECT_TRUE(gvtest::matches_reference(r.dir + "/playing.png",
+                                        "references/editor/editor_level_playing.png"));
+  EXPECT_TRUE(gvtest::matches_reference(r.dir + "/finished.png",
+                                        "references/editor/editor_level_finished.png"));
 }
 
 }  // namespace
@@ -585,7 +590,8 @@ TEST(Editor, TheDiamondCountShowsAboveThirtyTwoThousand) {
   Level l = r.level("many");
   ASSERT_TRUE(l.ok);
   EXPECT_EQ(l.diamonds1, 40000);
-  EXPECT_TRUE(gvtest::matches_reference(r.dir + "/count.png", "e2e/ref/editor_count_40000.png"));
+  EXPECT_TRUE(
+      gvtest::matches_reference(r.dir + "/count.png", "references/editor/editor_count_40000.png"));
 }
 
 }  // namespace
@@ -711,7 +717,7 @@ TEST(EditorMends, SizesAndQuotasAreNotWrappedIn16Bits) {
     EXPECT_EQ(l.ly, 40) << wrapped[k][0];
     // The refusal's two lines (rows 80 to 95) as for 151 x 150.
     EXPECT_EQ(band(r.dir + "/too_big" + std::to_string(k) + ".png", 80, 96),
-              band(std::string(GV_TEST_DIR) + "/e2e/ref/editor_too_big.png", 80, 96))
+              band(std::string(GV_TEST_DIR) + "/references/editor/editor_too_big.png", 80, 96))
         << wrapped[k][0];
   }
   Level widest = r.level("widest");
@@ -721,8 +727,8 @@ TEST(EditorMends, SizesAndQuotasAreNotWrappedIn16Bits) {
   Level quota = r.level("quota");
   ASSERT_TRUE(quota.ok);
   EXPECT_EQ(quota.diamonds1, 7);
-  EXPECT_TRUE(
-      gvtest::matches_reference(r.dir + "/quota_again.png", "e2e/ref/editor_quota_again.png"));
+  EXPECT_TRUE(gvtest::matches_reference(r.dir + "/quota_again.png",
+                                        "references/editor/editor_quota_again.png"));
 }
 
 // With the sound on every painted cell beeps for two frames, and a quick
@@ -922,7 +928,8 @@ TEST(EditorAreas, FillCopyAndPasteRectangles) {
   EXPECT_EQ(edge.at(0, 2), DIRT);  // nothing runs on into the next row
   EXPECT_EQ(count(edge, DIRT), 64 * 40 - 2);
   // While marking, the rectangle's outline shows over the view.
-  EXPECT_TRUE(gvtest::matches_reference(r.dir + "/marking.png", "e2e/ref/editor_marking.png"));
+  EXPECT_TRUE(
+      gvtest::matches_reference(r.dir + "/marking.png", "references/editor/editor_marking.png"));
 }
 
 // p plays the cave as it is being edited; the game's end or Escape brings
@@ -957,10 +964,12 @@ TEST(EditorTestPlay, PlaysTheCaveAndGivesItBackUnchanged) {
   ASSERT_FALSE(before.empty());
   EXPECT_TRUE(gvtest::read_file(r.dir + "/custom/after_end.gvc") == before);
   EXPECT_TRUE(gvtest::read_file(r.dir + "/custom/after_escape.gvc") == before);
-  EXPECT_TRUE(gvtest::matches_reference(r.dir + "/playing.png", "e2e/ref/editor_test_play.png"));
   EXPECT_TRUE(
-      gvtest::matches_reference(r.dir + "/finished.png", "e2e/ref/editor_test_finished.png"));
-  EXPECT_TRUE(gvtest::matches_reference(r.dir + "/back.png", "e2e/ref/editor_test_back.png"));
+      gvtest::matches_reference(r.dir + "/playing.png", "references/editor/editor_test_play.png"));
+  EXPECT_TRUE(gvtest::matches_reference(r.dir + "/finished.png",
+                                        "references/editor/editor_test_finished.png"));
+  EXPECT_TRUE(
+      gvtest::matches_reference(r.dir + "/back.png", "references/editor/editor_test_back.png"));
 }
 
 // With two players in the options, p plays the split screen and asks for a
@@ -1000,8 +1009,10 @@ TEST(EditorTestPlay, TwoPlayersAsTheOptionsSay) {
   const std::string before = gvtest::read_file(r.dir + "/custom/duo.gvc");
   ASSERT_FALSE(before.empty());
   EXPECT_TRUE(gvtest::read_file(r.dir + "/custom/duo_after.gvc") == before);
-  EXPECT_TRUE(gvtest::matches_reference(r.dir + "/no_start2.png", "e2e/ref/editor_no_start2.png"));
-  EXPECT_TRUE(gvtest::matches_reference(r.dir + "/split.png", "e2e/ref/editor_test_split.png"));
+  EXPECT_TRUE(gvtest::matches_reference(r.dir + "/no_start2.png",
+                                        "references/editor/editor_no_start2.png"));
+  EXPECT_TRUE(
+      gvtest::matches_reference(r.dir + "/split.png", "references/editor/editor_test_split.png"));
 }
 
 // A cave the game cannot start gets a beep and a message, and stays.
@@ -1021,7 +1032,8 @@ TEST(EditorTestPlay, ACaveWithoutAStartIsNotPlayed) {
   ASSERT_TRUE(l.ok);
   EXPECT_EQ(l.at(3, 3), ROCK);
   EXPECT_EQ(count(l, DIRT), 64 * 40 - 1);
-  EXPECT_TRUE(gvtest::matches_reference(r.dir + "/no_start.png", "e2e/ref/editor_no_start.png"));
+  EXPECT_TRUE(
+      gvtest::matches_reference(r.dir + "/no_start.png", "references/editor/editor_no_start.png"));
 }
 
 // After "OK.Niveau sauvegard\x82..." a save lists what the level lacks, one
@@ -1064,8 +1076,10 @@ TEST(EditorSave, TheSavedLevelIsCheckedAndSavedAllTheSame) {
   Level sound = r.level("sound");
   ASSERT_TRUE(sound.ok);
   EXPECT_EQ(sound.lx, 5);
-  EXPECT_TRUE(gvtest::matches_reference(r.dir + "/lacking.png", "e2e/ref/editor_save_warns.png"));
-  EXPECT_TRUE(gvtest::matches_reference(r.dir + "/sound.png", "e2e/ref/editor_save_clean.png"));
+  EXPECT_TRUE(
+      gvtest::matches_reference(r.dir + "/lacking.png", "references/editor/editor_save_warns.png"));
+  EXPECT_TRUE(
+      gvtest::matches_reference(r.dir + "/sound.png", "references/editor/editor_save_clean.png"));
 }
 
 // F1 shows the keys and the mouse on one screen; any key brings the editor
@@ -1083,7 +1097,7 @@ TEST(EditorHelp, F1ShowsTheKeysAndAnyKeyReturns) {
   s.quit();
   Session r = run_editor(s);
   ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
-  EXPECT_TRUE(gvtest::matches_reference(r.dir + "/help.png", "e2e/ref/editor_help.png"));
+  EXPECT_TRUE(gvtest::matches_reference(r.dir + "/help.png", "references/editor/editor_help.png"));
   EXPECT_EQ(gvtest::read_file(r.dir + "/again.png"), gvtest::read_file(r.dir + "/editor.png"));
 }
 

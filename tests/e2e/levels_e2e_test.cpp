@@ -104,4 +104,101 @@ TEST(StandardLevelReplay, AnotherSpeedIsPlayedAtThatSpeed) {
   }
 }
 
+// Every level's solution at every speed from 1 to 10 frames a tick: the
+// moves keep their place between the ticks, so from speed 2 on the solution
+// wins with the game's rules and in the real game. At speed 1 every frame
+// ticks before its move, so each move follows one tick more: there gvtool's
+// two verdicts must still agree with each other, level by level.
+class LevelAtSpeed : public ::testing::TestWithParam<int> {};
+
+TEST_P(LevelAtSpeed, EveryLevelIsPlayedAlikeBySimulationAndGame) {
+  const std::string speed = std::to_string(GetParam());
+  for (const std::string& level : level_sources()) {
+    const std::string src = std::string(GV_SOURCE_DIR) + "/assets/levels/" + level;
+    std::string sim, game;
+    const int sim_code =
+        run(std::string(GV_GVTOOL_BIN) + " simulate " + src + " --speed " + speed, &sim);
+    const int game_code = run(std::string(GV_GVTOOL_BIN) + " replay " + src + " --speed " + speed +
+                                  " --game " + GV_GRAVONITE_BIN + " --data " + GV_DATA_DIR,
+                              &game);
+    EXPECT_EQ(sim_code, game_code) << level << " at speed " << speed << ":\n" << sim << game;
+    if (GetParam() == 1 && sim_code != 0) {
+      EXPECT_NE(sim.find("ticks before every move"), std::string::npos) << sim;
+      EXPECT_NE(game.find("ticks before every move"), std::string::npos) << game;
+    }
+    if (GetParam() >= 2) {
+      EXPECT_EQ(sim_code, 0) << level << " at speed " << speed << ": " << sim;
+      EXPECT_EQ(game_code, 0) << level << " at speed " << speed << ": " << game;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, LevelAtSpeed, ::testing::Range(1, 11),
+                         [](const auto& p) { return "speed" + std::to_string(p.param); });
+
+// The name typed at the custom level prompt: any name the prompt takes (36
+// characters) plays the level; a longer one is refused before the game runs.
+TEST(StandardLevelReplay, ANameAsLongAsThePromptTakesIsTypedWhole) {
+  const std::string src = std::string(GV_SOURCE_DIR) + "/assets/levels/01.txt";
+  const std::string name36 = "a_level_name_of_thirty-six_letters.x";
+  ASSERT_EQ(name36.size(), 36u);
+  std::string out;
+  EXPECT_EQ(run(std::string(GV_GVTOOL_BIN) + " replay " + src + " --name " + name36 + " --game " +
+                    GV_GRAVONITE_BIN + " --data " + GV_DATA_DIR,
+                &out),
+            0)
+      << out;
+  EXPECT_NE(out.find("completed in the game"), std::string::npos) << out;
+  EXPECT_EQ(run(std::string(GV_GVTOOL_BIN) + " script " + src + " --name " + name36 + "y", &out), 2)
+      << out;
+  EXPECT_NE(out.find("has 37 characters; the game's prompt takes 36"), std::string::npos) << out;
+  EXPECT_EQ(run(std::string(GV_GVTOOL_BIN) + " script " + src + " --name 'a b'", &out), 2) << out;
+  EXPECT_NE(out.find("cannot have"), std::string::npos) << out;
+}
+
+// A screenshot in the middle of the solution: the script stays in time order
+// and the game accepts it.
+TEST(StandardLevelReplay, AShotAmongTheMovesKeepsTheScriptInTimeOrder) {
+  const std::string src = std::string(GV_SOURCE_DIR) + "/assets/levels/01.txt";
+  const std::string dir = testing::TempDir();
+  std::string script;
+  ASSERT_EQ(run(std::string(GV_GVTOOL_BIN) + " script " + src + " --shot " + dir +
+                    "/mid.png --shot-frame 100",
+                &script),
+            0)
+      << script;
+  long last = -1;
+  bool shot = false;
+  size_t pos = 0;
+  while (pos < script.size()) {
+    size_t end = script.find('\n', pos);
+    if (end == std::string::npos) end = script.size();
+    const std::string line = script.substr(pos, end - pos);
+    pos = end + 1;
+    if (line.empty() || line[0] != '@') continue;
+    const long frame = std::stol(line.substr(1));
+    EXPECT_GE(frame, last) << line;
+    last = frame;
+    if (line.find(" shot ") != std::string::npos) {
+      EXPECT_EQ(frame, 401 + 100) << line;
+      shot = true;
+    }
+  }
+  EXPECT_TRUE(shot) << script;
+  std::FILE* f = std::fopen((dir + "/mid.gvs").c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fputs(script.c_str(), f);
+  std::fclose(f);
+  std::string out;
+  // The game plays it to the end (its normal exit, code 1) and takes the shot.
+  EXPECT_EQ(run(std::string(GV_GRAVONITE_BIN) + " --headless --script " + dir + "/mid.gvs --data " +
+                    GV_DATA_DIR + " > /dev/null",
+                &out),
+            1)
+      << out;
+  std::FILE* png = std::fopen((dir + "/mid.png").c_str(), "rb");
+  EXPECT_NE(png, nullptr);
+  if (png) std::fclose(png);
+}
+
 }  // namespace

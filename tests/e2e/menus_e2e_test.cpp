@@ -3,7 +3,7 @@
 // headless script per run as a player would type it, and the exit code, the
 // files and the screenshots checked afterwards.
 //
-// Screenshots are compared with the reference pictures in tests/e2e/ref/menus.
+// Screenshots are compared with the reference pictures in tests/references/menus.
 // After a deliberate change of what a screen shows, regenerate them with
 //   GV_UPDATE_REFERENCES=1 ctest -R 'MenusE2E'
 // and look at every picture before committing it.
@@ -21,6 +21,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "gvtest.h"
 
 namespace {
 
@@ -230,33 +232,14 @@ Image read_png(const std::string& path) {
   return img;
 }
 
-// Compares a screenshot with its reference picture (or makes it the
-// reference when GV_UPDATE_REFERENCES is set). Rows skip_y1 to skip_y2 - 1 are left
-// out: they show something of the machine (the volume label).
+// Compares a screenshot with its reference picture in references/menus (the one
+// comparer of the tests, gvtest::matches_reference, with its update rule).
+// Rows skip_y1 to skip_y2 - 1 are left out: they show something of the
+// machine (the volume label).
 void expect_like_reference(const GameDir& d, const std::string& shot, int skip_y1 = 0,
                            int skip_y2 = 0) {
-  const std::string got = d.path() + "/" + shot;
-  const std::string ref = std::string(GV_TEST_DIR) + "/e2e/ref/menus/" + shot;
-  const char* update = std::getenv("GV_UPDATE_REFERENCES");
-  if (update && *update && std::strcmp(update, "0") != 0) {
-    std::system(("mkdir -p '" + std::string(GV_TEST_DIR) + "/e2e/ref/menus' && cp '" + got + "' '" +
-                 ref + "'")
-                    .c_str());
-    return;
-  }
-  const Image a = read_png(got), b = read_png(ref);
-  ASSERT_TRUE(a.ok()) << "no screenshot " << got;
-  ASSERT_TRUE(b.ok()) << "no reference " << ref << " (see the top of this file)";
-  ASSERT_EQ(a.w, b.w);
-  ASSERT_EQ(a.h, b.h);
-  int differing = 0;
-  for (size_t i = 0; i < a.rgb.size(); i += 3) {
-    const int y = int(i / 3) / a.w;
-    if (y >= skip_y1 && y < skip_y2) continue;
-    differing += std::memcmp(&a.rgb[i], &b.rgb[i], 3) != 0;
-  }
-  EXPECT_EQ(differing, 0) << shot << " differs from its reference in " << differing
-                          << " pixels (kept in " << d.path() << ")";
+  EXPECT_TRUE(gvtest::matches_reference(d.path() + "/" + shot, "references/menus/" + shot, skip_y1,
+                                        skip_y2));
 }
 
 // Counts the pixels of one colour in a rectangle of a screenshot.

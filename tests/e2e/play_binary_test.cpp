@@ -3,7 +3,7 @@
 // directory, chosen by name in the play submenu, and played by a headless
 // script as a player would, one held key after another.
 //
-// The screenshots are compared with tests/reference/play_bin_*.png; after a
+// The screenshots are compared with tests/references/play/play_bin_*.png; after a
 // deliberate change regenerate them with GV_UPDATE_REFERENCES=1 and look at
 // every picture before committing it.
 #include <gtest/gtest.h>
@@ -103,7 +103,7 @@ class PlayBinary : public ::testing::Test {
   }
   void expect_shot(const std::string& shot_name) {
     EXPECT_TRUE(
-        gvtest::matches_reference(dir + "/" + shot_name, "reference/play_bin_" + shot_name));
+        gvtest::matches_reference(dir + "/" + shot_name, "references/play/play_bin_" + shot_name));
   }
   std::string dir;
 };

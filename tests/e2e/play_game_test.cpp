@@ -98,9 +98,9 @@ TEST_F(PlayGame, CollectTheDiamondsOpenTheExitAndComplete) {
   EXPECT_TRUE(shows_text(0, 189, 7, 0, " Niveau : 7"));
   // The fade has left the working palette black.
   for (const rgb& c : PAL3) EXPECT_EQ(c.r + c.g + c.b, 0);
-  EXPECT_TRUE(gvtest::matches_reference(dir + "/start.png", "reference/play_start.png"));
-  EXPECT_TRUE(gvtest::matches_reference(dir + "/walking.png", "reference/play_walking.png"));
-  EXPECT_TRUE(gvtest::matches_reference(dir + "/done.png", "reference/play_done.png"));
+  EXPECT_TRUE(gvtest::matches_reference(dir + "/start.png", "references/play/play_start.png"));
+  EXPECT_TRUE(gvtest::matches_reference(dir + "/walking.png", "references/play/play_walking.png"));
+  EXPECT_TRUE(gvtest::matches_reference(dir + "/done.png", "references/play/play_done.png"));
 }
 
 // The player digs up under a rock and steps back down: the rock follows and
@@ -126,7 +126,8 @@ TEST_F(PlayGame, DieUnderARockSeeGameOverAndLeaveWithEscape) {
   EXPECT_EQ(result, 0);
   EXPECT_EQ(DIE1, 1);
   EXPECT_TRUE(shows_text(160, 189, 7, 0, "!GAME OVER!"));
-  EXPECT_TRUE(gvtest::matches_reference(dir + "/gameover.png", "reference/play_gameover.png"));
+  EXPECT_TRUE(
+      gvtest::matches_reference(dir + "/gameover.png", "references/play/play_gameover.png"));
 }
 
 // Player 2 takes the last diamond, which opens the exit for player 1 too,
@@ -157,7 +158,7 @@ TEST_F(PlayGame, TwoPlayersSecondTakesTheLastDiamondFirstWalksOut) {
   EXPECT_TRUE(shows_centred(90, 15, 1,
                             "<<<Niveau 12 termin\x82"
                             " J.1!>>>"));
-  EXPECT_TRUE(gvtest::matches_reference(dir + "/split.png", "reference/play_split.png"));
+  EXPECT_TRUE(gvtest::matches_reference(dir + "/split.png", "references/play/play_split.png"));
 }
 
 // Player 1 holds left against the cave's edge, which is no attempt, so player
@@ -219,9 +220,11 @@ TEST_F(PlayGame, ZoomedAndSmoothViewsInAGame) {
               dir);
   EXPECT_EQ(run(1), 0);
   EXPECT_EQ(ZOOMFACTOR, 1024);
-  EXPECT_TRUE(gvtest::matches_reference(dir + "/zoom315.png", "reference/play_zoom315.png"));
-  EXPECT_TRUE(gvtest::matches_reference(dir + "/zoomed_in.png", "reference/play_zoomed_in.png"));
-  EXPECT_TRUE(gvtest::matches_reference(dir + "/zoom1024.png", "reference/play_zoom1024.png"));
+  EXPECT_TRUE(gvtest::matches_reference(dir + "/zoom315.png", "references/play/play_zoom315.png"));
+  EXPECT_TRUE(
+      gvtest::matches_reference(dir + "/zoomed_in.png", "references/play/play_zoomed_in.png"));
+  EXPECT_TRUE(
+      gvtest::matches_reference(dir + "/zoom1024.png", "references/play/play_zoom1024.png"));
 
   load(cave, 9, "glisse");
   SCROLLING_TYPE = 1;
@@ -236,8 +239,8 @@ TEST_F(PlayGame, ZoomedAndSmoothViewsInAGame) {
   EXPECT_EQ(run(1), 0);
   EXPECT_EQ(R_SX, J1X - 7);  // settled on the player's view
   EXPECT_EQ(SCROLL_DX, 0);
-  EXPECT_TRUE(gvtest::matches_reference(dir + "/gliding.png", "reference/play_gliding.png"));
-  EXPECT_TRUE(gvtest::matches_reference(dir + "/settled.png", "reference/play_settled.png"));
+  EXPECT_TRUE(gvtest::matches_reference(dir + "/gliding.png", "references/play/play_gliding.png"));
+  EXPECT_TRUE(gvtest::matches_reference(dir + "/settled.png", "references/play/play_settled.png"));
   SCROLLING_TYPE = 0;
 }
 

@@ -133,7 +133,8 @@ TEST(Setup, AFileThatCannotBeWrittenIsReportedAndTheOldOneKept) {
   s.result = gvtest::run(GV_SETUP_BIN, {"--headless", "--script", "input.gvs"}, opt);
   EXPECT_EQ(s.result.exit_code, 0) << s.result.err;
   EXPECT_EQ(gvtest::read_file(s.dir + "/keyboard.dat"), "ABCDEFGH");
-  EXPECT_TRUE(gvtest::matches_reference(s.dir + "/refused.png", "e2e/setup_refused.png"));
+  EXPECT_TRUE(
+      gvtest::matches_reference(s.dir + "/refused.png", "references/setup/setup_refused.png"));
 }
 
 TEST(Setup, TheScreensLookAsTheyShould) {
@@ -141,9 +142,11 @@ TEST(Setup, TheScreensLookAsTheyShould) {
                         keys({"w", "s", "a", "d", "up", "down", "left", "right"}, 25) +
                         "@90 shot summary.png\n@95 press esc\n@96 release esc\n");
   EXPECT_EQ(s.result.exit_code, 0) << s.result.err;
-  EXPECT_TRUE(gvtest::matches_reference(s.dir + "/intro.png", "e2e/setup_intro.png"));
-  EXPECT_TRUE(gvtest::matches_reference(s.dir + "/question.png", "e2e/setup_question.png"));
-  EXPECT_TRUE(gvtest::matches_reference(s.dir + "/summary.png", "e2e/setup_summary.png"));
+  EXPECT_TRUE(gvtest::matches_reference(s.dir + "/intro.png", "references/setup/setup_intro.png"));
+  EXPECT_TRUE(
+      gvtest::matches_reference(s.dir + "/question.png", "references/setup/setup_question.png"));
+  EXPECT_TRUE(
+      gvtest::matches_reference(s.dir + "/summary.png", "references/setup/setup_summary.png"));
 }
 
 // A tiny level: START1 with the open exit on its right (no diamond asked).
@@ -184,10 +187,11 @@ TEST(Setup, TheGameSteersWithTheKeysSetupWrote) {
   gvtest::RunResult with_d = play_with("d");
   ASSERT_EQ(with_d.exit_code, 4) << with_d.err;
   EXPECT_NE(with_d.out.find("=> Chargement de KEYBOARD.DAT"), std::string::npos) << with_d.out;
-  EXPECT_TRUE(gvtest::matches_reference(s.dir + "/moved.png", "e2e/ref/setup_keys_d.png"));
+  EXPECT_TRUE(gvtest::matches_reference(s.dir + "/moved.png", "references/setup/setup_keys_d.png"));
   gvtest::RunResult with_arrow = play_with("right");
   ASSERT_EQ(with_arrow.exit_code, 4) << with_arrow.err;
-  EXPECT_TRUE(gvtest::matches_reference(s.dir + "/moved.png", "e2e/ref/setup_keys_arrow.png"));
+  EXPECT_TRUE(
+      gvtest::matches_reference(s.dir + "/moved.png", "references/setup/setup_keys_arrow.png"));
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // pictures, a script per run, and the exit code, the messages mirrored to the
 // terminal and the text screen checked afterwards.
 //
-// The text screen at the key wait is compared with tests/e2e/ref/startup/.
+// The text screen at the key wait is compared with tests/references/startup/.
 // After a deliberate change of what it shows, regenerate it with
 //   GV_UPDATE_REFERENCES=1 build/tests/startup_test --gtest_filter=Startup.TextScreenAtKeyWait
 // and look at the picture before committing it.
@@ -80,7 +80,7 @@ TEST(Startup, TextScreenAtKeyWait) {
   std::string dir = game_dir("Loader_mode 1\n");
   gvtest::RunResult r = run_game(dir, "@0 shot " + dir + "/keywait.png\n@0 press esc\n");
   ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
-  EXPECT_TRUE(gvtest::matches_reference(dir + "/keywait.png", "e2e/ref/startup/keywait.png"));
+  EXPECT_TRUE(gvtest::matches_reference(dir + "/keywait.png", "references/startup/keywait.png"));
 }
 
 TEST(Startup, AnyOtherKeyGoesOnToTheMenu) {

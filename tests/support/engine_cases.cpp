@@ -7,16 +7,10 @@
 namespace gvtest {
 
 void FindPlayer1(const Cave& cave, int* x, int* y) {
-  *x = 0;
-  *y = 0;
-  for (size_t i = 0; i < cave.cells.size(); ++i) {
-    const uint8_t code = cave.cells[i] & CODE_MASK;
-    if (code == START1 || (code >= PLAYER1_FRONT && code <= PLAYER1_RIGHT)) {
-      *x = int(i % size_t(cave.lx));
-      *y = int(i / size_t(cave.lx));
-      return;
-    }
-  }
+  LoadCave(cave);
+  const int32_t i = find_start_cell(1);
+  *x = i < 0 ? 0 : int(i % cave.lx);
+  *y = i < 0 ? 0 : int(i / cave.lx);
 }
 
 void RunTickCase(const TickCase& c) {

@@ -31,7 +31,8 @@ struct TickCase {
 // CANON, runs the ticks and checks the cave, SND, DIE1 and DIE2.
 void RunTickCase(const TickCase& c);
 
-// Player 1's default position in a cave, as gvtool tick finds it.
+// Player 1's default position in a cave, as gvtool tick finds it (the cave is
+// loaded into CAVE and searched with find_start_cell).
 void FindPlayer1(const Cave& cave, int* x, int* y);
 
 inline void PrintTo(const TickCase& c, std::ostream* os) {

@@ -221,7 +221,8 @@ bool write_png(const std::string& path, const Image& image) {
 }
 
 ::testing::AssertionResult matches_reference(const std::string& png_path,
-                                             const std::string& reference) {
+                                             const std::string& reference, int skip_y1,
+                                             int skip_y2) {
   std::string ref_path = std::string(GV_TEST_DIR) + "/" + reference;
   Image actual, expected;
   std::string err;
@@ -253,6 +254,7 @@ bool write_png(const std::string& path, const Image& image) {
   int x0 = actual.width, y0 = actual.height, x1 = -1, y1 = -1;
   std::ostringstream first;
   for (int y = 0; y < actual.height; y++) {
+    if (y >= skip_y1 && y < skip_y2) continue;
     for (int x = 0; x < actual.width; x++) {
       uint32_t a = actual.pixel(x, y), e = expected.pixel(x, y);
       if (a == e) continue;

@@ -62,9 +62,11 @@ bool write_png(const std::string& path, const Image& image);
 // writes the reference instead (look at it before you commit it). On a
 // mismatch the message counts the differing pixels, shows the first ones and
 // the box around them, and keeps the picture next to the reference as
-// <reference>.actual.png.
+// <reference>.actual.png. Rows skip_y1 to skip_y2 - 1 are left out of the
+// comparison (rows that show something of the machine, the volume label).
 ::testing::AssertionResult matches_reference(const std::string& png_path,
-                                             const std::string& reference);
+                                             const std::string& reference, int skip_y1 = 0,
+                                             int skip_y2 = 0);
 
 // A case's name in the test list, made from its description: letters and
 // digits are kept, every other run of characters becomes one "_" ("one slot

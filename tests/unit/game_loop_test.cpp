@@ -35,8 +35,7 @@ void type_key(uint8_t scan) {
   host::feed_keyboard_byte(uint8_t(scan | 0x80));
 }
 
-constexpr uint8_t SC_ESC = 0x01, SC_TAB = 0x0f, SC_F4 = 0x3e, SC_I = 0x17, SC_B = 0x30,
-                  SC_SPACE = 0x39;
+constexpr uint8_t SC_I = 0x17, SC_B = 0x30, SC_SPACE = 0x39;
 
 class Loop : public ::testing::Test {
  protected:

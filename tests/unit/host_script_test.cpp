@@ -128,6 +128,45 @@ TEST(Script, TypeGivesTheKeyCodesOfEachCharacter) {
   EXPECT_EQ(typed("\xc3\xaa\xc3\x89\xc2\xa3"), (std::vector<uint16_t>{0x1288, 0x1290, 0x009C}));
 }
 
+// A text longer than the BIOS queue holds goes on in the frames after: 15
+// characters a frame, none lost, and the line ends in its last frame.
+TEST(Script, TypeSpreadsALongTextOverFramesAndLosesNoKey) {
+  const std::string text = "abcdefghijklmnopqrstuvwxyz0123456789ABCD";  // 40 characters
+  auto ev = parse_ok("@10 type \"" + text + "\"\n@+0 press enter\n");
+  std::vector<int> per_frame(3);
+  for (const auto& e : ev) {
+    if (e.key == 0x1c) {
+      EXPECT_EQ(e.frame, 12u);  // @+0 counts from the type's last frame
+      continue;
+    }
+    ASSERT_GE(e.frame, 10u);
+    ASSERT_LE(e.frame, 12u);
+    if (e.down && e.key != 0x2a) ++per_frame[e.frame - 10];
+  }
+  EXPECT_EQ(per_frame, (std::vector<int>{15, 15, 10}));
+  // Each frame's keys fit the queue: delivered a frame at a time and read
+  // after each frame, every character arrives, in order.
+  host::detail::keyboard_reset();
+  std::string got;
+  for (uint32_t f = 10; f <= 12; ++f) {
+    for (const auto& e : ev)
+      if (e.frame == f && e.key != 0x1c) host::detail::feed_key_event(e.key, e.down, e.ch);
+    uint16_t c;
+    while (host::key_queue_pop(&c)) got += char(c & 0xff);
+  }
+  EXPECT_EQ(got, text);
+  // Up to 15 characters stay in the line's own frame; a line timed inside the
+  // typing is refused with the line that types.
+  for (const auto& e : parse_ok("@3 type \"abcdefghijklmno\"\n@3 press enter\n"))
+    EXPECT_EQ(e.frame, 3u);
+  std::vector<ScriptEvent> out;
+  std::string err;
+  EXPECT_FALSE(parse_script("@3 type \"" + text + "\"\n@4 press enter\n", "/b", &out, &err));
+  EXPECT_NE(err.find("2: frame 4 comes before the last characters typed by line 1 (frame 5)"),
+            std::string::npos)
+      << err;
+}
+
 TEST(Script, RecordedLinesReadBackTheSame) {
   std::vector<ScriptEvent> in = parse_ok(
       "@0 press lshift\n@1 press 2 0x82\n@2 release 2\n@3 press up\n@4 press 0x5a\n"

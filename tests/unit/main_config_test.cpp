@@ -162,6 +162,15 @@ INSTANTIATE_TEST_SUITE_P(
                EXPECT_EQ(SCROLLING_TYPE, 0);
                EXPECT_STREQ(VGI_PATH, "");
              }},
+        // With LF line ends the word reader takes the LF, so the line read for
+        // the value is the next line: there the value on the next line counts.
+        Case{"value_on_next_line_lf_is_read",
+             "Speed\n8\nScrolling_Type\n2\nGraphics_path\npics\\\n",
+             [] {
+               EXPECT_EQ(_SPEED_, 8);
+               EXPECT_EQ(SCROLLING_TYPE, 2);
+               EXPECT_STREQ(VGI_PATH, "pics\\");
+             }},
         Case{"speed_two_spaces", "Speed  8\n", [] { EXPECT_EQ(_SPEED_, 8); }},
         Case{"scrolling_two_spaces_is_0", "Scrolling_Type 1\nScrolling_Type  2\n",
              [] { EXPECT_EQ(SCROLLING_TYPE, 0); }},

@@ -334,7 +334,8 @@ TEST(KeyboardDatWrite, ReadOnlyDirectoryKeepsThePreviousFile) {
   gvtest::RunResult r = gvtest::run(program, args, opt);
   fs::permissions(dir, fs::perms(0755));
   EXPECT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_TRUE(gvtest::matches_reference(shots + "/after.png", "e2e/setup_refused.png"));
+  EXPECT_TRUE(
+      gvtest::matches_reference(shots + "/after.png", "references/setup/setup_refused.png"));
   EXPECT_EQ(gvtest::read_file(dir + "/keyboard.dat"), "ABCDEFGH");
   EXPECT_EQ(names_in(dir), (std::set<std::string>{"input.gvs", "keyboard.dat"}));
 }

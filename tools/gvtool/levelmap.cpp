@@ -224,19 +224,15 @@ bool text_to_cave(const LevelText& lt, std::string* err) {
   }
   CAVE_LX = int16_t(w);
   CAVE_LY = int16_t(h);
-  int start_x = 0, start_y = 0;
-  bool found = false;
   for (long y = 0; y < h; ++y)
     for (long x = 0; x < w; ++x) {
       char c = lt.rows[y][x];
       int code = c == kUnknown ? EMPTY : legend_code(c);
       CAVE[y * w + x] = uint8_t(code);
-      if (!found && (code == START1 || (code >= PLAYER1_FRONT && code <= PLAYER1_RIGHT))) {
-        found = true;
-        start_x = int(x);
-        start_y = int(y);
-      }
     }
+  // The view is centred on player 1's start as the picture shows it.
+  const int32_t start = find_start_cell(1);
+  const int start_x = start < 0 ? 0 : int(start % w), start_y = start < 0 ? 0 : int(start / w);
   for (const auto& c : lt.cells) CAVE[c.y * w + c.x] = c.byte;
   NRDIAM1 = uint16_t(lt.nrdiam1);
   NRDIAM2 = uint16_t(lt.nrdiam2 >= 0 ? lt.nrdiam2 : lt.nrdiam1);

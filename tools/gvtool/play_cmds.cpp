@@ -1,8 +1,8 @@
 // gvtool simulate, script, replay: a level's solution, tried and proven.
 //
 //   gvtool simulate LEVEL [--moves M] [--speed N] [--out FILE.gvc] [--trace]
-//       plays the moves with the game's own rule engine and player moves, frame
-//       by frame in the order of the one-player game, and says how it ends
+//       plays the moves with the one-player game's own step (simulate.h), the
+//       arrow keys through the keyboard, and says how it ends
 //   gvtool script LEVEL [--moves M] [--name NAME] [--speed N] [--shot FILE]
 //       prints the headless script that plays the level in the real game
 //   gvtool replay LEVEL [--moves M] [--name NAME] [--game BIN] [--data DIR]
@@ -18,6 +18,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -31,8 +32,10 @@
 #include "keyhand.h"
 #include "levelmap.h"
 #include "levels.h"
-#include "main.h"
+#include "settings.h"
 #include "rules.h"
+#include "simulate.h"
+#include "zor_bfnc.h"
 
 namespace gvtool {
 namespace {
@@ -43,12 +46,21 @@ int fail(const char* cmd, const std::string& msg) {
 }
 
 // The frame (counted from the first frame of the game, 0) in which step i's
-// key goes down, and the one in which it comes up again. The first tick is in
-// frame speed-1; steps are centred between ticks.
+// move is made. The engine ticks in frames speed-1, 2*speed-1, ..., before the
+// moves of its frame; step i's move comes after i ticks and before the next:
+// one frame after a tick from speed 3 on, in the frame after the tick at
+// speed 2. At speed 1 every frame ticks first, so a move always follows one
+// tick more than at the other speeds.
 struct Timing {
   int speed = 6;
-  int press(size_t i) const { return 1 + int(i) * speed; }
-  int target(size_t i) const { return 2 + int(i) * speed; }
+  int offset() const { return speed >= 3 ? 1 : 0; }
+  int press(size_t i) const { return offset() + int(i) * speed; }
+  // The frame after the last step's move.
+  int target(size_t i) const { return press(i) + 1; }
+  // The step whose move falls in frame f (rounded to the nearest).
+  size_t step_of(int f) const {
+    return f < offset() ? 0 : size_t((f - offset() + speed / 2) / speed);
+  }
 };
 
 struct KeyEvent {
@@ -57,106 +69,70 @@ struct KeyEvent {
   bool down;
 };
 
-// Key events for the moves: a key goes down a frame before its step and up
-// a frame after, or stays down through a run of the same move.
+// Key events for the moves: a key goes down in the frame of its step's move
+// and up in the frame after, or stays down through a run of the same move
+// (the key-repeat countdown then makes one move a step). The events are in
+// frame order; a release comes before a press of the same frame.
 std::vector<KeyEvent> key_events(const std::string& moves, const Timing& t) {
   std::vector<KeyEvent> ev;
   for (size_t i = 0; i < moves.size(); ++i) {
     char m = moves[i];
     if (m == '.') continue;
     if (i == 0 || moves[i - 1] != m) ev.push_back({t.press(i), m, true});
-    if (i + 1 == moves.size() || moves[i + 1] != m) ev.push_back({t.target(i) + 1, m, false});
+    if (i + 1 == moves.size() || moves[i + 1] != m) ev.push_back({t.press(i) + 1, m, false});
   }
   return ev;
 }
 
-uint8_t binding(char m) {
-  switch (m) {
-    case 'U':
-      return UP1;
-    case 'D':
-      return DN1;
-    case 'L':
-      return LT1;
-    default:
-      return RT1;
-  }
+// The arrow key that makes a move, as the script presses it.
+uint16_t arrow(char m) {
+  const uint8_t code = m == 'U' ? SC_UP : m == 'D' ? SC_DOWN : m == 'L' ? SC_LEFT : SC_RIGHT;
+  return uint16_t(kSimExtended | code);
 }
 
 struct Outcome {
-  bool completed = false, dead = false;
+  bool playable = true, completed = false, dead = false;
   int frame = 0;
   size_t step = 0;
 };
 
-// The one-player game's frame without its picture and sound: the cannon lamp
-// (it restarts the cannon count), the tick, the move attempt, the countdown.
+// The one-player game's rules on the moves' keys (simulate.h); with trace, a
+// line for every frame in which player 1 moved or took a diamond.
 Outcome simulate(const std::string& moves, const Timing& t, bool trace) {
-  std::vector<KeyEvent> ev = key_events(moves, t);
-  for (auto& k : KEYSTAT) k = 0;
-  IS_FIRE = 1;
-  O_IS_FIRE = 1;
-  CANON = 0;
-  DIE1 = DIE2 = 0;
-  int16_t sx = 0, sy = 0;
-  bool found = false;
-  for (int i = 0; i < CAVE_LX * CAVE_LY && !found; ++i) {
-    uint8_t c = CAVE[i] & CODE_MASK;
-    if (c == START1 || (c >= PLAYER1_FRONT && c <= PLAYER1_RIGHT)) {
-      sx = int16_t(i % CAVE_LX);
-      sy = int16_t(i / CAVE_LX);
-      found = true;
-    }
-  }
-  J1X = sx;
-  J1Y = sy;
-  TIME_FLAG = 0;
-  DIAM1 = 0;
-  OPEN1 = NRDIAM1 == 0 ? 1 : 0;
-  RDIAM1 = NRDIAM1;
-  FACING1 = 0;
-  KEYREP1 = 0;
-  FIRING1 = 0;
-  SND = 60;
+  std::vector<SimKey> keys;
+  for (const KeyEvent& e : key_events(moves, t)) keys.push_back({e.frame, arrow(e.move), e.down});
   _SPEED_ = int16_t(t.speed);
-  Outcome o;
   const int last = t.target(moves.size()) + 40 * t.speed;
-  size_t next = 0;
-  for (int f = 0; f <= last; ++f) {
-    while (next < ev.size() && ev[next].frame <= f) {
-      KEYSTAT[binding(ev[next].move)] = ev[next].down ? 1 : 0;
-      ++next;
+  int16_t ox = 0, oy = 0;
+  uint16_t od = 0;
+  bool first = true;
+  const SimEnd end = simulate_game(keys, last, [&](int f, step_outcome) {
+    if (first) {
+      ox = START1X;
+      oy = START1Y;
+      first = false;
     }
-    if (IS_FIRE != O_IS_FIRE) {
-      O_IS_FIRE = IS_FIRE;
-      CANON = uint16_t(CANON_FIRE - 1);
-    }
-    TIME_FLAG = int16_t(TIME_FLAG + 1);
-    if (TIME_FLAG == _SPEED_) {
-      TIME_FLAG = 0;
-      APPLY_RULES();
-      if (FIRING1 > 0) --FIRING1;
-    }
-    if (DIE1 == 0) {
-      int16_t ox = J1X, oy = J1Y;
-      int16_t m = MOVE_PLAYER1();
-      if (trace && m != MOVE_NONE)
-        std::printf("frame %5d  step %4d  %d,%d -> %d,%d  diamonds %u/%u\n", f, (f - 2) / t.speed,
-                    ox, oy, J1X, J1Y, DIAM1, RDIAM1);
-      if (m == MOVE_EXIT) {
-        o.completed = true;
-        o.frame = f;
-        o.step = size_t((f - 2 + t.speed / 2) / t.speed);
-        return o;
-      }
-    } else if (!o.dead) {
-      o.dead = true;
-      o.frame = f;
-      o.step = size_t((f - 2 + t.speed / 2) / t.speed);
-    }
-    if (KEYREP1 > 0) --KEYREP1;
+    if (trace && (J1X != ox || J1Y != oy || DIAM1 != od))
+      std::printf("frame %5d  step %4zu  %d,%d -> %d,%d  diamonds %u/%u\n", f, t.step_of(f), ox, oy,
+                  J1X, J1Y, DIAM1, RDIAM1);
+    ox = J1X;
+    oy = J1Y;
+    od = DIAM1;
+  });
+  Outcome o;
+  o.playable = end.playable;
+  auto step_of = [&](int f) { return t.step_of(f); };
+  if (end.end == STEP_EXIT1) {
+    o.completed = true;
+    o.frame = end.frame;
+    o.step = step_of(end.frame);
+  } else if (end.death_frame >= 0) {
+    o.dead = true;
+    o.frame = end.death_frame;
+    o.step = step_of(end.death_frame);
+  } else {
+    o.frame = last;
   }
-  if (!o.dead) o.frame = last;
   return o;
 }
 
@@ -242,6 +218,11 @@ bool prepare(const Args& a, LevelText* lt, std::string* moves, std::string* err)
   return true;
 }
 
+// Said when a solution fails at speed 1, where it can fail by the game's timing.
+const char* const kSpeedOneNote =
+    "  (at speed 1 the game ticks before every move, so each move follows one tick more than at "
+    "the other speeds)\n";
+
 const char* const kSimUsage = "LEVEL [--moves M] [--speed N] [--out FILE.gvc] [--trace]";
 
 int run_simulate(int argc, char** argv) {
@@ -257,6 +238,11 @@ int run_simulate(int argc, char** argv) {
   Outcome o = simulate(moves, t, a.trace);
   if (!a.out.empty() && !save_level_file(a.out, lt.marker, pause, &err))
     return fail("simulate", err);
+  if (!o.playable) {
+    std::printf("%s: not playable: the level needs a start of player 1 and an exit\n",
+                a.level.c_str());
+    return 1;
+  }
   if (o.completed) {
     std::printf("%s: completed in frame %d (step %zu of %zu), %u of %u diamonds\n", a.level.c_str(),
                 o.frame, o.step + 1, moves.size(), DIAM1, RDIAM1);
@@ -268,6 +254,7 @@ int run_simulate(int argc, char** argv) {
   else
     std::printf("%s: not completed after %zu steps: player at %d,%d, %u of %u diamonds%s\n",
                 a.level.c_str(), moves.size(), J1X, J1Y, DIAM1, RDIAM1, OPEN1 ? ", exit open" : "");
+  if (t.speed == 1) std::printf("%s", kSpeedOneNote);
   return 1;
 }
 
@@ -292,6 +279,31 @@ std::string level_name(const Args& a) {
   return digits.empty() ? base.substr(0, base.find('.')) : digits;
 }
 
+// The custom level prompt takes 36 characters; the name is typed by the
+// script and is the level file's name in the game directory.
+constexpr size_t kPromptLength = 36;
+
+bool name_fits(const std::string& name, std::string* err) {
+  if (name.empty()) {
+    *err = "the level needs a name (--name NAME)";
+    return false;
+  }
+  if (name.size() > kPromptLength) {
+    *err = "the name \"" + name + "\" has " + std::to_string(name.size()) +
+           " characters; the game's prompt takes " + std::to_string(kPromptLength) +
+           " (--name NAME)";
+    return false;
+  }
+  for (unsigned char c : name)
+    if (c < 0x21 || c > 0x7e || c == '"' || c == '\\' || c == '/') {
+      *err = "the name \"" + name +
+             "\" holds a character a level file name cannot have here (use letters, digits and "
+             "signs like - _ . without blanks, slashes or quotes)";
+      return false;
+    }
+  return true;
+}
+
 // Frames of the script before the game: the title's fade, two steps down to
 // "Jouer", the play submenu's "Autre niveau", the name, then a key at kStart
 // on "Pressez une touche SVP...". The game's first frame is kStart + 1.
@@ -299,15 +311,14 @@ constexpr int kStart = 400;
 
 std::string make_script(const std::string& name, const std::string& moves, const Timing& t,
                         const std::string& shot, int* quit_frame, long shot_frame = -1) {
-  std::string s;
-  char line[160];
-  auto add = [&](int frame, const std::string& what) {
-    std::snprintf(line, sizeof line, "@%d %s\n", frame, what.c_str());
-    s += line;
+  // The lines are gathered with their frames and written in time order (a
+  // screenshot may fall among the moves); lines of one frame keep their order.
+  struct Line {
+    int frame;
+    std::string what;
   };
-  s += "# Plays the level \"" + name + "\" through the play submenu's \"Autre niveau\".\n";
-  s += "# Made by gvtool script; the game's first frame is frame " + std::to_string(kStart + 1) +
-       ".\n";
+  std::vector<Line> lines;
+  auto add = [&](int frame, const std::string& what) { lines.push_back({frame, what}); };
   add(100, "press down");
   add(101, "release down");
   add(110, "press down");
@@ -348,6 +359,13 @@ std::string make_script(const std::string& name, const std::string& moves, const
   add(end + 411, "release enter");
   *quit_frame = end + 1000;
   add(*quit_frame, "quit");
+  std::stable_sort(lines.begin(), lines.end(),
+                   [](const Line& a, const Line& b) { return a.frame < b.frame; });
+  std::string s =
+      "# Plays the level \"" + name + "\" through the play submenu's \"Autre niveau\".\n";
+  s += "# Made by gvtool script; the game's first frame is frame " + std::to_string(kStart + 1) +
+       ".\n";
+  for (const Line& l : lines) s += "@" + std::to_string(l.frame) + " " + l.what + "\n";
   return s;
 }
 
@@ -363,8 +381,10 @@ int run_script(int argc, char** argv) {
   if (!prepare(a, &lt, &moves, &err)) return fail("script", err);
   Timing t;
   t.speed = int(a.speed);
+  const std::string name = level_name(a);
+  if (!name_fits(name, &err)) return fail("script", err);
   int quit;
-  std::fputs(make_script(level_name(a), moves, t, a.shot, &quit, a.shot_frame).c_str(), stdout);
+  std::fputs(make_script(name, moves, t, a.shot, &quit, a.shot_frame).c_str(), stdout);
   return 0;
 }
 
@@ -444,9 +464,10 @@ void remove_game_dir(const std::string& dir) {
   rmdir(dir.c_str());
 }
 
-// The completion message ("<<<Niveau ... terminé!>>>", ink 15 on paper 1
-// across row 90) on a screenshot: many pixels of palette entry 1 in the
-// message's eight rows.
+// The completion message ("<<<Niveau ... terminé!>>>", ink 15 on paper 1)
+// on a screenshot: many pixels of palette entry 1 in one line of text. It is
+// centred across row 90; with a level name too long for one line the text
+// writer goes on where its cursor wraps to, so every eight-row band counts.
 bool shows_completion(const std::string& png_path, const palette256 pal) {
   png_image img;
   std::memset(&img, 0, sizeof img);
@@ -457,13 +478,18 @@ bool shows_completion(const std::string& png_path, const palette256 pal) {
   if (!png_image_finish_read(&img, nullptr, px.data(), 0, nullptr)) return false;
   if (img.width != 320 || img.height != 200) return false;
   auto near = [](int a, int b6) { return std::abs(a - (b6 * 255 + 31) / 63) <= 4; };
-  int paper = 0;
-  for (int y = 90; y < 98; ++y)
+  std::vector<int> paper_in_row(200);
+  for (int y = 0; y < 200; ++y)
     for (int x = 0; x < 320; ++x) {
       const uint8_t* p = &px[(size_t(y) * 320 + x) * 3];
-      if (near(p[0], pal[1].r) && near(p[1], pal[1].g) && near(p[2], pal[1].b)) ++paper;
+      if (near(p[0], pal[1].r) && near(p[1], pal[1].g) && near(p[2], pal[1].b)) ++paper_in_row[y];
     }
-  return paper >= 400;
+  for (int y = 0; y + 8 <= 200; ++y) {
+    int band = 0;
+    for (int r = y; r < y + 8; ++r) band += paper_in_row[r];
+    if (band >= 400) return true;
+  }
+  return false;
 }
 
 int run_replay(int argc, char** argv) {
@@ -486,6 +512,7 @@ int run_replay(int argc, char** argv) {
   if (LOAD_BLOCK13((data + "/gfx/p_star.vgi").c_str(), 20, 20, star, pal) != 0)
     return fail("replay", data + "/gfx/p_star.vgi: cannot load the game palette (--data DIR)");
   std::string name = level_name(a), dir;
+  if (!name_fits(name, &err)) return fail("replay", err);
   if (!make_game_dir(data, name, lt, t.speed, &dir, &err)) return fail("replay", err);
   std::string shot = a.shot.empty() ? dir + "/shot.png" : a.shot;
   int quit;
@@ -523,6 +550,7 @@ int run_replay(int argc, char** argv) {
               a.level.c_str(),
               message ? "the completion message was shown" : "no completion message", code,
               code == 4 ? ": still playing when the script ended" : "");
+  if (t.speed == 1) std::printf("%s", kSpeedOneNote);
   return 1;
 }
 

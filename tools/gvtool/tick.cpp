@@ -140,14 +140,10 @@ int run_tick(int argc, char** argv) {
   if (int fault = level_fault(in, result)) return fault;
 
   if (!have_j1) {
-    const int32_t cells = int32_t(CAVE_LX) * int32_t(CAVE_LY);
-    for (int32_t i = 0; i < cells; ++i) {
-      const uint8_t code = CAVE[i] & CODE_MASK;
-      if (code == START1 || (code >= PLAYER1_FRONT && code <= PLAYER1_RIGHT)) {
-        j1x = int16_t(i % CAVE_LX);
-        j1y = int16_t(i / CAVE_LX);
-        break;
-      }
+    const int32_t i = find_start_cell(1);
+    if (i >= 0) {
+      j1x = int16_t(i % CAVE_LX);
+      j1y = int16_t(i / CAVE_LX);
     }
   }
   J1X = j1x;

@@ -1,6 +1,6 @@
 // The shell state and the configuration settings, with the values the
 // program starts with before game.cfg changes any of them.
-#include "main.h"
+#include "settings.h"
 
 int16_t SOUND = 0;
 int16_t SBLASTER = 0;

@@ -1,6 +1,8 @@
-// sbsound_load.cpp - loading the two samples and taking the mixing buffer at
-// start-up. The files are opened by their bare names, in the game directory.
+// main_sounds.cpp - the start-up step that loads the two samples and takes
+// the mixing buffer (the sample bank itself is sbsound.h's). The files are
+// opened by their bare names, in the game directory.
 #include "add_fncs.h"
+#include "main.h"
 #include "sbsound.h"
 #include "zor_bfnc.h"
 #include "zor_mem.h"
