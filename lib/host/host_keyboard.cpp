@@ -1,7 +1,7 @@
 // host_keyboard.cpp - the keyboard path: port 60h, the keyboard interrupt
 // vector, the BIOS keyboard handler (shift states, prefixes, Alt + keypad
-// codes, the translation of make codes into key codes) and its type-ahead
-// queue.
+// codes, the translation of make codes into key codes), its type-ahead
+// queue, and whether a line of text is being typed.
 #include <cstdint>
 
 #include "backend.h"

@@ -146,9 +146,14 @@ void pads_open(const Options& opt) {
   // Pads the window library does not know are described in this file, one
   // line each, in the library's own format.
   const char* db = "gamecontrollerdb.txt";
-  if (access(db, F_OK) == 0 && SDL_GameControllerAddMappingsFromFile(db) < 0)
-    std::fprintf(stderr, "%s: %s is not a list of pad mappings (%s); it is ignored\n",
+  if (access(db, F_OK) != 0) return;
+  int n = SDL_GameControllerAddMappingsFromFile(db);
+  if (n < 0)
+    std::fprintf(stderr, "%s: cannot read the pad mappings in %s (%s); they are ignored\n",
                  program_name(), db, SDL_GetError());
+  else if (n == 0)
+    std::fprintf(stderr, "%s: %s holds no pad mapping for this system; it is ignored\n",
+                 program_name(), db);
 }
 
 void pads_event(const SDL_Event& e) {

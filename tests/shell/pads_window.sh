@@ -249,5 +249,22 @@ for s in menu game pulled done congratulations; do
   [ -f "$WORK/replay/$s.png" ] || fail "the replay took no $s.png"
   cmp -s "$WORK/data/$s.png" "$WORK/replay/$s.png" || fail "the replay's $s.png differs"
 done
+# GV_NO_PADS=1: the pads are left alone; Start would open the exit dialogue.
+: >"$WORK/commands"
+: >"$WORK/out.txt"
+GV_NO_PADS=1 PADGAME_COMMANDS="$WORK/commands" PADGAME_OUT="$WORK/out.txt" \
+  "$PADGAME" --data "$WORK/replay_data" >"$WORK/game.log" 2>&1 &
+GPID=$!
+window_of "$GPID" >/dev/null || fail "the game opened no window (GV_NO_PADS=1)"
+[ "$(ask attach)" = "pad 1" ] || fail "the virtual pad (GV_NO_PADS=1)"
+settle 2
+before=$(ask screen)
+tap 1 start 0.8
+after=$(ask screen)
+[ "$before" = "$after" ] || fail "GV_NO_PADS=1: the pad still acts ($before / $after)"
+kill "$GPID"
+wait "$GPID" 2>/dev/null
+GPID=
+
 echo "pads: two players through the menus and a level, hot-plug, replay: ok" \
   "($(grep -cE ' (press|release) ' "$WORK/rec.gvs") key lines recorded)"

@@ -194,6 +194,41 @@ TEST_F(SdlPads, TextEntryTakesOnlyEnterFromThePad) {
   host::set_text_entry(false);
 }
 
+TEST_F(SdlPads, TheMappingFileOfTheDataDirectoryIsReadAndABadOneNamed) {
+  struct Case {
+    const char* text;
+    bool complaint;
+  };
+  const Case cases[] = {
+      {"this is not a mapping\n", true},
+      {"03000000fefe00003412000001000000,Test Pad,a:b0,b:b1,x:b2,y:b3,back:b4,start:b6,"
+       "dpup:h0.1,dpdown:h0.4,dpleft:h0.8,dpright:h0.2,leftx:a0,lefty:a1,platform:Linux,\n",
+       false},
+  };
+  for (const Case& c : cases) {
+    FILE* f = std::fopen("gamecontrollerdb.txt", "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs(c.text, f);
+    std::fclose(f);
+    testing::internal::CaptureStderr();
+    open();
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.find("gamecontrollerdb.txt holds no pad mapping") != std::string::npos,
+              c.complaint)
+        << c.text << err;
+    if (!c.complaint) {
+      char* mapping = SDL_GameControllerMappingForGUID(
+          SDL_JoystickGetGUIDFromString("03000000fefe00003412000001000000"));
+      ASSERT_NE(mapping, nullptr);
+      EXPECT_NE(std::string(mapping).find("Test Pad"), std::string::npos) << mapping;
+      SDL_free(mapping);
+    }
+    host::detail::pads_close();
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  }
+  std::remove("gamecontrollerdb.txt");
+}
+
 TEST_F(SdlPads, NoPadsLeavesThemAlone) {
   open(true);
   attach();
