@@ -24,6 +24,10 @@ bool g_enabled = false;
 std::vector<Pad> g_pads;
 uint32_t g_next_order = 0;
 std::vector<PadKey> g_held;  // the keys the pads hold now
+// A direction held in a menu repeats as a held key does: after half a second,
+// then ten times a second (in frames, so a replay repeats at the same frames).
+constexpr uint32_t kRepeatDelay = 35, kRepeatEvery = 7;
+uint32_t g_repeat_at[0x200];  // by key: the frame of its next repeat
 PadMode g_mode = PadMode::Menu;
 Bindings g_bindings;
 uint32_t g_press_due[0x200];  // by key: the frame its last press is due
@@ -130,6 +134,11 @@ bool holds(const std::vector<PadKey>& keys, uint16_t key) {
   return false;
 }
 
+bool is_arrow(uint16_t key) {
+  return key == (kExtended | 0x48) || key == (kExtended | 0x50) || key == (kExtended | 0x4B) ||
+         key == (kExtended | 0x4D);
+}
+
 }  // namespace
 
 void set_pad_test_driver(void (*driver)()) {
@@ -198,8 +207,17 @@ void pads_update() {
   }
   for (const PadKey& k : g_held)
     if (!holds(now, k.key)) queue_key(k, false);
-  for (const PadKey& k : now)
-    if (!holds(g_held, k.key)) queue_key(k, true);
+  const uint32_t frame = frame_count();
+  for (const PadKey& k : now) {
+    uint32_t& repeat = g_repeat_at[k.key & 0x1FF];
+    if (!holds(g_held, k.key)) {
+      queue_key(k, true);
+      repeat = frame + kRepeatDelay;
+    } else if (mode == PadMode::Menu && is_arrow(k.key) && frame >= repeat) {
+      queue_key(k, true);
+      repeat = frame + kRepeatEvery;
+    }
+  }
   g_held = now;
 }
 

@@ -132,6 +132,20 @@ TEST_F(SdlPads, InMenusThePadGivesArrowsEnterEscapeAndTheAnswers) {
   EXPECT_EQ(codes(), (Codes{0x5000, 0x4B00, 0x1C0D, 0x011B, 0x316E}));
 }
 
+TEST_F(SdlPads, ADirectionHeldInAMenuRepeatsAndInAGameDoesNot) {
+  open();
+  attach();
+  button(1, SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);  // at frame f, then 2 frames a step
+  for (int i = 0; i < 30; i++) step();               // 60 frames: repeats at f+35, +42, +49, +56
+  button(1, SDL_CONTROLLER_BUTTON_DPAD_DOWN, false);
+  EXPECT_EQ(codes(), (Codes{0x5000, 0x5000, 0x5000, 0x5000, 0x5000}));
+  host::set_keyboard_vector(recorder);
+  button(1, SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);
+  for (int i = 0; i < 30; i++) step();
+  button(1, SDL_CONTROLLER_BUTTON_DPAD_DOWN, false);
+  EXPECT_EQ(bytes(), (Bytes{0xE0, 0x50, 0xE0, 0xD0}));
+}
+
 TEST_F(SdlPads, InAGameEachPadIsItsPlayerAndAPulledOutPadLetsGo) {
   open();
   attach();
