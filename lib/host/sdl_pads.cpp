@@ -197,7 +197,8 @@ void pads_update() {
   // read here when a game starts, they are the ones it plays with.
   if (mode == PadMode::Game && g_mode != PadMode::Game) g_bindings = read_bindings("keyboard.dat");
   g_mode = mode;
-  std::vector<PadKey> now;
+  static std::vector<PadKey> now;  // kept, so an input point allocates nothing
+  now.clear();
   for (const Pad& p : g_pads) {
     if (p.player == 0) continue;
     PadKey keys[kMaxPadKeys];
@@ -218,7 +219,7 @@ void pads_update() {
       repeat = frame + kRepeatEvery;
     }
   }
-  g_held = now;
+  g_held.swap(now);
 }
 
 void pads_close() {
