@@ -31,6 +31,25 @@ Bindings read_bindings(const char* path) {
   return b;
 }
 
+void latch_held(const PadControls& c, PadLatch* latch) {
+  for (int i = 0; i < kPadButtonCount; i++) latch->button[i] = c.button[i];
+  latch->stick_x = c.stick_x != 0;
+  latch->stick_y = c.stick_y != 0;
+}
+
+PadControls unlatched(const PadControls& c, PadLatch* latch) {
+  PadControls out = c;
+  for (int i = 0; i < kPadButtonCount; i++) {
+    latch->button[i] = latch->button[i] && c.button[i];
+    if (latch->button[i]) out.button[i] = false;
+  }
+  latch->stick_x = latch->stick_x && c.stick_x != 0;
+  latch->stick_y = latch->stick_y && c.stick_y != 0;
+  if (latch->stick_x) out.stick_x = 0;
+  if (latch->stick_y) out.stick_y = 0;
+  return out;
+}
+
 namespace {
 
 struct KeyList {

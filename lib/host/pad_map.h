@@ -62,6 +62,19 @@ struct PadControls {
   int8_t stick_x = 0, stick_y = 0;  // stick_direction of the left stick's axes
 };
 
+// Controls held when the mode changes give nothing until they are let go: a
+// button held as a game ends must not become a menu key that nobody pressed
+// (the keyboard's keys, too, count in a game only once pressed in it).
+struct PadLatch {
+  bool button[kPadButtonCount] = {};
+  bool stick_x = false, stick_y = false;
+};
+// At a mode change: every control held now is latched.
+void latch_held(const PadControls& c, PadLatch* latch);
+// The controls that count: latches of controls let go are lifted, and the
+// ones still latched are left out.
+PadControls unlatched(const PadControls& c, PadLatch* latch);
+
 // A key the pad holds: its set-1 make code (kExtended for the grey keys) and
 // the character its press gives (0: the keyboard's own for that key).
 struct PadKey {

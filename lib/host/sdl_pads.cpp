@@ -18,6 +18,8 @@ struct Pad {
   int player = 0;      // 1 or 2; 0 while both players have a pad
   uint32_t order = 0;  // connection order: the longest waiting pad is next
   PadControls controls;
+  PadControls seen;  // the controls at the last update: what held keys
+  PadLatch latch;    // controls held across the last mode change
 };
 
 bool g_enabled = false;
@@ -196,13 +198,18 @@ void pads_update() {
   // The game reads its bindings at start-up from the file in its directory;
   // read here when a game starts, they are the ones it plays with.
   if (mode == PadMode::Game && g_mode != PadMode::Game) g_bindings = read_bindings("keyboard.dat");
+  // (controls pressed since the last update count in the new mode)
+  if (mode != g_mode)
+    for (Pad& p : g_pads) latch_held(p.seen, &p.latch);
   g_mode = mode;
   static std::vector<PadKey> now;  // kept, so an input point allocates nothing
   now.clear();
-  for (const Pad& p : g_pads) {
+  for (Pad& p : g_pads) {
+    const PadControls c = unlatched(p.controls, &p.latch);
+    p.seen = p.controls;
     if (p.player == 0) continue;
     PadKey keys[kMaxPadKeys];
-    int n = pad_keys(p.controls, mode, p.player, g_bindings, keys);
+    int n = pad_keys(c, mode, p.player, g_bindings, keys);
     for (int i = 0; i < n; i++)
       if (!holds(now, keys[i].key)) now.push_back(keys[i]);
   }

@@ -14,11 +14,6 @@
 
 namespace {
 
-using host::detail::Bindings;
-using host::detail::kExtended;
-using host::detail::PadControls;
-using host::detail::PadKey;
-using host::detail::PadMode;
 using namespace host::detail;
 
 TEST(PadStick, DeadZoneIs35PercentAndHysteresisHoldsTo25) {
@@ -190,6 +185,33 @@ TEST(PadTable, EveryButtonPressedAtOnceStaysWithinTheLimit) {
       EXPECT_LE(n, kMaxPadKeys);
       EXPECT_GT(n, 0);
     }
+}
+
+TEST(PadLatch, ControlsHeldAcrossAModeChangeCountOnlyOnceLetGo) {
+  PadControls held;
+  held.button[kPadA] = true;
+  held.stick_x = 1;
+  PadLatch latch;
+  latch_held(held, &latch);
+  // Still held: nothing counts; B pressed after the change counts at once.
+  PadControls now = held;
+  now.button[kPadB] = true;
+  PadControls c = unlatched(now, &latch);
+  EXPECT_FALSE(c.button[kPadA]);
+  EXPECT_TRUE(c.button[kPadB]);
+  EXPECT_EQ(c.stick_x, 0);
+  // A let go and pressed again, the stick still over: A counts, the stick not.
+  now.button[kPadA] = false;
+  unlatched(now, &latch);
+  now.button[kPadA] = true;
+  c = unlatched(now, &latch);
+  EXPECT_TRUE(c.button[kPadA]);
+  EXPECT_EQ(c.stick_x, 0);
+  // The stick back in the middle and out again.
+  now.stick_x = 0;
+  unlatched(now, &latch);
+  now.stick_x = -1;
+  EXPECT_EQ(unlatched(now, &latch).stick_x, -1);
 }
 
 class PadBindings : public ::testing::Test {

@@ -167,14 +167,17 @@ TEST_F(SdlPads, InAGameEachPadIsItsPlayerAndAPulledOutPadLetsGo) {
   button(1, SDL_CONTROLLER_BUTTON_X, true);
   button(3, SDL_CONTROLLER_BUTTON_START, true);
   EXPECT_EQ(bytes(), (Bytes{0x39, 0x01}));
-  // The game ends while keys are held: the menus' keys take their place.
+  // The game ends while they are held: their keys are let go, and X does not
+  // become the menus' o until pressed again.
+  codes();  // what the game's keys left in the queue
   host::set_keyboard_vector(nullptr);
   step();
-  g_bytes.clear();
-  codes();
+  EXPECT_EQ(codes(), Codes{});
+  button(1, SDL_CONTROLLER_BUTTON_X, false);
+  button(1, SDL_CONTROLLER_BUTTON_X, true);
   button(1, SDL_CONTROLLER_BUTTON_DPAD_UP, false);
   button(1, SDL_CONTROLLER_BUTTON_DPAD_UP, true);
-  EXPECT_EQ(codes(), (Codes{0x4800}));
+  EXPECT_EQ(codes(), (Codes{0x186F, 0x4800}));
 }
 
 TEST_F(SdlPads, KeyboardDatGivesThePlayersTheirKeys) {
