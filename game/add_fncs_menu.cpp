@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "add_fncs.h"
+#include "host.h"
 #include "settings.h"
 #include "sbsound.h"
 #include "zor_bfnc.h"
@@ -153,6 +154,7 @@ int16_t MENU(int16_t layout, int16_t selected, const char* const* items) {
 char* GETSTR(uint16_t len) {
   if (len > 511) len = 511;
   uint16_t k = 0;
+  host::set_text_entry(true);
   for (;;) {
     AFFC13(219);
     GOXY13(int16_t(GETX13() - 8), GETY13());
@@ -168,6 +170,7 @@ char* GETSTR(uint16_t len) {
       continue;
     }
     if (ch == 13) {
+      host::set_text_entry(false);
       AFFC13(' ');
       STRBUF[k] = 0;
       return STRBUF;

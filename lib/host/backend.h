@@ -30,7 +30,8 @@ struct Options {
   bool headless = false;
   bool fullscreen = false;
   bool no_mouse = false;
-  int scale = 0;  // 0: fit the window; N: integer scale N
+  bool no_pads = false;  // the window backend leaves game pads alone
+  int scale = 0;         // 0: fit the window; N: integer scale N
 };
 const Options& options();
 

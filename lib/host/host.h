@@ -145,6 +145,11 @@ bool key_queue_peek(uint16_t* code);  // false when empty
 bool key_queue_pop(uint16_t* code);   // false when empty
 void key_queue_clear();               // tail = head
 
+// While a line of text is being typed (GETSTR), input devices without
+// characters of their own keep out of it: text entry stays on the keyboard.
+void set_text_entry(bool on);
+bool text_entry();
+
 // ---------------------------------------------------------------- mouse
 
 bool mouse_present();

@@ -1,7 +1,7 @@
 // host_keyboard.cpp - the keyboard path: port 60h, the keyboard interrupt
 // vector, the BIOS keyboard handler (shift states, prefixes, Alt + keypad
-// codes, the translation of make codes into key codes) and its type-ahead
-// queue.
+// codes, the translation of make codes into key codes), its type-ahead
+// queue, and whether a line of text is being typed.
 #include <cstdint>
 
 #include "backend.h"
@@ -14,6 +14,7 @@ namespace {
 uint8_t g_port60 = 0;
 InterruptHandler g_kb_vector = bios_keyboard_handler;
 uint8_t g_layout_char = 0;
+bool g_text_entry = false;
 
 // BIOS shift states and the prefix state of the byte stream.
 bool g_e0 = false;
@@ -224,8 +225,16 @@ void keyboard_reset() {
   g_port60 = 0;
   g_kb_vector = bios_keyboard_handler;
   g_head = g_tail = 0;
+  g_text_entry = false;
 }
 }  // namespace detail
+
+void set_text_entry(bool on) {
+  g_text_entry = on;
+}
+bool text_entry() {
+  return g_text_entry;
+}
 
 InterruptHandler get_keyboard_vector() {
   return g_kb_vector;

@@ -18,6 +18,7 @@
 #include "backend.h"
 #include "cp850.h"
 #include "sdl_keymap.h"
+#include "sdl_pads.h"
 
 namespace host::detail {
 
@@ -253,6 +254,7 @@ class SdlBackend final : public BackendImpl {
     SDL_StartTextInput();
 
     open_audio();
+    pads_open(opt);
     if (!opt.wav.empty())
       std::fprintf(stderr, "--wav records the sound of headless runs only; this run plays it\n");
     deadline_ = Clock::now() + kFrame;
@@ -293,6 +295,7 @@ class SdlBackend final : public BackendImpl {
   void close() override {
     if (audio_dev_ != 0) SDL_CloseAudioDevice(audio_dev_);
     audio_dev_ = 0;
+    pads_close();
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     renderer_ = nullptr;
@@ -379,9 +382,11 @@ class SdlBackend final : public BackendImpl {
           mouse_event(e);
           break;
         default:
+          pads_event(e);
           break;
       }
     }
+    pads_update();
   }
 
   // The close button is input like any other: due at the next frame, and

@@ -83,6 +83,7 @@ void print_help(const ProgramInfo& info) {
       "  --scale N         show the picture N times its size, in whole steps\n"
       "  --wav FILE        (headless) write the sound to FILE as WAV\n"
       "  --no-mouse        run as if no mouse were connected\n"
+      "  --no-pads         leave game pads alone (the window only)\n"
       "  --                end of the host options\n\n"
       "Without --data or GV_DATA the game directory is the current one when it holds\n"
       "game data, else ../share/gravonite beside the program, else gravonite in\n"
@@ -90,7 +91,8 @@ void print_help(const ProgramInfo& info) {
       "programs write (saved levels, keyboard.dat) goes to $XDG_DATA_HOME/gravonite\n"
       "(~/.local/share/gravonite), which is read first.\n\n"
       "The same settings may come from the environment: GV_DATA, GV_HEADLESS=1,\n"
-      "GV_SCRIPT, GV_RECORD, GV_FULLSCREEN=1, GV_SCALE, GV_WAV, GV_NO_MOUSE=1.\n"
+      "GV_SCRIPT, GV_RECORD, GV_FULLSCREEN=1, GV_SCALE, GV_WAV, GV_NO_MOUSE=1,\n"
+      "GV_NO_PADS=1.\n"
       "A headless run whose script runs out while the program waits for input ends\n"
       "with exit code %d; a script's \"quit\" ends it with exit code %d.\n",
       info.name, info.summary, info.name, kExitScriptExhausted, kExitScriptQuit);
@@ -156,6 +158,7 @@ void start(int argc, char** argv, const ProgramInfo& info) {
   o.headless = env_flag("GV_HEADLESS");
   o.fullscreen = env_flag("GV_FULLSCREEN");
   o.no_mouse = env_flag("GV_NO_MOUSE");
+  o.no_pads = env_flag("GV_NO_PADS");
 
   int i = 1;
   auto value = [&](const std::string& opt) -> std::string {
@@ -199,6 +202,8 @@ void start(int argc, char** argv, const ProgramInfo& info) {
       o.wav = arg();
     } else if (a == "--no-mouse") {
       o.no_mouse = true;
+    } else if (a == "--no-pads") {
+      o.no_pads = true;
     } else {
       usage_error("unknown option " + a);
     }

@@ -188,7 +188,7 @@ TEST(HostHeadless, Options) {
   auto help = gvtest::run(kDemo, {"--help"}, o);
   EXPECT_EQ(help.exit_code, 0);
   for (const char* opt : {"--data", "--headless", "--script", "--record", "--fullscreen", "--scale",
-                          "--wav", "--no-mouse"})
+                          "--wav", "--no-mouse", "--no-pads"})
     EXPECT_NE(help.out.find(opt), std::string::npos) << opt;
   auto version = gvtest::run(kDemo, {"--version"}, o);
   EXPECT_EQ(version.exit_code, 0);
