@@ -8,7 +8,7 @@
 set -u
 source "$(dirname "$0")/xvfb.bash"
 DEMO="${GV_TEST_PROGRAMS_DIR:-$(dirname "$1")/tests/programs}/hostdemo"
-need_tools Xvfb xdotool import convert identify
+need_tools Xvfb xdotool import convert identify setxkbmap xkbcomp
 need_built "$DEMO"
 
 WORK=$(mktemp -d)
@@ -119,8 +119,10 @@ if setxkbmap -display "$DISPLAY" fr 2>/dev/null && xkbcomp "$DISPLAY" - 2>/dev/n
   done
   echo "French layout: é ç è à give 0382 0A87 088A 0B85"
   setxkbmap -display "$DISPLAY" us
+elif under_ci; then
+  fail "the X server did not take the French layout (setxkbmap fr)"
 else
-  echo "this X server keeps its US keymap: the French keys are checked by host_sdl_keys_test"
+  echo "SKIPPED (French layout only): this X server keeps its US keymap; host_sdl_keys_test checks the French keys"
 fi
 
 # --- a recorded session replays the same, headless
