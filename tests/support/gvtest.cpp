@@ -230,6 +230,12 @@ std::string make_temp_dir(const std::string& copy_from) {
   return dir;
 }
 
+std::string shell_quote(const std::string& text) {
+  std::string out = "'";
+  for (const char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
 std::string make_shared_temp_dir() {
   const std::string dir = make_temp_dir();
   if (dir.empty()) return dir;

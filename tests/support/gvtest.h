@@ -49,6 +49,10 @@ std::string make_temp_dir(const std::string& copy_from = "");
 // private TMPDIR), saying so.
 std::string make_shared_temp_dir();
 
+// text as one word of a shell command ('...'), whatever it holds: the
+// checkout, and so the programs and the data, may be anywhere (a directory
+// name with a blank in it).
+std::string shell_quote(const std::string& text);
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& content);
 bool file_exists(const std::string& path);
