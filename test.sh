@@ -11,6 +11,9 @@ run_suite() {
   cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
   (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 900)
+  # ctest names a skipped test but not why: the test said so in its output.
+  awk '/^".*" start time:/ { name = $1 } /^SKIPPED/ { print name ": " $0 }' \
+    "$dir/Testing/Temporary/LastTest.log"
 }
 echo "== normal build"
 run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGV_TESTS=ON
