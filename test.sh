@@ -21,7 +21,7 @@ echo "== sanitizer build"
 # Leaks inside the system's libraries (the session bus, X, GL) are not ours:
 # tests/lsan.supp names them.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp \
+  LSAN_OPTIONS="suppressions='$PWD/tests/lsan.supp'" \
   run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DGV_SANITIZE=ON -DGV_TESTS=ON
 echo "== fuzz targets"
 tests/fuzz/run.sh "${GV_FUZZ_SECONDS:-60}"

@@ -49,16 +49,24 @@ std::string copy_into(const std::string& file, const std::string& dir) {
   return copy;
 }
 
-// LSAN_OPTIONS with its suppressions file (if it names one) replaced by a
-// copy in dir.
+// LSAN_OPTIONS with its suppressions file (if it names one, quoted or not)
+// replaced by a copy in dir.
 std::string lsan_options_in(const std::string& options, const std::string& dir) {
   const std::string key = "suppressions=";
   const size_t at = options.find(key);
   if (at == std::string::npos) return options;
   const size_t from = at + key.size();
-  const size_t to = std::min(options.find(':', from), options.size());
-  return options.substr(0, from) + copy_into(options.substr(from, to - from), dir) +
-         options.substr(to);
+  size_t to;
+  std::string file;
+  if (from < options.size() && (options[from] == '\'' || options[from] == '"')) {
+    to = std::min(options.find(options[from], from + 1), options.size());
+    file = options.substr(from + 1, to - from - 1);
+    to = std::min(to + 1, options.size());
+  } else {
+    to = std::min(options.find(':', from), options.size());
+    file = options.substr(from, to - from);
+  }
+  return options.substr(0, from) + "'" + copy_into(file, dir) + "'" + options.substr(to);
 }
 }  // namespace
 
