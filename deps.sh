@@ -3,6 +3,7 @@
 #   ./deps.sh play    building and playing the game (play.sh runs this)
 #   ./deps.sh test    running every test as well (test.sh runs this)
 #   ./deps.sh GROUP...  several groups at once; ./deps.sh --list shows them
+#   ./deps.sh         every group
 # As root it runs apt-get for what is missing; otherwise it prints the
 # apt-get line to run.
 #
@@ -16,10 +17,11 @@ declare -A GROUP=(
   [test]="@play git libgtest-dev libgmock-dev libbenchmark-dev clang clang-format xvfb xdotool imagemagick x11-utils x11-xkb-utils tmux sox python3"
 )
 
-if [ $# -eq 0 ] || [ "$1" = --help ]; then
-  sed -n '2,7s/^# \{0,1\}//p' "$0" >&2
-  exit 2
+if [ "${1:-}" = --help ]; then
+  sed -n '2,8s/^# \{0,1\}//p' "$0"
+  exit 0
 fi
+[ $# -gt 0 ] || set -- "${!GROUP[@]}"
 if [ "$1" = --list ]; then
   for g in "${!GROUP[@]}"; do echo "$g: ${GROUP[$g]}"; done | sort
   exit 0
