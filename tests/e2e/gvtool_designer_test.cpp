@@ -13,11 +13,15 @@
 #include <string>
 #include <vector>
 
+#include "gvtest.h"
+
 namespace {
 
+// The program and the data directory as words of a shell command.
 std::string tool() {
-  return GV_GVTOOL_BIN;
+  return gvtest::shell_quote(GV_GVTOOL_BIN);
 }
+const std::string kData = gvtest::shell_quote(GV_DATA_DIR);
 
 int run(const std::string& cmd, std::string* out) {
   FILE* p = popen((cmd + " 2>&1").c_str(), "r");
@@ -177,7 +181,8 @@ TEST_F(Designer, DosStyleNamesAreFoundWhateverTheirCase) {
   ASSERT_EQ(run(tool() + " gvc2map " + dos + "ONE.GVC' " + dos + "two.txt'", &out), 0) << out;
   EXPECT_NE(slurp(path("LEVELS/two.txt")).find("#1*X2 #"), std::string::npos);
   const std::string vgi = std::string(GV_DATA_DIR) + "/gfx/p9.vgi";
-  ASSERT_EQ(run(tool() + " vgi2png " + vgi + " " + dos + "p9.png'", &out), 0) << out;
+  ASSERT_EQ(run(tool() + " vgi2png " + gvtest::shell_quote(vgi) + " " + dos + "p9.png'", &out), 0)
+      << out;
   ASSERT_EQ(run(tool() + " png2vgi " + dos + "P9.PNG' " + dos + "p9.vgi'", &out), 0) << out;
   EXPECT_EQ(slurp(path("LEVELS/p9.vgi")), slurp(vgi));
 }
@@ -185,7 +190,8 @@ TEST_F(Designer, DosStyleNamesAreFoundWhateverTheirCase) {
 TEST_F(Designer, PicturesGoToPngAndBackUnchanged) {
   for (const char* name : {"p0", "p9", "p16", "p_star", "p_mouse", "p_menu", "p_m0", "p_team"}) {
     std::string vgi = std::string(GV_DATA_DIR) + "/gfx/" + name + ".vgi", out;
-    ASSERT_EQ(run(tool() + " vgi2png " + vgi + " " + path("x.png"), &out), 0) << out;
+    ASSERT_EQ(run(tool() + " vgi2png " + gvtest::shell_quote(vgi) + " " + path("x.png"), &out), 0)
+        << out;
     ASSERT_EQ(run(tool() + " png2vgi " + path("x.png") + " " + path("x.vgi"), &out), 0) << out;
     EXPECT_EQ(slurp(path("x.vgi")), slurp(vgi)) << name;
   }
@@ -194,10 +200,8 @@ TEST_F(Designer, PicturesGoToPngAndBackUnchanged) {
 TEST_F(Designer, APaintedPngIsMatchedToTheGamePalette) {
   // An RGB picture drawn elsewhere: the colours of the game palette come back
   // as their entries; index 0 only where the picture is see-through.
-  std::string star = std::string(GV_DATA_DIR) + "/gfx/p_star.vgi", out;
-  ASSERT_EQ(
-      run(tool() + " vgi2png " + std::string(GV_DATA_DIR) + "/gfx/p9.vgi " + path("d.png"), &out),
-      0);
+  std::string star = kData + "/gfx/p_star.vgi", out;
+  ASSERT_EQ(run(tool() + " vgi2png " + kData + "/gfx/p9.vgi " + path("d.png"), &out), 0);
   ASSERT_EQ(run("convert " + path("d.png") + " PNG24:" + path("rgb.png"), &out), 0) << out;
   ASSERT_EQ(run(tool() + " png2vgi " + path("rgb.png") + " " + path("d.vgi") + " --palette " + star,
                 &out),
@@ -215,16 +219,12 @@ TEST_F(Designer, RenderDrawsTheWholeCaveWithTheBlocks) {
   write("r.txt", "map\n#####\n#1*X#\n#2  #\n#####\n");
   std::string out;
   ASSERT_EQ(
-      run(tool() + " render " + path("r.txt") + " " + path("r.png") + " --data " + GV_DATA_DIR,
-          &out),
-      0)
+      run(tool() + " render " + path("r.txt") + " " + path("r.png") + " --data " + kData, &out), 0)
       << out;
   ASSERT_EQ(run("identify -format %wx%h " + path("r.png"), &out), 0);
   EXPECT_EQ(out, "100x80");
   // The diamond's cell is the diamond block.
-  ASSERT_EQ(
-      run(tool() + " vgi2png " + std::string(GV_DATA_DIR) + "/gfx/p9.vgi " + path("b.png"), &out),
-      0);
+  ASSERT_EQ(run(tool() + " vgi2png " + kData + "/gfx/p9.vgi " + path("b.png"), &out), 0);
   ASSERT_EQ(
       run("convert " + path("r.png") + " -crop 20x20+40+20 +repage PNG24:" + path("c.png"), &out),
       0);
@@ -233,10 +233,10 @@ TEST_F(Designer, RenderDrawsTheWholeCaveWithTheBlocks) {
           &out),
       0)
       << out;
-  ASSERT_EQ(run(tool() + " render " + path("r.txt") + " " + path("s.png") + " --cell 6 --data " +
-                    GV_DATA_DIR,
-                &out),
-            0);
+  ASSERT_EQ(
+      run(tool() + " render " + path("r.txt") + " " + path("s.png") + " --cell 6 --data " + kData,
+          &out),
+      0);
   ASSERT_EQ(run("identify -format %wx%h " + path("s.png"), &out), 0);
   EXPECT_EQ(out, "30x24");
 }

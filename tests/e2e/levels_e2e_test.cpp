@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "gvtest.h"
+
 namespace {
 
 std::vector<std::string> level_sources() {
@@ -28,6 +30,11 @@ std::vector<std::string> level_sources() {
   std::sort(out.begin(), out.end());
   return out;
 }
+
+// The programs and the data directory as words of a shell command.
+const std::string kTool = gvtest::shell_quote(GV_GVTOOL_BIN);
+const std::string kGame = gvtest::shell_quote(GV_GRAVONITE_BIN);
+const std::string kData = gvtest::shell_quote(GV_DATA_DIR);
 
 // Runs a command; its exit code, and its output in *text.
 int run(const std::string& cmd, std::string* text) {
@@ -48,28 +55,29 @@ std::string number_of(const std::string& file) {
 
 class StandardLevel : public ::testing::TestWithParam<std::string> {
  protected:
-  std::string src() const { return std::string(GV_SOURCE_DIR) + "/assets/levels/" + GetParam(); }
+  // As words of a shell command.
+  std::string src() const {
+    return gvtest::shell_quote(std::string(GV_SOURCE_DIR) + "/assets/levels/" + GetParam());
+  }
   std::string shipped() const {
-    return std::string(GV_DATA_DIR) + "/levels/" + number_of(GetParam()) + ".gvc";
+    return gvtest::shell_quote(std::string(GV_DATA_DIR) + "/levels/" + number_of(GetParam()) +
+                               ".gvc");
   }
 };
 
 TEST_P(StandardLevel, PassesTheChecks) {
   std::string out;
-  EXPECT_EQ(run(std::string(GV_GVTOOL_BIN) + " check " + shipped(), &out), 0) << out;
+  EXPECT_EQ(run(kTool + " check " + shipped(), &out), 0) << out;
 }
 
 TEST_P(StandardLevel, SolutionWinsWithTheGameRules) {
   std::string out;
-  EXPECT_EQ(run(std::string(GV_GVTOOL_BIN) + " simulate " + src(), &out), 0) << out;
+  EXPECT_EQ(run(kTool + " simulate " + src(), &out), 0) << out;
 }
 
 TEST_P(StandardLevel, SolutionWinsInTheRealGame) {
   std::string out;
-  EXPECT_EQ(run(std::string(GV_GVTOOL_BIN) + " replay " + src() + " --game " + GV_GRAVONITE_BIN +
-                    " --data " + GV_DATA_DIR,
-                &out),
-            0)
+  EXPECT_EQ(run(kTool + " replay " + src() + " --game " + kGame + " --data " + kData, &out), 0)
       << out;
   EXPECT_NE(out.find("completed in the game"), std::string::npos) << out;
 }
@@ -79,13 +87,11 @@ INSTANTIATE_TEST_SUITE_P(Shipped, StandardLevel, ::testing::ValuesIn(level_sourc
 
 // A solution that stops short is reported as a failure by both players.
 TEST(StandardLevelReplay, AnUnfinishedSolutionFails) {
-  std::string src = std::string(GV_SOURCE_DIR) + "/assets/levels/01.txt", out;
-  EXPECT_EQ(run(std::string(GV_GVTOOL_BIN) + " simulate " + src + " --moves 'D R5'", &out), 1)
-      << out;
-  EXPECT_EQ(run(std::string(GV_GVTOOL_BIN) + " replay " + src + " --moves 'D R5' --game " +
-                    GV_GRAVONITE_BIN + " --data " + GV_DATA_DIR,
-                &out),
-            1)
+  std::string src = gvtest::shell_quote(std::string(GV_SOURCE_DIR) + "/assets/levels/01.txt"), out;
+  EXPECT_EQ(run(kTool + " simulate " + src + " --moves 'D R5'", &out), 1) << out;
+  EXPECT_EQ(
+      run(kTool + " replay " + src + " --moves 'D R5' --game " + kGame + " --data " + kData, &out),
+      1)
       << out;
   EXPECT_NE(out.find("NOT completed"), std::string::npos) << out;
 }
@@ -93,10 +99,10 @@ TEST(StandardLevelReplay, AnUnfinishedSolutionFails) {
 // A solution timed for another speed is played by a game that ticks at that
 // speed: the game directory's configuration gets the speed asked for.
 TEST(StandardLevelReplay, AnotherSpeedIsPlayedAtThatSpeed) {
-  std::string src = std::string(GV_SOURCE_DIR) + "/assets/levels/02.txt", out;
+  std::string src = gvtest::shell_quote(std::string(GV_SOURCE_DIR) + "/assets/levels/02.txt"), out;
   for (const char* speed : {"3", "10"}) {
-    EXPECT_EQ(run(std::string(GV_GVTOOL_BIN) + " replay " + src + " --speed " + speed + " --game " +
-                      GV_GRAVONITE_BIN + " --data " + GV_DATA_DIR,
+    EXPECT_EQ(run(kTool + " replay " + src + " --speed " + speed + " --game " + kGame + " --data " +
+                      kData,
                   &out),
               0)
         << "speed " << speed << ": " << out;

@@ -287,7 +287,7 @@ const std::string QUIT = key("esc") + key("down", 60) + key("enter");
 class MenusE2E : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!file_exists(GV_GRAVONITE_BIN)) GTEST_SKIP() << "the gravonite program is not built yet";
+    ASSERT_TRUE(file_exists(GV_GRAVONITE_BIN)) << "no gravonite program at " << GV_GRAVONITE_BIN;
   }
 };
 

@@ -90,7 +90,7 @@ const std::string QUIT = key("esc", 100) + key("down", 60) + key("enter");
 class PlayBinary : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!file_exists(GV_GRAVONITE_BIN)) GTEST_SKIP() << "the gravonite program is not built yet";
+    ASSERT_TRUE(file_exists(GV_GRAVONITE_BIN)) << "no gravonite program at " << GV_GRAVONITE_BIN;
     dir = gvtest::make_temp_dir(GV_DATA_DIR);
     shot_dir = dir;
   }

@@ -176,9 +176,9 @@ TEST(Startup, ArgumentPicksTheConfiguration) {
 // pictures; Escape at the key wait then shuts the card down on the way out.
 TEST(Startup, SoundBlasterStartsBeforeThePictures) {
   const std::string samples = GV_DATA_DIR;
-  if (!std::filesystem::exists(samples + "/s1.raw") ||
-      !std::filesystem::exists(samples + "/s2.raw"))
-    GTEST_SKIP() << "no samples in " << samples;
+  ASSERT_TRUE(std::filesystem::exists(samples + "/s1.raw") &&
+              std::filesystem::exists(samples + "/s2.raw"))
+      << "no samples in " << samples;
   std::string dir = game_dir("Sound_Blaster\n");
   std::filesystem::copy_file(samples + "/s1.raw", dir + "/s1.raw");
   std::filesystem::copy_file(samples + "/s2.raw", dir + "/s2.raw");
@@ -217,8 +217,8 @@ TEST(Startup, NoSoundCardEndsWithItsMessage) {
 }
 
 TEST(Startup, ShippedDataReachesTheMenu) {
-  if (!std::filesystem::exists(std::string(GV_DATA_DIR) + "/gfx/p_star.vgi"))
-    GTEST_SKIP() << "no shipped pictures in " << GV_DATA_DIR;
+  ASSERT_TRUE(std::filesystem::exists(std::string(GV_DATA_DIR) + "/gfx/p_star.vgi"))
+      << "no shipped pictures in " << GV_DATA_DIR;
   std::string dir = gvtest::make_temp_dir(GV_DATA_DIR);
   // The shipped game.cfg may or may not wait for a key: a shot at the first
   // wait for input, then a key, then a shot in the menu.

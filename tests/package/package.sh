@@ -18,7 +18,7 @@ missing() {
     echo "FAIL: $1 (CI must have it: deps.sh installs it)"
     exit 1
   fi
-  echo "SKIP: $1 (./deps.sh test installs it)"
+  echo "SKIPPED: $1 (./deps.sh test installs it)"
   exit 77
 }
 fail() {
@@ -152,7 +152,7 @@ if [ "$MODE" = unpacked ]; then
 fi
 
 if [ "$MODE" = install ]; then
-  [ "${CI:-}" = true ] || { echo "SKIP: installing the package on this machine is done under CI only"; exit 77; }
+  [ "${CI:-}" = true ] || { echo "SKIPPED: installing the package on this machine is done under CI only"; exit 77; }
   [ "$(id -u)" -eq 0 ] || missing "installing the package needs root"
   command -v apt-get >/dev/null || missing "no apt-get"
   dpkg -s gravonite >/dev/null 2>&1 && fail "a gravonite package is already installed; this test will not replace it"

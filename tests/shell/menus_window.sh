@@ -2,16 +2,13 @@
 # The menus in a real window: the game runs under Xvfb with the shipped data,
 # keys are typed into its window with xdotool, the screen is captured, and the
 # exit dialogue's "Je pars!!!" must end the program with code 1.
-# Arguments: gravonite setup gvtool datadir. Exit 77 = skipped.
+# Arguments: gravonite setup gvtool datadir. Exit 77 = skipped (see need.bash).
 set -u
 source "$(dirname "$0")/xvfb.bash"
 GRAVONITE=$1
 DATA=$4
-for tool in Xvfb xdotool import convert; do
-  command -v "$tool" >/dev/null || { echo "no $tool: skipped"; exit 77; }
-done
-[ -x "$GRAVONITE" ] || { echo "no gravonite program: skipped"; exit 77; }
-[ -f "$DATA/gfx/p_menu.vgi" ] || { echo "no shipped pictures: skipped"; exit 77; }
+need_tools Xvfb xdotool import convert
+need_built "$GRAVONITE" "$DATA/gfx/p_menu.vgi"
 
 WORK=$(mktemp -d /tmp/gv_menus_window_XXXXXX)
 XPID=
@@ -28,7 +25,7 @@ cp -r "$DATA"/. "$WORK/data"
 sed -i 's/^Menu_type .*/Menu_type old/' "$WORK/data/game.cfg"
 grep -q '^No_startup_waitkey' "$WORK/data/game.cfg" || echo No_startup_waitkey >>"$WORK/data/game.cfg"
 
-start_xvfb "$WORK" || { echo "Xvfb did not start"; cat "$WORK/xvfb.log"; exit 77; }
+start_xvfb "$WORK" || cannot_run "Xvfb did not start: $(cat "$WORK/xvfb.log")"
 unset SDL_VIDEODRIVER
 export SDL_AUDIODRIVER=dummy
 

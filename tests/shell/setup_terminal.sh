@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # setup in a real terminal (tmux): the key translation of the terminal
 # presenter, the file it writes, and a terminal restored on every way out.
+# Exit 77 = skipped (see need.bash).
 set -u
+source "$(dirname "$0")/need.bash"
 setup=$2
-command -v tmux >/dev/null || { echo "tmux missing"; exit 77; }
+need_tools tmux
+need_built "$setup"
 dir=$(mktemp -d)
 n=0
 sock="gvsetup$$-0"

@@ -3,14 +3,12 @@
 # and the keys typed into it with xdotool are the physical keys of the PC
 # keyboard (the keypad's arrows, F3 with and without Shift, Home, keypad
 # minus, Alt+1), written to keyboard.dat as their scan codes.
-# Arguments: gravonite setup gvtool datadir. Exit 77 = skipped.
+# Arguments: gravonite setup gvtool datadir. Exit 77 = skipped (see need.bash).
 set -u
 source "$(dirname "$0")/xvfb.bash"
 SETUP=$2
-for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null || { echo "no $tool: skipped"; exit 77; }
-done
-[ -x "$SETUP" ] || { echo "no setup program: skipped"; exit 77; }
+need_tools Xvfb xdotool
+need_built "$SETUP"
 
 WORK=$(mktemp -d /tmp/gv_setup_window_XXXXXX)
 XPID=
@@ -22,7 +20,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-start_xvfb "$WORK" || { echo "Xvfb did not start"; cat "$WORK/xvfb.log"; exit 77; }
+start_xvfb "$WORK" || cannot_run "Xvfb did not start: $(cat "$WORK/xvfb.log")"
 unset SDL_VIDEODRIVER
 export SDL_AUDIODRIVER=dummy
 

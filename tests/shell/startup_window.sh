@@ -3,16 +3,13 @@
 # menu picture, then the user closing the window (the close button's
 # WM_DELETE_WINDOW message, sent as a window manager would), which ends the game
 # through the orderly shutdown with code 1. Args: gravonite setup gvtool
-# datadir. Exit 77: skipped.
+# datadir. Exit 77: skipped (see need.bash).
 set -u
 source "$(dirname "$0")/xvfb.bash"
+need_built "$1" "$4/gfx/p_star.vgi"
 GRAVONITE=$(realpath "$1")
 DATA=$(realpath "$4")
-for tool in Xvfb xdotool import convert python3; do
-  command -v "$tool" >/dev/null || { echo "no $tool"; exit 77; }
-done
-[ -x "$GRAVONITE" ] || { echo "no gravonite program"; exit 77; }
-[ -f "$DATA/gfx/p_star.vgi" ] || { echo "no shipped pictures in $DATA"; exit 77; }
+need_tools Xvfb xdotool import convert python3
 
 work=$(mktemp -d)
 xvfb_pid=
@@ -30,7 +27,7 @@ fail() {
 }
 cp -r "$DATA"/. "$work"/
 
-start_xvfb "$work" || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 77; }
+start_xvfb "$work" || cannot_run "Xvfb did not start: $(cat "$work/xvfb.log")"
 xvfb_pid=$XPID
 
 (cd "$work" && SDL_AUDIODRIVER=dummy exec "$GRAVONITE") >"$work/out.txt" 2>&1 &

@@ -8,11 +8,8 @@
 set -u
 source "$(dirname "$0")/xvfb.bash"
 DEMO="${GV_TEST_PROGRAMS_DIR:-$(dirname "$1")/tests/programs}/hostdemo"
-command -v Xvfb >/dev/null || { echo "Xvfb is not installed: skipped"; exit 77; }
-for tool in xdotool import convert identify; do
-  command -v $tool >/dev/null || { echo "$tool is missing"; exit 1; }
-done
-[ -x "$DEMO" ] || { echo "no test program at $DEMO"; exit 1; }
+need_tools Xvfb xdotool import convert identify setxkbmap xkbcomp
+need_built "$DEMO"
 
 WORK=$(mktemp -d)
 XPID=""
@@ -25,7 +22,7 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; [ -f "$WORK/out.txt" ] && sed 's/^/  out: /' "$WORK/out.txt"; exit 1; }
 
-start_xvfb "$WORK" || fail "Xvfb did not start or does not answer: $(cat "$WORK/xvfb.log")"
+start_xvfb "$WORK" || cannot_run "Xvfb did not start or does not answer: $(cat "$WORK/xvfb.log")"
 export SDL_AUDIODRIVER=dummy
 # In the sanitizer build: the system's GL driver keeps memory to the end; that
 # is not ours to report (the headless tests check the host for leaks).
@@ -122,8 +119,10 @@ if setxkbmap -display "$DISPLAY" fr 2>/dev/null && xkbcomp "$DISPLAY" - 2>/dev/n
   done
   echo "French layout: é ç è à give 0382 0A87 088A 0B85"
   setxkbmap -display "$DISPLAY" us
+elif under_ci; then
+  fail "the X server did not take the French layout (setxkbmap fr)"
 else
-  echo "this X server keeps its US keymap: the French keys are checked by host_sdl_keys_test"
+  echo "SKIPPED (French layout only): this X server keeps its US keymap; host_sdl_keys_test checks the French keys"
 fi
 
 # --- a recorded session replays the same, headless

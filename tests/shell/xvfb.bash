@@ -1,5 +1,6 @@
 # Shared by the window tests (sourced, not run): an X server of their own and
 # the window of a program started in it.
+source "$(dirname "${BASH_SOURCE[0]}")/need.bash"
 
 # start_xvfb DIR: starts Xvfb on a display number it picks itself
 # (-displayfd), sets XPID and exports DISPLAY. Returns 1 when the server did

@@ -2,10 +2,12 @@
 #include "gvtest.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <png.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,9 +28,68 @@ namespace fs = std::filesystem;
 
 namespace gvtest {
 
-RunResult run(const std::string& program, const std::vector<std::string>& args,
+namespace {
+constexpr uid_t kNobody = 65534;  // "nobody" and "nogroup" on Debian
+
+// A copy of file in dir, with the same permissions; "" (and a test failure)
+// when it cannot be made.
+std::string copy_into(const std::string& file, const std::string& dir) {
+  const std::string copy = dir + "/" + fs::path(file).filename().string();
+  std::error_code ec;
+  fs::copy_file(file, copy, fs::copy_options::overwrite_existing, ec);
+  if (!ec)
+    fs::permissions(copy,
+                    fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                        fs::perms::others_read | fs::perms::others_exec,
+                    ec);
+  if (ec) {
+    ADD_FAILURE() << "cannot copy " << file << " to " << dir << ": " << ec.message();
+    return {};
+  }
+  return copy;
+}
+
+// LSAN_OPTIONS with its suppressions file (if it names one, quoted or not)
+// replaced by a copy in dir.
+std::string lsan_options_in(const std::string& options, const std::string& dir) {
+  const std::string key = "suppressions=";
+  const size_t at = options.find(key);
+  if (at == std::string::npos) return options;
+  const size_t from = at + key.size();
+  size_t to;
+  std::string file;
+  if (from < options.size() && (options[from] == '\'' || options[from] == '"')) {
+    to = std::min(options.find(options[from], from + 1), options.size());
+    file = options.substr(from + 1, to - from - 1);
+    to = std::min(to + 1, options.size());
+  } else {
+    to = std::min(options.find(':', from), options.size());
+    file = options.substr(from, to - from);
+  }
+  return options.substr(0, from) + "'" + copy_into(file, dir) + "'" + options.substr(to);
+}
+}  // namespace
+
+RunResult run(const std::string& program_path, const std::vector<std::string>& args,
               const RunOptions& opt) {
   RunResult r;
+  const bool drop = opt.as_nobody && geteuid() == 0;
+  std::string program = program_path;
+  std::vector<std::pair<std::string, std::string>> env = opt.env;
+  if (drop) {
+    const std::string dir = make_shared_temp_dir();
+    program = copy_into(program_path, dir);
+    if (program.empty()) {
+      r.exit_code = 127;
+      r.err = "cannot copy " + program_path + " where the user nobody can run it";
+      return r;
+    }
+    std::string lsan;
+    for (const auto& [k, v] : env)
+      if (k == "LSAN_OPTIONS") lsan = v;
+    if (lsan.empty() && std::getenv("LSAN_OPTIONS")) lsan = std::getenv("LSAN_OPTIONS");
+    if (!lsan.empty()) env.emplace_back("LSAN_OPTIONS", lsan_options_in(lsan, dir));
+  }
   int out_pipe[2], err_pipe[2], in_pipe[2];
   if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0 || pipe(in_pipe) != 0) {
     r.exit_code = 127;
@@ -48,12 +109,16 @@ RunResult run(const std::string& program, const std::vector<std::string>& args,
     dup2(err_pipe[1], 2);
     for (int fd : {out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1], in_pipe[0], in_pipe[1]})
       close(fd);
+    if (drop && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) {
+      std::fprintf(stderr, "cannot become the user nobody: %s\n", std::strerror(errno));
+      _exit(127);
+    }
     if (!opt.cwd.empty() && chdir(opt.cwd.c_str()) != 0) {
       std::fprintf(stderr, "cannot enter %s: %s\n", opt.cwd.c_str(), std::strerror(errno));
       _exit(127);
     }
     for (const auto& k : opt.unset_env) unsetenv(k.c_str());
-    for (const auto& [k, v] : opt.env) setenv(k.c_str(), v.c_str(), 1);
+    for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
     if (opt.file_size_limit >= 0) {
       signal(SIGXFSZ, SIG_IGN);  // kept across exec: writes past the limit fail with EFBIG
       rlimit lim;
@@ -169,6 +234,27 @@ std::string make_temp_dir(const std::string& copy_from) {
     fs::copy(copy_from, dir, fs::copy_options::recursive | fs::copy_options::overwrite_existing,
              ec);
     if (ec) ADD_FAILURE() << "cannot copy " << copy_from << " to " << dir << ": " << ec.message();
+  }
+  return dir;
+}
+
+std::string shell_quote(const std::string& text) {
+  std::string out = "'";
+  for (const char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+std::string make_shared_temp_dir() {
+  const std::string dir = make_temp_dir();
+  if (dir.empty()) return dir;
+  fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                           fs::perms::others_read | fs::perms::others_exec);
+  for (fs::path p = fs::path(dir).parent_path(); !p.empty(); p = p.parent_path()) {
+    struct stat st;
+    if (stat(p.c_str(), &st) == 0 && !(st.st_mode & S_IXOTH))
+      ADD_FAILURE() << p << " cannot be entered by other users, so neither can " << dir
+                    << ": set TMPDIR to a directory they can reach";
+    if (p == p.root_path()) break;
   }
   return dir;
 }

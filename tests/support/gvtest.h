@@ -27,6 +27,12 @@ struct RunOptions {
   // full disk); the write fails instead of the program being signalled.
   long file_size_limit = -1;
   std::vector<std::string> unset_env;  // taken out of it (e.g. "DISPLAY")
+  // Run as the ordinary user "nobody" when the tests run as root (root may
+  // write anywhere; a player may not). The program, and the leak checker's
+  // suppressions file named in LSAN_OPTIONS, are copied first into a
+  // directory that user can reach: the checkout may be one only its owner
+  // can enter. No effect when the tests do not run as root.
+  bool as_nobody = false;
 };
 
 // Runs program with args, waits (killing it after the timeout) and returns
@@ -38,7 +44,15 @@ RunResult run(const std::string& program, const std::vector<std::string>& args,
 // copy_from, a copy of that directory's content. Removed when the test
 // program ends unless GV_KEEP_TEMP=1.
 std::string make_temp_dir(const std::string& copy_from = "");
+// A new empty directory as above that every user may enter and read (mode
+// 0755). Fails the test when the way to it is closed to other users (a
+// private TMPDIR), saying so.
+std::string make_shared_temp_dir();
 
+// text as one word of a shell command ('...'), whatever it holds: the
+// checkout, and so the programs and the data, may be anywhere (a directory
+// name with a blank in it).
+std::string shell_quote(const std::string& text);
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& content);
 bool file_exists(const std::string& path);

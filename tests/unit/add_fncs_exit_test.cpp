@@ -2,6 +2,8 @@
 // and ends the process with the low 8 bits of its code.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "add_fncs.h"
 #include "main.h"
 #include "zor_mem.h"
@@ -29,6 +31,12 @@ TEST_P(FreeAndExit, EndsWithTheLowByte) {
 
 INSTANTIATE_TEST_SUITE_P(Codes, FreeAndExit,
                          ::testing::Values(ExitCase{0, 0}, ExitCase{1, 1}, ExitCase{0x102, 2},
-                                           ExitCase{-1, 255}));
+                                           ExitCase{-1, 255}),
+                         [](const ::testing::TestParamInfo<ExitCase>& p) {
+                           const int code = p.param.code;
+                           return (code < 0 ? "minus_" + std::to_string(-code)
+                                            : std::to_string(code)) +
+                                  "_ends_with_" + std::to_string(p.param.expected);
+                         });
 
 }  // namespace

@@ -2,9 +2,12 @@
 // "\" paths found whatever their case, the safe replacement of a file, and
 // the player's own directory beside a data directory that cannot be written.
 #include <gtest/gtest.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +18,22 @@
 #include "zor_bfnc.h"
 
 namespace {
+
+// body's result, as the user nobody when the tests run as root (root may
+// write anywhere, a player may not): then it runs in a child process.
+int as_a_player(int (*body)()) {
+  if (geteuid() != 0) return body();
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(121);
+    _exit(body());
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
 
 class Files : public ::testing::Test {
  protected:
@@ -165,9 +184,7 @@ TEST_F(Files, SafeReplacementKeepsTheOldFileUntilCommitted) {
   EXPECT_EQ(std::system("test $(ls -A | wc -l) -eq 1"), 0);  // no temporary left
 
   chmod(".", 0555);  // a directory that cannot take the temporary file
-  if (geteuid() != 0) {
-    EXPECT_EQ(CREATEH_SAFE("level.gvc"), 0);
-  }
+  EXPECT_EQ(as_a_player([] { return CREATEH_SAFE("level.gvc") == 0 ? 0 : 1; }), 0);
   chmod(".", 0755);
   chmod("level.gvc", 0444);
   EXPECT_EQ(CREATEH_SAFE("level.gvc"), 0);

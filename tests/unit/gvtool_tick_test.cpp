@@ -11,6 +11,7 @@
 #include <string>
 
 #include "ascii_cave.h"
+#include "gvtest.h"
 #include "engine.h"
 
 namespace {
@@ -57,7 +58,7 @@ class GvtoolTick : public ::testing::Test {
   }
   // Runs gvtool tick in.gvc out.gvc ARGS; returns the exit code.
   int tick(const std::string& args) {
-    const std::string cmd = std::string(GV_GVTOOL_BIN) + " tick " + path("in.gvc") + " " +
+    const std::string cmd = gvtest::shell_quote(GV_GVTOOL_BIN) + " tick " + path("in.gvc") + " " +
                             path("out.gvc") + " " + args + " >" + path("stdout") + " 2>" +
                             path("stderr");
     const int status = std::system(cmd.c_str());

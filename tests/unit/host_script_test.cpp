@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "backend.h"
+#include "gvtest.h"
 #include "host.h"
 #include "script.h"
 
@@ -106,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
         Bad{"@1 mouse 0 0 all\n", "mouse buttons"},
         Bad{"@1 mouse 0 0\n", "mouse takes X Y BUTTONS"}, Bad{"@1 shot a.bmp\n", "a .png file"},
         Bad{"@1 quit now\n", "quit takes nothing"}, Bad{"@1 close 2\n", "close takes nothing"},
-        Bad{"@99999999999 quit\n", "not a frame number"}));
+        Bad{"@99999999999 quit\n", "not a frame number"}),
+    [](const ::testing::TestParamInfo<Bad>& p) { return gvtest::case_name(p.param.expect); });
 
 // Types a text through the script and the BIOS; returns the key codes.
 std::vector<uint16_t> typed(const std::string& utf8) {

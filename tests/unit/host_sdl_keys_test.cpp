@@ -18,7 +18,19 @@ std::vector<uint16_t> after_next_frame() {
   return codes;
 }
 
-TEST(SdlKeys, FrenchLayoutTypesAccentsAsCodePage850) {
+// Every test starts from a keyboard as at power-on. What an earlier test
+// left in the host's event queue (a key's release is due a frame after its
+// press) is delivered first, so that it cannot arrive during this one.
+class SdlKeys : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host::set_keyboard_vector(host::bios_keyboard_handler);
+    for (int frame = 0; frame < 3; frame++) host::wait_retrace();
+    host::detail::keyboard_reset();
+  }
+};
+
+TEST_F(SdlKeys, FrenchLayoutTypesAccentsAsCodePage850) {
   host::detail::keyboard_reset();
   // On a French keyboard é is on the 2 key, è on 7, ç on 9, à on 0.
   host::detail::sdl_key_event(SDL_SCANCODE_2, true, "\xc3\xa9");
@@ -40,7 +52,7 @@ TEST(SdlKeys, FrenchLayoutTypesAccentsAsCodePage850) {
   EXPECT_EQ(codes[4], 0x1061);
 }
 
-TEST(SdlKeys, KeysWithoutTextUseTheBiosTables) {
+TEST_F(SdlKeys, KeysWithoutTextUseTheBiosTables) {
   host::detail::keyboard_reset();
   host::detail::sdl_key_event(SDL_SCANCODE_ESCAPE, true, nullptr);
   host::detail::sdl_key_event(SDL_SCANCODE_UP, true, nullptr);
@@ -56,7 +68,7 @@ TEST(SdlKeys, KeysWithoutTextUseTheBiosTables) {
 // X gives text for a key pressed with Alt ("a" for Alt+A); the key code is the
 // BIOS's all the same, so Alt+X in the exit dialogue is no letter. AltGr's
 // characters stay.
-TEST(SdlKeys, AltWithAKeyGivesTheBiosCodeNotTheText) {
+TEST_F(SdlKeys, AltWithAKeyGivesTheBiosCodeNotTheText) {
   host::detail::keyboard_reset();
   host::detail::sdl_key_event(SDL_SCANCODE_LALT, true, nullptr);
   host::detail::sdl_key_event(SDL_SCANCODE_X, true, "x");
@@ -75,7 +87,7 @@ TEST(SdlKeys, AltWithAKeyGivesTheBiosCodeNotTheText) {
   host::detail::keyboard_reset();
 }
 
-TEST(SdlKeys, GreyKeysComeWithThePrefix) {
+TEST_F(SdlKeys, GreyKeysComeWithThePrefix) {
   host::detail::keyboard_reset();
   std::vector<uint8_t> seen;
   static std::vector<uint8_t>* s_seen;
@@ -91,7 +103,7 @@ TEST(SdlKeys, GreyKeysComeWithThePrefix) {
   EXPECT_EQ(seen, (std::vector<uint8_t>{0xE0, 0x4D, 0x4D, 0xE0, 0x1D, 0xE0, 0xCD}));
 }
 
-TEST(SdlKeys, ScancodeTable) {
+TEST_F(SdlKeys, ScancodeTable) {
   struct {
     SDL_Scancode sc;
     uint16_t key;
@@ -128,7 +140,7 @@ TEST(SdlKeys, ScancodeTable) {
 
 namespace {
 
-TEST(SdlKeys, TextArrivingAfterItsPressStillBelongsToIt) {
+TEST_F(SdlKeys, TextArrivingAfterItsPressStillBelongsToIt) {
   host::detail::keyboard_reset();
   // An input method hands over "é" after the press (and even the release)
   // of its key, but before the press is delivered.
@@ -149,7 +161,7 @@ void record_byte() {
   g_bytes->push_back(host::keyboard_port());
 }
 
-TEST(SdlKeys, ATapShorterThanAFrameIsDownForOneFrame) {
+TEST_F(SdlKeys, ATapShorterThanAFrameIsDownForOneFrame) {
   host::wait_retrace();  // what earlier tests left waiting
   host::wait_retrace();
   host::detail::keyboard_reset();

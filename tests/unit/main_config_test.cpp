@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "gvtest.h"
 #include "host.h"
 #include "main.h"
 #include "vgi_writer.h"
@@ -288,6 +289,7 @@ TEST_F(Config, MissingFileKeepsDefaults) {
 struct NameCase {
   const char* args;
   const char* name;
+  const char* what;
 };
 
 class ConfigName : public Config, public ::testing::WithParamInterface<NameCase> {};
@@ -298,13 +300,15 @@ TEST_P(ConfigName, FromArguments) {
   EXPECT_STREQ(LOADNAME, GetParam().name);
 }
 
-INSTANTIATE_TEST_SUITE_P(Args, ConfigName,
-                         ::testing::Values(NameCase{"", "game.cfg"}, NameCase{" ", "game.cfg"},
-                                           NameCase{"    \r\n\x07", "game.cfg"},
-                                           NameCase{" myconf", "myconf.cfg"},
-                                           NameCase{"  my conf ", "my conf .cfg"},
-                                           NameCase{" \tfast", "\tfast.cfg"},
-                                           NameCase{" levels\\fast", "levels\\fast.cfg"}));
+INSTANTIATE_TEST_SUITE_P(
+    Args, ConfigName,
+    ::testing::Values(NameCase{"", "game.cfg", "no argument"}, NameCase{" ", "game.cfg", "a blank"},
+                      NameCase{"    \r\n\x07", "game.cfg", "blanks and control characters"},
+                      NameCase{" myconf", "myconf.cfg", "a name"},
+                      NameCase{"  my conf ", "my conf .cfg", "a name with blanks"},
+                      NameCase{" \tfast", "\tfast.cfg", "a tab before the name"},
+                      NameCase{" levels\\fast", "levels\\fast.cfg", "a path"}),
+    gvtest::NameFromWhat());
 
 // The configuration is opened for reading and writing, as every file the game
 // reads: a game.cfg without write permission is read all the same (an

@@ -84,7 +84,10 @@ TEST_P(OutOfRange, SampleNumbersAreIgnored) {
 
 // 2 is the first number past the loaded samples; 8 names a file (s9.raw)
 // that is never loaded; 11 and up are past the bank.
-INSTANTIATE_TEST_SUITE_P(Numbers, OutOfRange, ::testing::Values(2, 8, 10, 11, 0x8000, 0xFFFF));
+INSTANTIATE_TEST_SUITE_P(Numbers, OutOfRange, ::testing::Values(2, 8, 10, 11, 0x8000, 0xFFFF),
+                         [](const ::testing::TestParamInfo<uint16_t>& p) {
+                           return "sample_" + std::to_string(p.param);
+                         });
 
 TEST_F(Bank, PlaySoundStartsTheSampleAlone) {
   SB_ENDFLAG = 1;

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -80,7 +81,12 @@ TEST_P(SpeakerTone, HoldsItsPitchForItsFrames) {
 INSTANTIATE_TEST_SUITE_P(Divisors, SpeakerTone,
                          ::testing::Values(ToneCase{2000, 20, 48000}, ToneCase{2000, 7, 44100},
                                            ToneCase{5800, 15, 48000}, ToneCase{600, 30, 22050},
-                                           ToneCase{200, 10, 48000}));
+                                           ToneCase{200, 10, 48000}),
+                         [](const ::testing::TestParamInfo<ToneCase>& p) {
+                           return "divisor_" + std::to_string(p.param.divisor) + "_for_" +
+                                  std::to_string(p.param.frames) + "_frames_at_" +
+                                  std::to_string(p.param.rate) + "_Hz";
+                         });
 
 TEST(Speaker, StartsAndStopsWithoutAClick) {
   Listening ear;

@@ -321,17 +321,10 @@ TEST(KeyboardDatWrite, ReadOnlyDirectoryKeepsThePreviousFile) {
   const std::string dir = setup_dir(shots);
   fs::permissions(dir, fs::perms(0555));
   // Root writes anywhere: then setup runs as an ordinary user, as a player would.
-  std::string program = GV_SETUP_BIN;
-  std::vector<std::string> args = {"--headless", "--script", "input.gvs"};
-  if (geteuid() == 0) {
-    fs::permissions(fs::path(dir).parent_path(), fs::perms(0755), fs::perm_options::add);
-    args.insert(args.begin(), {"-u", "nobody", "--", GV_SETUP_BIN});
-    program = "/usr/sbin/runuser";
-    if (!fs::exists(program)) GTEST_SKIP() << "no runuser to run as an ordinary user";
-  }
   gvtest::RunOptions opt;
   opt.cwd = dir;
-  gvtest::RunResult r = gvtest::run(program, args, opt);
+  opt.as_nobody = true;
+  gvtest::RunResult r = gvtest::run(GV_SETUP_BIN, {"--headless", "--script", "input.gvs"}, opt);
   fs::permissions(dir, fs::perms(0755));
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_TRUE(

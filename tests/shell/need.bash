@@ -1,0 +1,36 @@
+# Shared by the shell tests (sourced, not run): what a test does when
+# something it needs is not there.
+# - A tool the machine lacks (Xvfb, xdotool, ImageMagick, tmux, ...) or an X
+#   server that does not start skips the test (exit 77) with a line saying
+#   what is missing. Under CI (CI=true) it fails the test instead: there
+#   nothing may be dropped unseen.
+# - What the build makes (a program, the data directory, a test program) is
+#   never optional: missing, it fails the test.
+
+under_ci() { [ "${CI:-}" = true ] || [ "${CI:-}" = 1 ]; }
+
+# cannot_run WHY: ends the test for want of something on this machine.
+cannot_run() {
+  if under_ci; then
+    echo "FAIL: $* (under CI nothing is skipped)"
+    exit 1
+  fi
+  echo "SKIPPED: $*"
+  exit 77
+}
+
+# need_tools TOOL...: each must be on the PATH.
+need_tools() {
+  local t missing=()
+  for t in "$@"; do command -v "$t" >/dev/null || missing+=("$t"); done
+  [ ${#missing[@]} -eq 0 ] ||
+    cannot_run "not installed: ${missing[*]} (./deps.sh test installs every test tool)"
+}
+
+# need_built PATH...: each must exist; the build makes them.
+need_built() {
+  local p
+  for p in "$@"; do
+    [ -e "$p" ] || { echo "FAIL: $p is missing (the build makes it)"; exit 1; }
+  done
+}
