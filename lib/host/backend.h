@@ -93,8 +93,11 @@ void check_script_exhausted();
 // The keyboard as at power-on: no key held, no lock on, the queue empty, the
 // BIOS handler installed.
 void keyboard_reset();
-// Feeds the bytes of one key press or release to the keyboard interrupt.
-void feed_key_event(uint16_t key, bool down, uint8_t layout_char);
+// Feeds the bytes of one key press or release to the keyboard interrupt,
+// with the characters the layout gives for a press (ScriptEvent's ch, ch2 and
+// no_char).
+void feed_key_event(uint16_t key, bool down, uint8_t layout_char, uint8_t layout_char2 = 0,
+                    bool no_char = false);
 
 // ---------------------------------------------------------------- mouse
 void set_mouse_present(bool present);

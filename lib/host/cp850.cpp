@@ -145,4 +145,28 @@ std::string from_utf8(const std::string& s, char missing) {
   return out;
 }
 
+uint8_t compose_accent(uint8_t accent, uint8_t c) {
+  // Each accent with the letters it takes and what they become (UTF-8).
+  static const struct {
+    uint32_t accent;
+    const char* bases;
+    const char* letters;
+  } kAccents[] = {
+      {0x5E, "aeiouAEIOU", "âêîôûÂÊÎÔÛ"}, {0xA8, "aeiouyAEIOU", "äëïöüÿÄËÏÖÜ"},
+      {0x60, "aeiouAEIOU", "àèìòùÀÈÌÒÙ"}, {0xB4, "aeiouyAEIOUY", "áéíóúýÁÉÍÓÚÝ"},
+      {0x7E, "aonAON", "ãõñÃÕÑ"},
+  };
+  const uint32_t a = to_unicode(accent);
+  for (const auto& k : kAccents) {
+    if (k.accent != a) continue;
+    size_t pos = 0, len = std::string(k.letters).size();
+    for (const char* b = k.bases; *b != 0; ++b) {
+      uint32_t u = utf8_decode(k.letters, len, &pos);
+      uint8_t out;
+      if (static_cast<uint8_t>(*b) == c && from_unicode(u, &out)) return out;
+    }
+  }
+  return 0;
+}
+
 }  // namespace host::cp850

@@ -24,6 +24,11 @@ bool from_unicode(uint32_t u, uint8_t* c);
 uint32_t utf8_decode(const char* s, size_t len, size_t* pos);
 void utf8_append(std::string* out, uint32_t u);
 
+// A keyboard driver's dead keys: the letter an accent (^ ¨ ` ´ ~, as their
+// code page 850 bytes) makes with the character typed after it; 0 when the
+// two do not combine into a letter of the code page.
+uint8_t compose_accent(uint8_t accent, uint8_t c);
+
 // Whole strings. Characters code page 850 lacks become `missing`.
 std::string to_utf8(const char* s, size_t len);
 std::string from_utf8(const std::string& s, char missing = '?');

@@ -134,6 +134,13 @@ void bios_keyboard_handler();
 // keyboard, and, just before a make code, the character the user's layout
 // gives for that key (code page 850; 0 = let the BIOS tables decide).
 void feed_key_char(uint8_t cp850);
+// Just before a make code: the layout holds that key as a dead key, so the
+// press types nothing (its accent waits for the next key).
+void feed_key_no_char();
+// Just before a make code, after feed_key_char: a second character for the
+// same press (a dead key's accent that did not combine comes first, then the
+// key's own character).
+void feed_key_char2(uint8_t cp850);
 void feed_keyboard_byte(uint8_t byte);
 
 // The BIOS type-ahead queue.
