@@ -29,6 +29,7 @@ struct Options {
   std::string start_dir;  // the directory the program was started in
   bool headless = false;
   bool fullscreen = false;
+  bool window = false;  // --window: the window backend, even on a terminal
   bool no_mouse = false;
   int scale = 0;  // 0: fit the window; N: integer scale N
 };

@@ -56,6 +56,13 @@ const std::string& command_tail();
 
 Backend backend();
 
+// On a terminal a program sees characters, not keys, and takes each for the
+// key that types it on the user's keyboard layout. True when that layout is
+// not known (the US keys are assumed); false in a window and headless.
+bool keyboard_layout_unknown();
+// The layout as the system names it ("fr", "ch(fr)"), empty when none was found.
+const char* keyboard_layout_name();
+
 // Called when the user closes the window (at the next input point, like any
 // input; a script's "close" does the same); the program registers its orderly
 // shutdown here. Without one, closing ends the process with code 1. If the
