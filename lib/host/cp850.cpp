@@ -145,6 +145,46 @@ std::string from_utf8(const std::string& s, char missing) {
   return out;
 }
 
+bool valid_utf8(const char* s, size_t len) {
+  const auto* p = reinterpret_cast<const unsigned char*>(s);
+  size_t i = 0;
+  while (i < len) {
+    unsigned char b = p[i];
+    if (b < 0x80) {
+      i++;
+      continue;
+    }
+    int extra;
+    uint32_t u, min;
+    if (b >= 0xC2 && b <= 0xDF) {
+      extra = 1, u = b & 0x1F, min = 0x80;
+    } else if ((b & 0xF0) == 0xE0) {
+      extra = 2, u = b & 0x0F, min = 0x800;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      extra = 3, u = b & 0x07, min = 0x10000;
+    } else {
+      return false;
+    }
+    if (len - i <= static_cast<size_t>(extra)) return false;
+    for (int k = 1; k <= extra; k++) {
+      if ((p[i + k] & 0xC0) != 0x80) return false;
+      u = (u << 6) | (p[i + k] & 0x3F);
+    }
+    if (u < min || u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)) return false;
+    i += static_cast<size_t>(extra) + 1;
+  }
+  return true;
+}
+
+bool decode_if_utf8(const std::string& s, std::string* out) {
+  bool beyond_ascii = false;
+  for (char c : s)
+    if (static_cast<unsigned char>(c) >= 0x80) beyond_ascii = true;
+  if (!beyond_ascii || !valid_utf8(s.data(), s.size())) return false;
+  *out = from_utf8(s, '?');
+  return true;
+}
+
 uint8_t compose_accent(uint8_t accent, uint8_t c) {
   // Each accent with the letters it takes and what they become (UTF-8).
   static const struct {
