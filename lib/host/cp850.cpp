@@ -185,17 +185,22 @@ bool decode_if_utf8(const std::string& s, std::string* out) {
   return true;
 }
 
+namespace {
+
+// Each accent with the letters it takes and what they become (UTF-8).
+const struct {
+  uint32_t accent;
+  const char* bases;
+  const char* letters;
+} kAccents[] = {
+    {0x5E, "aeiouAEIOU", "âêîôûÂÊÎÔÛ"}, {0xA8, "aeiouyAEIOU", "äëïöüÿÄËÏÖÜ"},
+    {0x60, "aeiouAEIOU", "àèìòùÀÈÌÒÙ"}, {0xB4, "aeiouyAEIOUY", "áéíóúýÁÉÍÓÚÝ"},
+    {0x7E, "aonAON", "ãõñÃÕÑ"},
+};
+
+}  // namespace
+
 uint8_t compose_accent(uint8_t accent, uint8_t c) {
-  // Each accent with the letters it takes and what they become (UTF-8).
-  static const struct {
-    uint32_t accent;
-    const char* bases;
-    const char* letters;
-  } kAccents[] = {
-      {0x5E, "aeiouAEIOU", "âêîôûÂÊÎÔÛ"}, {0xA8, "aeiouyAEIOU", "äëïöüÿÄËÏÖÜ"},
-      {0x60, "aeiouAEIOU", "àèìòùÀÈÌÒÙ"}, {0xB4, "aeiouyAEIOUY", "áéíóúýÁÉÍÓÚÝ"},
-      {0x7E, "aonAON", "ãõñÃÕÑ"},
-  };
   const uint32_t a = to_unicode(accent);
   for (const auto& k : kAccents) {
     if (k.accent != a) continue;
@@ -205,6 +210,18 @@ uint8_t compose_accent(uint8_t accent, uint8_t c) {
       uint8_t out;
       if (static_cast<uint8_t>(*b) == c && from_unicode(u, &out)) return out;
     }
+  }
+  return 0;
+}
+
+uint8_t base_letter(uint8_t c) {
+  const uint32_t u = to_unicode(c);
+  if (u == 0xE7) return 'c';  // ç
+  if (u == 0xC7) return 'C';
+  for (const auto& k : kAccents) {
+    size_t pos = 0, len = std::string(k.letters).size();
+    for (const char* b = k.bases; *b != 0; ++b)
+      if (utf8_decode(k.letters, len, &pos) == u) return static_cast<uint8_t>(*b);
   }
   return 0;
 }

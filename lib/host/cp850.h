@@ -28,6 +28,8 @@ void utf8_append(std::string* out, uint32_t u);
 // code page 850 bytes) makes with the character typed after it; 0 when the
 // two do not combine into a letter of the code page.
 uint8_t compose_accent(uint8_t accent, uint8_t c);
+// The plain letter of an accented one (ê -> e, Ç -> C); 0 for any other byte.
+uint8_t base_letter(uint8_t c);
 
 // True when s[0..len) is well-formed UTF-8 (no overlong forms, surrogates or
 // code points past U+10FFFF).

@@ -5,8 +5,8 @@
 // give, so a program sees the scan codes it would see on DOS.
 //
 // A terminal reports characters, not keys: each maps to the key that types it
-// on the user's layout (keyboard_layout.h; the US keys when that is unknown;
-// Ctrl + a letter is the US key of the letter), and the keypad cannot be told from the
+// on the user's layout (keyboard_layout.h; the US keys when that is unknown),
+// and the keypad cannot be told from the
 // arrow block (both give the same scan codes anyway). Key releases are never
 // reported, so each key is pressed and released at once.
 #include <fcntl.h>
@@ -282,7 +282,12 @@ class TerminalBackend final : public BackendImpl {
         static const uint8_t letters[26] = {0x1e, 0x30, 0x2e, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
                                             0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
                                             0x1f, 0x14, 0x16, 0x2f, 0x11, 0x2d, 0x15, 0x2c};
-        press(letters[c - 1], c, false, true);
+        // The letter's own key on the layout (Ctrl+A is on the A key of AZERTY).
+        uint8_t key = letters[c - 1];
+        int level;
+        if (layout_key_for_char(uint8_t('a' + c - 1), &key, &level) && level != 0)
+          key = letters[c - 1];
+        press(key, c, false, true);
       } else if (c < 0x80) {
         if (c >= 0x20) type_char(c);
       } else {

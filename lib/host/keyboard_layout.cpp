@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "cp850.h"
 #include "host.h"
 #include "x11_keymap.h"
 
@@ -151,25 +152,41 @@ const std::string& keyboard_layout_name() {
   return g_name;
 }
 
+bool layout_key_for_char(uint8_t cp850, uint8_t* key, int* level) {
+  if (g_source == LayoutSource::Display) {
+    uint16_t k;
+    bool shift, altgr;
+    if (!x11_key_for_char(cp850, &k, &shift, &altgr)) return false;
+    *key = static_cast<uint8_t>(k);
+    *level = (shift ? 1 : 0) + (altgr ? 2 : 0);
+    return true;
+  }
+  if (g_table == nullptr) return false;
+  for (int l = 0; l < 4; l++) {
+    for (size_t k = 0; k < sizeof kLayoutKeys; k++) {
+      if (g_table->chars[k][l] == cp850) {
+        *key = kLayoutKeys[k];
+        *level = l;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 void layout_keys_for_char(uint8_t cp850, std::vector<ScriptEvent>* out) {
   // Space, Enter, Tab, Backspace and Escape are the same keys everywhere.
   if (cp850 > 0x20 && cp850 != 0x7F) {
-    if (g_source == LayoutSource::Display) {
-      uint16_t key;
-      bool shift, altgr;
-      if (x11_key_for_char(cp850, &key, &shift, &altgr)) {
-        tap_level(static_cast<uint8_t>(key), (shift ? 1 : 0) + (altgr ? 2 : 0), cp850, out);
-        return;
-      }
-    } else if (g_table != nullptr) {
-      for (int l = 0; l < 4; l++) {
-        for (size_t k = 0; k < sizeof kLayoutKeys; k++) {
-          if (g_table->chars[k][l] == cp850) {
-            tap_level(kLayoutKeys[k], l, cp850, out);
-            return;
-          }
-        }
-      }
+    uint8_t key;
+    int level;
+    if (layout_key_for_char(cp850, &key, &level)) {
+      tap_level(key, level, cp850, out);
+      return;
+    }
+    const uint8_t base = cp850::base_letter(cp850);
+    if (base != 0 && layout_key_for_char(base, &key, &level)) {
+      tap_level(key, level, cp850, out);
+      return;
     }
   }
   keys_for_char(cp850, 0, 0, out);

@@ -31,10 +31,16 @@ LayoutSource keyboard_layout_source();
 const std::string& keyboard_layout_name();
 
 // The key presses that type one code page 850 character on that layout:
-// Shift or AltGr as the layout needs, the key, the character as its own.
-// Characters the layout has no key for, and every character when the layout
-// is unknown, take the US keys (keys_for_char).
+// Shift or AltGr as the layout needs, the key, the character as its own. An
+// accented letter the layout has no key for comes on its plain letter's key
+// (after a dead key, as it was typed); other characters the layout lacks,
+// and every character when the layout is unknown, take the US keys
+// (keys_for_char).
 void layout_keys_for_char(uint8_t cp850, std::vector<ScriptEvent>* out);
+
+// The key and level (0 alone, 1 Shift, 2 AltGr, 3 Shift+AltGr) that types a
+// character on the layout found; false when it has none or none is known.
+bool layout_key_for_char(uint8_t cp850, uint8_t* key, int* level);
 
 // The key and level (0 alone, 1 Shift, 2 AltGr, 3 Shift+AltGr) of a
 // character in one layout's table; false when the table or the key is not

@@ -112,6 +112,10 @@ run_session "Space Up TERM" 143
 rm -f "$dir/keyboard.dat"
 XKBLAYOUT=fr run_session "Space z s q d Up Down Left Right Enter Enter"
 [ "$(bytes)" = " 17 31 30 32 72 80 75 77" ] || fail "keyboard.dat holds $(bytes) on fr"
+# Ctrl + a letter is the letter's key too: Ctrl+A on AZERTY's A key.
+rm -f "$dir/keyboard.dat"
+XKBLAYOUT=fr run_session "Space C-a s q d Up Down Left Right Enter Enter"
+[ "$(bytes)" = " 16 31 30 32 72 80 75 77" ] || fail "keyboard.dat holds $(bytes) on fr with Ctrl+A"
 # The top row of AZERTY gives é " ' ( unshifted: the keys of 2 3 4 5.
 rm -f "$dir/keyboard.dat"
 XKBLAYOUT=fr run_session "Space é \" ' ( Up Down Left Right Enter Enter"

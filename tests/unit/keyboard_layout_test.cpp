@@ -71,6 +71,12 @@ TEST(KeyboardLayout, CharactersBecomeThePressesOfTheLayoutsKeys) {
   EXPECT_EQ(ev[0].key, host::detail::kExtended | 0x38);
   EXPECT_EQ(ev[1].key, 0x0B);
 
+  ev.clear();
+  host::detail::layout_keys_for_char(0x83, &ev);  // â: after ^, on AZERTY's A key
+  ASSERT_EQ(ev.size(), 2u);
+  EXPECT_EQ(ev[0].key, 0x10);
+  EXPECT_EQ(ev[0].ch, 0x83);
+
   setenv("XKBLAYOUT", "fr", 1);
   setenv("XKBVARIANT", "bepo", 1);
   host::detail::keyboard_layout_init();
@@ -86,6 +92,10 @@ TEST(KeyboardLayout, CharactersBecomeThePressesOfTheLayoutsKeys) {
   host::detail::layout_keys_for_char('z', &ev);  // the US keys
   ASSERT_EQ(ev.size(), 2u);
   EXPECT_EQ(ev[0].key, 0x2C);
+  ev.clear();
+  host::detail::layout_keys_for_char(0x83, &ev);  // â on the US A key
+  ASSERT_EQ(ev.size(), 2u);
+  EXPECT_EQ(ev[0].key, 0x1E);
   unsetenv("XKBLAYOUT");
   unsetenv("XKBVARIANT");
 }
