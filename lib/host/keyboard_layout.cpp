@@ -42,8 +42,9 @@ std::string unquote(std::string v) {
   return v;
 }
 
-// XKBLAYOUT= and XKBVARIANT= lines of a shell-style file.
-bool read_keyboard_file(const char* path, std::string* layout, std::string* variant) {
+}  // namespace
+
+bool keyboard_file_layout(const char* path, std::string* layout, std::string* variant) {
   std::ifstream in(path);
   if (!in) return false;
   std::string line;
@@ -58,6 +59,8 @@ bool read_keyboard_file(const char* path, std::string* layout, std::string* vari
   }
   return found;
 }
+
+namespace {
 
 // "X11 Layout: fr" and "X11 Variant: oss" of `localectl status`.
 bool read_localectl(std::string* layout, std::string* variant) {
@@ -133,7 +136,7 @@ void keyboard_layout_init() {
     layout = first_of(env_layout);
     const char* env_variant = std::getenv("XKBVARIANT");
     if (env_variant != nullptr) variant = first_of(env_variant);
-  } else if (!read_keyboard_file("/etc/default/keyboard", &layout, &variant)) {
+  } else if (!keyboard_file_layout("/etc/default/keyboard", &layout, &variant)) {
     read_localectl(&layout, &variant);
   }
   if (layout.empty()) return;

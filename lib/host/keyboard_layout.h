@@ -38,6 +38,10 @@ const std::string& keyboard_layout_name();
 // (keys_for_char).
 void layout_keys_for_char(uint8_t cp850, std::vector<ScriptEvent>* out);
 
+// The XKBLAYOUT and XKBVARIANT of a file in the form of /etc/default/keyboard
+// (the first of a list: "fr,us" is fr); false when it names no layout.
+bool keyboard_file_layout(const char* path, std::string* layout, std::string* variant);
+
 // The key and level (0 alone, 1 Shift, 2 AltGr, 3 Shift+AltGr) that types a
 // character on the layout found; false when it has none or none is known.
 bool layout_key_for_char(uint8_t cp850, uint8_t* key, int* level);

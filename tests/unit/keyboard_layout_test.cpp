@@ -1,8 +1,11 @@
 // The layouts a terminal's characters are typed on: each table, made from the
 // layout's own definition, puts the characters on their physical keys.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "keyboard_layout.h"
@@ -98,6 +101,38 @@ TEST(KeyboardLayout, CharactersBecomeThePressesOfTheLayoutsKeys) {
   EXPECT_EQ(ev[0].key, 0x1E);
   unsetenv("XKBLAYOUT");
   unsetenv("XKBVARIANT");
+}
+
+// The system's layout as Debian keeps it: shell assignments, quoted or not,
+// the first of a list.
+TEST(KeyboardLayout, TheSystemsKeyboardFile) {
+  char path[] = "/tmp/gvkeyboardXXXXXX";
+  int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  struct {
+    const char* text;
+    bool found;
+    const char* layout;
+    const char* variant;
+  } cases[] = {
+      {"XKBMODEL=\"pc105\"\nXKBLAYOUT=\"ch,us\"\nXKBVARIANT=\"fr,\"\nBACKSPACE=\"guess\"\n", true,
+       "ch", "fr"},
+      {"XKBLAYOUT=fr\n", true, "fr", ""},
+      {"XKBLAYOUT='be'\r\nXKBVARIANT='oss'\r\n", true, "be", "oss"},
+      {"XKBMODEL=pc105\n", false, "", ""},
+      {"XKBLAYOUT=\"\"\n", false, "", ""},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(path, std::ios::binary) << c.text;
+    std::string layout, variant;
+    EXPECT_EQ(host::detail::keyboard_file_layout(path, &layout, &variant), c.found) << c.text;
+    EXPECT_EQ(layout, c.layout) << c.text;
+    EXPECT_EQ(variant, c.variant) << c.text;
+  }
+  unlink(path);
+  std::string layout, variant;
+  EXPECT_FALSE(host::detail::keyboard_file_layout(path, &layout, &variant)) << "no file";
 }
 
 }  // namespace
