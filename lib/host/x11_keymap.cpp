@@ -84,8 +84,7 @@ bool x11_key_char(uint16_t key, bool shift, bool altgr, uint8_t* dead_accent, ui
   *dead_accent = 0;
   *ch = 0;
   if (g_display == nullptr || key < kFirstKey || key > kLastKey) return false;
-  KeySym ks = keysym(key, group(), (altgr ? 2 : 0) + (shift ? 1 : 0));
-  if (ks == NoSymbol && altgr) return false;
+  const KeySym ks = keysym(key, group(), (altgr ? 2 : 0) + (shift ? 1 : 0));
   if (uint8_t a = dead_accent_of(ks)) {
     *dead_accent = a;
     return true;
