@@ -13,8 +13,8 @@
 set -euo pipefail
 
 declare -A GROUP=(
-  [play]="g++ cmake ninja-build libsdl2-dev libpng-dev"
-  [test]="@play git libgtest-dev libgmock-dev libbenchmark-dev clang clang-format xvfb xdotool imagemagick x11-utils x11-xkb-utils tmux sox python3 dpkg-dev file lintian"
+  [play]="g++ cmake ninja-build libsdl2-dev libpng-dev libx11-dev"
+  [test]="@play git libgtest-dev libgmock-dev libbenchmark-dev clang clang-format xvfb xdotool imagemagick x11-utils x11-xkb-utils xkb-data tmux sox python3 dpkg-dev file lintian"
 )
 
 if [ "${1:-}" = --help ]; then

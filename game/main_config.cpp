@@ -9,6 +9,7 @@
 // cut off by the end of the file ends the reading there. Words and lines longer
 // than their buffer are cut to fit and the rest of them is skipped, so an
 // over-long path keeps its first 63 characters and a game name its first 31.
+// A file saved in UTF-8 reads as its code page 850 form.
 #include <cstdint>
 
 #include "main.h"
@@ -136,7 +137,7 @@ void CONFIG_NAME_FROM_ARGS() {
 
 void READ_CONFIG_FILE() {
   CONFIG_NAME_FROM_ARGS();
-  cfg = OPENH(LOADNAME, 0x92);
+  cfg = open_text_cp850(LOADNAME, 0x92);  // saved in code page 850 or in UTF-8
   if (!cfg) {
     // "=> Fichier de configuration non trouvé..." / "=> Utilisation des paramètres par défaut"
     DPRINT(

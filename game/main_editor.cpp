@@ -207,15 +207,19 @@ void params_dialogue() {
 }
 
 // The full name of a custom level: the custom path, the name typed, ".gvc".
-void custom_level_name(char* dest, size_t size) {
+// False when nothing was typed: ".gvc" alone would be a hidden file, no level.
+bool custom_level_name(char* dest, size_t size) {
   char name[128];
   GOXY13(12, 36);
   std::strncpy(name, GETSTR(26), sizeof name - 1);
   name[sizeof name - 1] = 0;
+  dest[0] = 0;
+  if (name[0] == 0) return false;
   std::strncpy(dest, GVC_PATH, size - 1);
   dest[size - 1] = 0;
   std::strncat(dest, name, size - 1 - std::strlen(dest));
   std::strncat(dest, ".gvc", size - 1 - std::strlen(dest));
+  return true;
 }
 
 // A custom level can be loaded when it opens, starts with the marker 0 and has
@@ -234,10 +238,12 @@ void load_dialogue() {
   write_at(12, 12, "---Charger---");
   write_at(12, 28, "Nom du fichier?");
   char name[160];
-  custom_level_name(name, sizeof name);
-  undo_begin();
-  const bool loaded = load_custom_level(name);
-  undo_end();
+  bool loaded = false;
+  if (custom_level_name(name, sizeof name)) {
+    undo_begin();
+    loaded = load_custom_level(name);
+    undo_end();
+  }
   if (!loaded) {
     write_at(12, 44, "Impossible d'ouvrir");
     write_at(12, 52, "ce fichier!");
@@ -267,10 +273,10 @@ void save_dialogue() {
   write_at(12, 12, "---Sauvegarder---");
   write_at(12, 28, "Nom du fichier?");
   char name[160];
-  custom_level_name(name, sizeof name);
+  const bool named = custom_level_name(name, sizeof name);
   // The level goes to a temporary file that replaces the old one only once it
   // is completely written: a failed save leaves the previous level whole.
-  if (WRITE_LEVEL(name) != 0) {
+  if (!named || WRITE_LEVEL(name) != 0) {
     write_at(12, 44,
              "Impossible de cr\x82"
              "er");

@@ -29,7 +29,7 @@ const char* const INTRO_TEXT[10] = {
     "Creusez la terre, ramassez les",
     "diamants demand\x82"
     "s puis filez vers",
-    "la sortie d\x82"
+    "la sortie d\x8a"
     "s qu'elle s'ouvre.",
     "Gare aux rochers qui tombent, aux",
     "bombes et aux cr\x82"

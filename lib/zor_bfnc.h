@@ -62,6 +62,11 @@ extern uint16_t DOS_LASTERROR;  // DOS error code of the last failing file call
 
 DOSFILE CREATEH(const char* name, uint16_t attributes);
 DOSFILE OPENH(const char* name, uint8_t mode);
+// Opens a text file for reading, in code page 850 whatever it was saved in: a
+// file that is UTF-8 and holds characters beyond ASCII reads as its code page
+// 850 form; any other file reads as it is. Opened as OPENH opens it, 0 when
+// OPENH fails.
+DOSFILE open_text_cp850(const char* name, uint8_t mode);
 void CLOSEH(DOSFILE h);
 uint16_t READH(DOSFILE h, uint16_t count, void* buffer);
 uint16_t WRITEH(DOSFILE h, uint16_t count, const void* buffer);

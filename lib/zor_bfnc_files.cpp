@@ -1,7 +1,11 @@
 // Files with DOS meaning on POSIX. Names use "\" between directories, as the
 // game's paths and the player's configuration files do; a name that does not
 // exist as spelled is found case-insensitively, component by component (old
-// data sets are in capitals). Handles are small numbers from our own table,
+// data sets are in capitals). Names are code page 850 inside the game and
+// UTF-8 on disk: "été" is created as UTF-8 and a file named in UTF-8 by any
+// tool is found by the game's name; a file whose name is not UTF-8 is still
+// found by its raw bytes, and the case-insensitive match knows the accented
+// capitals ("ÉTÉ" finds "été"). Handles are small numbers from our own table,
 // never 0, so "0 = no file" holds whatever descriptors the process has.
 //
 // The game may run from a data directory it cannot write (an installed game,
@@ -13,6 +17,7 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <strings.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "cp850.h"
 #include "zor_bfnc.h"
 
 uint16_t DOS_LASTERROR = 0;
@@ -89,19 +95,76 @@ bool exists(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
-// The entry of dir whose name equals name ignoring case, or "" if none.
+// ---------------------------------------------------------------- names on disk
+
+bool beyond_ascii(const std::string& s) {
+  for (char c : s)
+    if (static_cast<unsigned char>(c) >= 0x80) return true;
+  return false;
+}
+
+// A name of the game (code page 850) as it is written on disk: UTF-8.
+std::string disk_name(const std::string& name) {
+  return beyond_ascii(name) ? host::cp850::to_utf8(name.data(), name.size()) : name;
+}
+
+// A name on disk as the game sees it: UTF-8 decoded into code page 850 when
+// it is UTF-8 and every character has a place in the code page, else its
+// bytes as they are.
+std::string game_name(const char* on_disk) {
+  std::string raw(on_disk);
+  if (!beyond_ascii(raw) || !host::cp850::valid_utf8(raw.data(), raw.size())) return raw;
+  std::string out = host::cp850::from_utf8(raw, 0);
+  if (out.find('\0') != std::string::npos) return raw;  // a character the code page lacks
+  return out;
+}
+
+// The capital of a code page 850 letter, accented ones too (é -> É); other
+// bytes as they are.
+uint8_t capital(uint8_t c) {
+  if (c >= 'a' && c <= 'z') return uint8_t(c - 32);
+  if (c < 0x80) return c;
+  uint32_t u = host::cp850::to_unicode(c);
+  uint8_t up;
+  if (((u >= 0xE0 && u <= 0xFE && u != 0xF7)) && host::cp850::from_unicode(u - 0x20, &up))
+    return up;
+  return c;
+}
+
+bool same_ignoring_case(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (capital(uint8_t(a[i])) != capital(uint8_t(b[i]))) return false;
+  return true;
+}
+
+// The entry of dir whose name (as the game sees it) equals name ignoring
+// case, or "" if none.
 std::string find_ignoring_case(const std::string& dir, const std::string& name) {
   DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
   if (!d) return "";
   std::string found;
   while (dirent* e = ::readdir(d)) {
-    if (::strcasecmp(e->d_name, name.c_str()) == 0) {
+    if (same_ignoring_case(game_name(e->d_name), name) ||
+        ::strcasecmp(e->d_name, name.c_str()) == 0) {
       found = e->d_name;
       break;
     }
   }
   ::closedir(d);
   return found;
+}
+
+// One component of a game's path on disk: its UTF-8 form when that exists,
+// else its raw bytes when those do, else a case-insensitive match; a name
+// that is nowhere is to be created, in UTF-8.
+std::string disk_component(const std::string& dir, const std::string& part) {
+  if (part == "." || part == "..") return part;
+  const std::string utf8 = disk_name(part);
+  if (exists(dir + utf8)) return utf8;
+  if (utf8 != part && exists(dir + part)) return part;
+  std::string match = find_ignoring_case(dir, part);
+  return match.empty() ? utf8 : match;
 }
 
 // base: "" (the current directory) or a directory ending in "/" that a
@@ -125,13 +188,7 @@ std::string map_path(const char* dos_name, const std::string& base = "") {
     if (next == std::string::npos) next = name.size();
     std::string part = name.substr(pos, next - pos);
     if (!part.empty()) {
-      std::string dir = out;
-      std::string candidate = dir + part;
-      if (!exists(candidate) && part != "." && part != "..") {
-        std::string match = find_ignoring_case(dir, part);
-        if (!match.empty()) candidate = dir + match;
-      }
-      out = candidate;
+      out += disk_component(out, part);
       if (next < name.size()) out += '/';
     }
     pos = next + 1;
@@ -283,6 +340,33 @@ DOSFILE OPENH(const char* name, uint8_t mode) {
   }
   DOSFILE h = adopt(fd);
   if (h != 0 && access == 2) lookup(h)->read_only = (::fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY;
+  return h;
+}
+
+DOSFILE open_text_cp850(const char* name, uint8_t mode) {
+  DOSFILE h = OPENH(name, mode);
+  if (!h) return 0;
+  Handle* f = lookup(h);
+  std::string text;
+  char buf[4096];
+  for (;;) {
+    ssize_t n = ::read(f->fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    text.append(buf, size_t(n));
+  }
+  std::string decoded;
+  // The decoded text is read from a file in memory, so the readers see a
+  // file like any other.
+  int mem = host::cp850::decode_if_utf8(text, &decoded) ? ::memfd_create("text", MFD_CLOEXEC) : -1;
+  if (mem >= 0 && ::write(mem, decoded.data(), decoded.size()) == ssize_t(decoded.size()) &&
+      ::lseek(mem, 0, SEEK_SET) == 0) {
+    ::dup2(mem, f->fd);
+    ::close(mem);
+  } else {
+    if (mem >= 0) ::close(mem);
+    ::lseek(f->fd, 0, SEEK_SET);
+  }
   return h;
 }
 
@@ -483,7 +567,7 @@ bool wildcard_match(const char* pattern, const char* name) {
     }
   }
   if (*name == 0) return false;
-  if (*pattern == '?' || ::strncasecmp(pattern, name, 1) == 0)
+  if (*pattern == '?' || capital(uint8_t(*pattern)) == capital(uint8_t(*name)))
     return wildcard_match(pattern + 1, name + 1);
   return false;
 }
@@ -567,9 +651,11 @@ int16_t FF_FIRST(ff_info* info, const char* pattern, uint16_t attributes) {
     return 0;
   }
   int16_t found = 0;
+  const std::string game_pat = game_name(pat.c_str());
   while (dirent* e = ::readdir(d)) {
     if (e->d_name[0] == '.') continue;
-    if (std::strlen(e->d_name) > 12 || !wildcard_match(pat.c_str(), e->d_name)) continue;
+    const std::string name = game_name(e->d_name);
+    if (name.size() > 12 || !wildcard_match(game_pat.c_str(), name.c_str())) continue;
     std::string full = dir + "/" + e->d_name;
     struct stat st;
     if (::stat(full.c_str(), &st) != 0) continue;
@@ -578,10 +664,7 @@ int16_t FF_FIRST(ff_info* info, const char* pattern, uint16_t attributes) {
     info->attrib = uint8_t((directory ? 0x10 : 0) | ((st.st_mode & S_IWUSR) ? 0 : 1));
     info->size = uint32_t(st.st_size);
     fill_time(info, st.st_mtime);
-    for (size_t i = 0; i < 12 && e->d_name[i]; ++i) {
-      char ch = e->d_name[i];
-      info->name[i] = (ch >= 'a' && ch <= 'z') ? char(ch - 32) : ch;
-    }
+    for (size_t i = 0; i < name.size(); ++i) info->name[i] = char(capital(uint8_t(name[i])));
     found = 1;
     break;
   }

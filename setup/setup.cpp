@@ -164,6 +164,19 @@ void run() {
   AFFT(" Gravonite \xfe SETUP \xfe Les touches des joueurs \xfe 2026 \xfe");
   TSETWIN(0, 0, 79, 24);
 
+  // On a terminal the keys are read as characters: when the keyboard's
+  // layout is unknown, the keys recorded may not be the ones pressed.
+  if (host::keyboard_layout_unknown()) {
+    char name[24] = "?";
+    if (*host::keyboard_layout_name() != 0) std::strncpy(name, host::keyboard_layout_name(), 23);
+    name[23] = 0;
+    WINDOW(5, 21, 75, 24);
+    COPYSTR("Clavier inconnu (", LINE);
+    CATSTR(name, LINE);
+    CATSTR("): touches lues comme sur un clavier US.", LINE);
+    CAFFT(LINE);
+    CAFFT("\nPour vos vraies touches, lancez setup --window SVP.");
+  }
   WINDOW(5, 10, 75, 15);
   CAFFT(
       "Ce programme va vous permettre de d\x82"

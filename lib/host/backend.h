@@ -29,6 +29,7 @@ struct Options {
   std::string start_dir;  // the directory the program was started in
   bool headless = false;
   bool fullscreen = false;
+  bool window = false;  // --window: the window backend, even on a terminal
   bool no_mouse = false;
   bool no_pads = false;  // the window backend leaves game pads alone
   int scale = 0;         // 0: fit the window; N: integer scale N
@@ -104,8 +105,11 @@ void check_script_exhausted();
 // The keyboard as at power-on: no key held, no lock on, the queue empty, the
 // BIOS handler installed.
 void keyboard_reset();
-// Feeds the bytes of one key press or release to the keyboard interrupt.
-void feed_key_event(uint16_t key, bool down, uint8_t layout_char);
+// Feeds the bytes of one key press or release to the keyboard interrupt,
+// with the characters the layout gives for a press (ScriptEvent's ch, ch2 and
+// no_char).
+void feed_key_event(uint16_t key, bool down, uint8_t layout_char, uint8_t layout_char2 = 0,
+                    bool no_char = false);
 
 // ---------------------------------------------------------------- mouse
 void set_mouse_present(bool present);

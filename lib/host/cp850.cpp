@@ -145,4 +145,85 @@ std::string from_utf8(const std::string& s, char missing) {
   return out;
 }
 
+bool valid_utf8(const char* s, size_t len) {
+  const auto* p = reinterpret_cast<const unsigned char*>(s);
+  size_t i = 0;
+  while (i < len) {
+    unsigned char b = p[i];
+    if (b < 0x80) {
+      i++;
+      continue;
+    }
+    int extra;
+    uint32_t u, min;
+    if (b >= 0xC2 && b <= 0xDF) {
+      extra = 1, u = b & 0x1F, min = 0x80;
+    } else if ((b & 0xF0) == 0xE0) {
+      extra = 2, u = b & 0x0F, min = 0x800;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      extra = 3, u = b & 0x07, min = 0x10000;
+    } else {
+      return false;
+    }
+    if (len - i <= static_cast<size_t>(extra)) return false;
+    for (int k = 1; k <= extra; k++) {
+      if ((p[i + k] & 0xC0) != 0x80) return false;
+      u = (u << 6) | (p[i + k] & 0x3F);
+    }
+    if (u < min || u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)) return false;
+    i += static_cast<size_t>(extra) + 1;
+  }
+  return true;
+}
+
+bool decode_if_utf8(const std::string& s, std::string* out) {
+  bool beyond_ascii = false;
+  for (char c : s)
+    if (static_cast<unsigned char>(c) >= 0x80) beyond_ascii = true;
+  if (!beyond_ascii || !valid_utf8(s.data(), s.size())) return false;
+  *out = from_utf8(s, '?');
+  return true;
+}
+
+namespace {
+
+// Each accent with the letters it takes and what they become (UTF-8).
+const struct {
+  uint32_t accent;
+  const char* bases;
+  const char* letters;
+} kAccents[] = {
+    {0x5E, "aeiouAEIOU", "âêîôûÂÊÎÔÛ"}, {0xA8, "aeiouyAEIOU", "äëïöüÿÄËÏÖÜ"},
+    {0x60, "aeiouAEIOU", "àèìòùÀÈÌÒÙ"}, {0xB4, "aeiouyAEIOUY", "áéíóúýÁÉÍÓÚÝ"},
+    {0x7E, "aonAON", "ãõñÃÕÑ"},
+};
+
+}  // namespace
+
+uint8_t compose_accent(uint8_t accent, uint8_t c) {
+  const uint32_t a = to_unicode(accent);
+  for (const auto& k : kAccents) {
+    if (k.accent != a) continue;
+    size_t pos = 0, len = std::string(k.letters).size();
+    for (const char* b = k.bases; *b != 0; ++b) {
+      uint32_t u = utf8_decode(k.letters, len, &pos);
+      uint8_t out;
+      if (static_cast<uint8_t>(*b) == c && from_unicode(u, &out)) return out;
+    }
+  }
+  return 0;
+}
+
+uint8_t base_letter(uint8_t c) {
+  const uint32_t u = to_unicode(c);
+  if (u == 0xE7) return 'c';  // ç
+  if (u == 0xC7) return 'C';
+  for (const auto& k : kAccents) {
+    size_t pos = 0, len = std::string(k.letters).size();
+    for (const char* b = k.bases; *b != 0; ++b)
+      if (utf8_decode(k.letters, len, &pos) == u) return static_cast<uint8_t>(*b);
+  }
+  return 0;
+}
+
 }  // namespace host::cp850

@@ -56,6 +56,13 @@ const std::string& command_tail();
 
 Backend backend();
 
+// On a terminal a program sees characters, not keys, and takes each for the
+// key that types it on the user's keyboard layout. True when that layout is
+// not known (the US keys are assumed); false in a window and headless.
+bool keyboard_layout_unknown();
+// The layout as the system names it ("fr", "ch(fr)"), empty when none was found.
+const char* keyboard_layout_name();
+
 // Called when the user closes the window (at the next input point, like any
 // input; a script's "close" does the same); the program registers its orderly
 // shutdown here. Without one, closing ends the process with code 1. If the
@@ -138,6 +145,13 @@ void bios_keyboard_handler();
 // keyboard, and, just before a make code, the character the user's layout
 // gives for that key (code page 850; 0 = let the BIOS tables decide).
 void feed_key_char(uint8_t cp850);
+// Just before a make code: the layout holds that key as a dead key, so the
+// press types nothing (its accent waits for the next key).
+void feed_key_no_char();
+// Just before a make code, after feed_key_char: a second character for the
+// same press (a dead key's accent that did not combine comes first, then the
+// key's own character).
+void feed_key_char2(uint8_t cp850);
 void feed_keyboard_byte(uint8_t byte);
 
 // The BIOS type-ahead queue.

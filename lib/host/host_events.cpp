@@ -55,16 +55,19 @@ bool attach_layout_char(uint8_t cp850) {
   for (auto it = g_events.rbegin(); it != g_events.rend(); ++it) {
     if (it->line != 0 || it->kind != ScriptEvent::Key) continue;  // script events
     if (!it->down) continue;  // a release between: look further back
-    if (it->ch != 0) return false;
+    if (it->ch != 0 || it->no_char) return false;
     it->ch = cp850;
     return true;
   }
   return false;
 }
 
-void feed_key_event(uint16_t key, bool down, uint8_t layout_char) {
+void feed_key_event(uint16_t key, bool down, uint8_t layout_char, uint8_t layout_char2,
+                    bool no_char) {
   if (key & kExtended) feed_keyboard_byte(0xE0);
   if (down && layout_char != 0) feed_key_char(layout_char);
+  if (down && layout_char != 0 && layout_char2 != 0) feed_key_char2(layout_char2);
+  if (down && no_char) feed_key_no_char();
   feed_keyboard_byte(static_cast<uint8_t>((key & 0x7F) | (down ? 0 : 0x80)));
 }
 
@@ -80,7 +83,7 @@ void deliver_due_events() {
     }
     switch (ev.kind) {
       case ScriptEvent::Key:
-        feed_key_event(ev.key, ev.down, ev.ch);
+        feed_key_event(ev.key, ev.down, ev.ch, ev.ch2, ev.no_char);
         break;
       case ScriptEvent::Mouse:
         set_mouse_state(ev.x, ev.y, ev.buttons);

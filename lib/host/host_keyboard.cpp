@@ -15,6 +15,8 @@ uint8_t g_port60 = 0;
 InterruptHandler g_kb_vector = bios_keyboard_handler;
 uint8_t g_layout_char = 0;
 bool g_text_entry = false;
+uint8_t g_layout_char2 = 0;     // a second character for the same press
+bool g_layout_no_char = false;  // the press is a dead key's: no character
 
 // BIOS shift states and the prefix state of the byte stream.
 bool g_e0 = false;
@@ -221,7 +223,8 @@ void keyboard_reset() {
   g_lshift = g_rshift = g_lctrl = g_rctrl = g_lalt = g_ralt = false;
   g_caps = g_num = g_scroll = false;
   g_altnum = -1;
-  g_layout_char = 0;
+  g_layout_char = g_layout_char2 = 0;
+  g_layout_no_char = false;
   g_port60 = 0;
   g_kb_vector = bios_keyboard_handler;
   g_head = g_tail = 0;
@@ -254,12 +257,21 @@ uint8_t shift_flags() {
 void feed_key_char(uint8_t cp850) {
   g_layout_char = cp850;
 }
+void feed_key_no_char() {
+  g_layout_no_char = true;
+}
+void feed_key_char2(uint8_t cp850) {
+  g_layout_char2 = cp850;
+}
 
 void feed_keyboard_byte(uint8_t byte) {
   g_port60 = byte;
   g_kb_vector();
   // The layout's character belongs to the key whose make code follows it.
-  if (byte != 0xE0 && byte != 0xE1) g_layout_char = 0;
+  if (byte != 0xE0 && byte != 0xE1) {
+    g_layout_char = g_layout_char2 = 0;
+    g_layout_no_char = false;
+  }
 }
 
 void bios_keyboard_handler() {
@@ -323,9 +335,15 @@ void bios_keyboard_handler() {
   // Ctrl held the key gives the BIOS's own code, whatever text the window's
   // layout reports for it (X reports "x" for Alt+X).
   const bool ctrl = g_lctrl || g_rctrl;
-  const uint8_t layout_char = (g_lalt || (ctrl && !g_ralt)) ? 0 : g_layout_char;
+  const bool layout_applies = !(g_lalt || (ctrl && !g_ralt));
+  // A dead key alone types nothing, as under a DOS keyboard driver; the key
+  // after it brings the accented letter (or the accent and its own character).
+  if (layout_applies && g_layout_no_char && char_key(s) != nullptr) return;
+  const uint8_t layout_char = layout_applies ? g_layout_char : 0;
   uint16_t code = translate(s, ext, layout_char);
   if (code != 0) enqueue(code);
+  if (code != 0 && layout_char != 0 && layout_applies && g_layout_char2 != 0)
+    enqueue(static_cast<uint16_t>((code & 0xFF00) | g_layout_char2));
 }
 
 bool key_queue_peek(uint16_t* code) {

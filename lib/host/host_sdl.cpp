@@ -2,6 +2,7 @@
 // 320 x 200 picture (or the 80 x 25 text screen) at 4:3, the keyboard and
 // mouse, the audio device, and 70 Hz pacing by deadlines.
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@
 #include "cp850.h"
 #include "sdl_keymap.h"
 #include "sdl_pads.h"
+#include "x11_keymap.h"
 
 namespace host::detail {
 
@@ -161,7 +163,58 @@ uint8_t sdl_text_to_cp850(const char* utf8) {
   return c;
 }
 
-void sdl_key_event(SDL_Scancode sc, bool down, const char* text) {
+namespace {
+
+uint8_t g_dead_accent = 0;  // the accent of a dead key waiting for the next key
+
+bool modifier_key(uint16_t key) {
+  switch (key) {
+    case 0x2A:
+    case 0x36:
+    case 0x1D:
+    case kExtended | 0x1D:
+    case 0x38:
+    case kExtended | 0x38:
+    case 0x3A:
+    case 0x45:
+    case kExtended | 0x5B:
+    case kExtended | 0x5C:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The characters of a press while a dead key's accent waits.
+void after_dead_key(uint8_t text, KeyMapChar map, ScriptEvent* ev) {
+  const uint8_t accent = g_dead_accent;
+  g_dead_accent = 0;
+  if (text == 0) {
+    // The input method swallowed the pair: they do not combine.
+    if (map.ch == 0) return;  // not a character key: the accent is dropped
+    ev->ch = accent;
+    ev->ch2 = map.ch;
+    return;
+  }
+  if (text != map.ch) return;  // composed by the input method (or unknown): as it is
+  // The key's own character: no input method composed it, so compose here.
+  if (text == ' ') {
+    ev->ch = accent;
+  } else if (uint8_t c = cp850::compose_accent(accent, text)) {
+    ev->ch = c;
+  } else {
+    ev->ch = accent;
+    ev->ch2 = text;
+  }
+}
+
+}  // namespace
+
+void sdl_dead_key_reset() {
+  g_dead_accent = 0;
+}
+
+void sdl_key_event(SDL_Scancode sc, bool down, const char* text, KeyMapChar map) {
   static uint32_t press_due[0x200];  // by key: the frame its last press is due
   uint16_t key;
   if (!sdl_scancode_to_set1(sc, &key)) return;
@@ -170,6 +223,14 @@ void sdl_key_event(SDL_Scancode sc, bool down, const char* text) {
   ev.key = key;
   ev.down = down;
   ev.ch = down ? sdl_text_to_cp850(text) : 0;
+  if (down && !modifier_key(key)) {
+    if (ev.ch == 0 && map.dead_accent != 0) {
+      ev.no_char = true;  // held back until the next key says what it makes
+      g_dead_accent = map.dead_accent;
+    } else if (g_dead_accent != 0) {
+      after_dead_key(ev.ch, map, &ev);
+    }
+  }
   if (down) {
     press_due[key & 0x1FF] = frame_count() + 1;
     queue_live_event(ev);
@@ -252,6 +313,7 @@ class SdlBackend final : public BackendImpl {
     SDL_SetTextureScaleMode(text_tex_, SDL_ScaleModeNearest);
     SDL_ShowCursor(SDL_DISABLE);  // the game draws its own pointer where it shows one
     SDL_StartTextInput();
+    open_keymap();
 
     open_audio();
     pads_open(opt);
@@ -259,6 +321,16 @@ class SdlBackend final : public BackendImpl {
       std::fprintf(stderr, "--wav records the sound of headless runs only; this run plays it\n");
     deadline_ = Clock::now() + kFrame;
     present(true);
+  }
+
+  // The X keyboard map, for what SDL does not say: which keys are dead keys.
+  void open_keymap() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11)
+      x11_keymap_open(info.info.x11.display);
+#endif
   }
 
   // Sound: one mono 16-bit output; without it the game runs silent. The
@@ -290,12 +362,15 @@ class SdlBackend final : public BackendImpl {
     }
     if (devnull >= 0) close_fd(devnull);
   }
-  static void close_fd(int fd) { ::close(fd); }
+  static void close_fd(int fd) {
+    ::close(fd);
+  }
 
   void close() override {
     if (audio_dev_ != 0) SDL_CloseAudioDevice(audio_dev_);
     audio_dev_ = 0;
     pads_close();
+    x11_keymap_close();
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     renderer_ = nullptr;
@@ -333,7 +408,9 @@ class SdlBackend final : public BackendImpl {
     check_script_exhausted();
   }
 
-  void pump() override { input_point(); }
+  void pump() override {
+    input_point();
+  }
 
  private:
   void input_point() {
@@ -355,6 +432,8 @@ class SdlBackend final : public BackendImpl {
           if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
             if (!closed) queue_close();
             closed = true;
+          } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            sdl_dead_key_reset();
           } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
                      e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
             dirty_ = true;
@@ -367,7 +446,7 @@ class SdlBackend final : public BackendImpl {
             break;
           }
           std::string text = take_text_event();
-          sdl_key_event(e.key.keysym.scancode, true, text.c_str());
+          sdl_key_event(e.key.keysym.scancode, true, text.c_str(), keymap_char(e.key.keysym));
           break;
         }
         case SDL_KEYUP:
@@ -389,6 +468,19 @@ class SdlBackend final : public BackendImpl {
     pads_update();
   }
 
+  // What the X keyboard map says the press types (dead keys give no text).
+  static KeyMapChar keymap_char(const SDL_Keysym& k) {
+    KeyMapChar m;
+    uint16_t key;
+    if (!sdl_scancode_to_set1(k.scancode, &key) || (key & kExtended)) return m;
+    const bool shift = (k.mod & KMOD_SHIFT) != 0, caps = (k.mod & KMOD_CAPS) != 0;
+    const bool altgr = (k.mod & (KMOD_RALT | KMOD_MODE)) != 0;
+    if (!x11_key_char(key, shift, altgr, &m.dead_accent, &m.ch)) return m;
+    // Caps Lock capitalises the letters only.
+    if (caps && !shift && m.ch >= 'a' && m.ch <= 'z') m.ch = static_cast<uint8_t>(m.ch - 32);
+    return m;
+  }
+
   // The close button is input like any other: due at the next frame, and
   // recorded, so a replayed session ends the way the user ended it.
   static void queue_close() {
@@ -408,7 +500,9 @@ class SdlBackend final : public BackendImpl {
     }
     return {};
   }
-  void drop_text_event() { take_text_event(); }
+  void drop_text_event() {
+    take_text_event();
+  }
 
   // Pointer events: the position the event gives, the buttons as the events
   // leave them (not as they are by now: a quick click must not be lost).

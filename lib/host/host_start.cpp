@@ -80,6 +80,7 @@ void print_help(const ProgramInfo& info) {
       "                    this implies --headless\n"
       "  --record FILE     write the session's input to FILE as a script\n"
       "  --fullscreen      start in fullscreen (Alt+Enter toggles)\n"
+      "  --window          in a window even when started from a terminal\n"
       "  --scale N         show the picture N times its size, in whole steps\n"
       "  --wav FILE        (headless) write the sound to FILE as WAV\n"
       "  --no-mouse        run as if no mouse were connected\n"
@@ -195,6 +196,8 @@ void start(int argc, char** argv, const ProgramInfo& info) {
       o.record = arg();
     } else if (a == "--fullscreen") {
       o.fullscreen = true;
+    } else if (a == "--window") {
+      o.window = true;
     } else if (a == "--scale") {
       o.scale = parse_scale(arg(), "--scale");
       scale_given = true;
@@ -254,6 +257,7 @@ void start(int argc, char** argv, const ProgramInfo& info) {
     usage_error("cannot use the game directory " + o.data_dir + ": " + std::strerror(errno));
 
   Backend kind = info.preferred;
+  if (o.window) kind = Backend::Sdl;
   if (o.headless || (!o.script.empty() && !display_available())) kind = Backend::Headless;
   g_backend_kind = kind;
   g_backend = select_backend(kind);

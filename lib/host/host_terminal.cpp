@@ -4,8 +4,9 @@
 // and escape sequences) becomes the same key presses the PC keyboard would
 // give, so a program sees the scan codes it would see on DOS.
 //
-// A terminal reports characters, not keys: letters and digits map to the key
-// of the US layout that types them, and the keypad cannot be told from the
+// A terminal reports characters, not keys: each maps to the key that types it
+// on the user's layout (keyboard_layout.h; the US keys when that is unknown),
+// and the keypad cannot be told from the
 // arrow block (both give the same scan codes anyway). Key releases are never
 // reported, so each key is pressed and released at once.
 #include <fcntl.h>
@@ -23,6 +24,7 @@
 #include "audio.h"
 #include "backend.h"
 #include "cp850.h"
+#include "keyboard_layout.h"
 
 namespace host::detail {
 
@@ -83,6 +85,7 @@ class TerminalBackend final : public BackendImpl {
       std::fprintf(stderr, "this program needs a terminal (or use --headless with --script)\n");
       exit_process(2);
     }
+    keyboard_layout_init();  // which keys the characters come from
     ::tcgetattr(STDIN_FILENO, &g_saved);
     struct termios raw = g_saved;
     raw.c_iflag &= ~tcflag_t(BRKINT | ICRNL | INPCK | ISTRIP | IXON);
@@ -242,7 +245,7 @@ class TerminalBackend final : public BackendImpl {
 
   void type_char(uint8_t cp850) {
     std::vector<ScriptEvent> keys;
-    keys_for_char(cp850, 0, 0, &keys);
+    layout_keys_for_char(cp850, &keys);
     for (ScriptEvent& ev : keys) queue_live_event(ev);
   }
 
@@ -279,7 +282,12 @@ class TerminalBackend final : public BackendImpl {
         static const uint8_t letters[26] = {0x1e, 0x30, 0x2e, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
                                             0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
                                             0x1f, 0x14, 0x16, 0x2f, 0x11, 0x2d, 0x15, 0x2c};
-        press(letters[c - 1], c, false, true);
+        // The letter's own key on the layout (Ctrl+A is on the A key of AZERTY).
+        uint8_t key = letters[c - 1];
+        int level;
+        if (layout_key_for_char(uint8_t('a' + c - 1), &key, &level) && level != 0)
+          key = letters[c - 1];
+        press(key, c, false, true);
       } else if (c < 0x80) {
         if (c >= 0x20) type_char(c);
       } else {

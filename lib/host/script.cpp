@@ -427,29 +427,35 @@ bool parse_script(const std::string& text, const std::string& base_dir,
     ev.frame = last_frame;
     ev.line = line_no;
     if (cmd == "press" || cmd == "release") {
-      if (args < 1 || args > 2)
-        return fail(cmd + " takes a key name or code (and, for press, a character)");
+      if (args < 1 || args > 3)
+        return fail(cmd + " takes a key name or code (and, for press, one or two characters)");
       int key = q[2] ? -1 : key_by_name(w[2]);
       if (key < 0) return fail("unknown key \"" + w[2] + "\" (see docs/SCRIPTS.md for the names)");
-      uint8_t ch = 0;
-      if (args == 2) {
-        if (cmd == "release") return fail("release takes only a key");
+      uint8_t chars[2] = {0, 0};
+      bool no_char = false;
+      if (args >= 2 && cmd == "release") return fail("release takes only a key");
+      for (size_t a = 3; a < w.size(); a++) {
         unsigned long v;
-        if (q[3]) {
-          std::string c = cp850::from_utf8(w[3], 0);
+        if (q[a] && w[a].empty() && args == 2) {
+          no_char = true;  // "": a dead key
+        } else if (q[a]) {
+          std::string c = cp850::from_utf8(w[a], 0);
           if (c.size() != 1 || (c[0] == 0))
             return fail("the character of a press is one character of code page 850");
-          ch = static_cast<uint8_t>(c[0]);
-        } else if (parse_hex(lower(w[3]), &v) && v >= 1 && v <= 0xFF) {
-          ch = static_cast<uint8_t>(v);
+          chars[a - 3] = static_cast<uint8_t>(c[0]);
+        } else if (parse_hex(lower(w[a]), &v) && v >= 1 && v <= 0xFF) {
+          chars[a - 3] = static_cast<uint8_t>(v);
         } else {
           return fail(
-              "the character of a press is a quoted character or a code 0x01..0xff, not \"" + w[3] +
+              "the character of a press is a quoted character or a code 0x01..0xff, not \"" + w[a] +
               "\"");
         }
       }
-      out->push_back(
-          key_event(static_cast<uint16_t>(key), cmd == "press", ch, last_frame, line_no));
+      ScriptEvent kev =
+          key_event(static_cast<uint16_t>(key), cmd == "press", chars[0], last_frame, line_no);
+      kev.ch2 = chars[1];
+      kev.no_char = no_char;
+      out->push_back(kev);
     } else if (cmd == "type") {
       if (args != 1 || !q[2]) return fail("type takes one quoted text: type \"hello\"");
       size_t pos = 0;
@@ -534,6 +540,12 @@ std::string format_event(const ScriptEvent& ev) {
         char buf[8];
         std::snprintf(buf, sizeof buf, " 0x%02x", ev.ch);
         s += buf;
+        if (ev.ch2 != 0) {
+          std::snprintf(buf, sizeof buf, " 0x%02x", ev.ch2);
+          s += buf;
+        }
+      } else if (ev.down && ev.no_char) {
+        s += " \"\"";
       }
       break;
     case ScriptEvent::Mouse: {

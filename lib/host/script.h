@@ -22,7 +22,9 @@ struct ScriptEvent {
   Kind kind = Key;
   uint16_t key = 0;  // Key: make code | kExtended
   bool down = false;
-  uint8_t ch = 0;  // Key, press: the layout's character (code page 850), 0 = none
+  uint8_t ch = 0;        // Key, press: the layout's character (code page 850), 0 = none
+  uint8_t ch2 = 0;       // Key, press: a second character after ch (a dead key's accent first)
+  bool no_char = false;  // Key, press: a dead key, which types nothing
   int16_t x = 0, y = 0;
   uint16_t buttons = 0;
   std::string path;  // Shot

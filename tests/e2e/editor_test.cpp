@@ -371,6 +371,41 @@ TEST(Editor, AFailedSaveKeepsThePreviousFileAndSaysSo) {
                                         "references/editor/editor_save_refused.png"));
 }
 
+// An empty name in SAVE or LOAD names no level: ".gvc" alone would be a
+// hidden file. SAVE says "Impossible de cr\x82er / ce fichier!" and writes
+// nothing; LOAD says "Impossible d'ouvrir / ce fichier!", even when a ".gvc"
+// is there, and the cave stays as it is.
+TEST(Editor, AnEmptyNameIsRefusedBySaveAndLoad) {
+  Script s;
+  s.enter_editor();
+  s.select(ROCK);
+  s.paint(1, 1);
+  s.click(250, 115);  // SAVE, Enter at once
+  s.key("enter");
+  s.shot("save_empty.png");
+  s.key("space", 20);
+  s.click(250, 107);  // LOAD, Enter at once
+  s.key("enter");
+  s.shot("load_empty.png");
+  s.key("space", 20);
+  s.save("kept");
+  s.quit();
+  Session r = run_editor(s, [](const std::string& dir) {
+    gvtest::write_file(dir + "/levels/.gvc", gvtest::read_file(dir + "/levels/1.gvc"));
+  });
+  ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
+  EXPECT_EQ(gvtest::read_file(r.dir + "/levels/.gvc"), gvtest::read_file(r.dir + "/levels/1.gvc"))
+      << "SAVE wrote the hidden .gvc";
+  EXPECT_TRUE(gvtest::matches_reference(r.dir + "/save_empty.png",
+                                        "references/editor/editor_save_empty.png"));
+  EXPECT_TRUE(gvtest::matches_reference(r.dir + "/load_empty.png",
+                                        "references/editor/editor_load_empty.png"));
+  Level kept = r.level("kept");
+  ASSERT_TRUE(kept.ok);
+  EXPECT_EQ(kept.lx, 64) << "LOAD of the hidden .gvc changed the cave";
+  EXPECT_EQ(kept.at(1, 1), ROCK);
+}
+
 // Each refused load says "Impossible d'ouvrir / ce fichier!" (the same
 // message rows every time, unlike the "OK.Niveau charg\x82..." of a load that
 // works) and leaves the cave being edited as it was.

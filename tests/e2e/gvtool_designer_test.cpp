@@ -171,6 +171,27 @@ TEST_F(Designer, CheckRefusesALevelItCannotReadWithTwo) {
 
 // The designer's files may be named as the game names them: "\\" between
 // directories, any case.
+// Text levels saved in UTF-8 read as code page 850, as those saved in code
+// page 850 do: an accented letter is one character of the map (here one the
+// legend lacks, named as it was typed); names with accents are UTF-8 on disk.
+TEST_F(Designer, TextLevelsInUtf8AndAccentedNames) {
+  std::string out;
+  write("utf8.txt", "title Les \xc3\xa9t\xc3\xa9s\nmap\n###\n#\xc3\xa9#\n###\n");
+  EXPECT_EQ(run(tool() + " map2gvc " + path("utf8.txt") + " " + path("utf8.gvc"), &out), 2);
+  EXPECT_NE(out.find("the character '\xc3\xa9' is not in the legend"), std::string::npos) << out;
+  write("cp850.txt", "title Les \x82t\x82s\nmap\n###\n#\x82#\n###\n");
+  EXPECT_EQ(run(tool() + " map2gvc " + path("cp850.txt") + " " + path("cp850.gvc"), &out), 2);
+  EXPECT_NE(out.find("the character '\xc3\xa9' is not in the legend"), std::string::npos) << out;
+  write("\xc3\xa9t\xc3\xa9.txt",
+        "title Un \xc3\xa9t\xc3\xa9\ndiamonds 1\nmap\n#######\n#1*X2 #\n#######\n");
+  ASSERT_EQ(run(tool() + " map2gvc '" + path("\xc3\xa9t\xc3\xa9.txt") + "' '" +
+                    path("\xc3\x89T\xc3\x89.gvc") + "'",
+                &out),
+            0)
+      << out;
+  EXPECT_EQ(access(path("\xc3\x89T\xc3\x89.gvc").c_str(), F_OK), 0) << "written in UTF-8";
+}
+
 TEST_F(Designer, DosStyleNamesAreFoundWhateverTheirCase) {
   ASSERT_EQ(mkdir(path("LEVELS").c_str(), 0755), 0);
   write("LEVELS/ONE.TXT", "diamonds 1\nmap\n#######\n#1*X2 #\n#######\n");

@@ -7,13 +7,11 @@
 # Arguments: gravonite setup gvtool datadir. Exit 77 = skipped.
 set -u
 source "$(dirname "$0")/xvfb.bash"
+source "$(dirname "$0")/need.bash"
 GRAVONITE=$1
 DATA=$4
-for tool in Xvfb xdotool od; do
-  command -v "$tool" >/dev/null || { echo "no $tool: skipped"; exit 77; }
-done
-[ -x "$GRAVONITE" ] || { echo "no gravonite program: skipped"; exit 77; }
-[ -f "$DATA/gfx/p_menu.vgi" ] || { echo "no shipped pictures: skipped"; exit 77; }
+need_tools Xvfb xdotool od
+need_built "$GRAVONITE" "$DATA/gfx/p_menu.vgi"
 
 WORK=$(mktemp -d /tmp/gv_editor_window_XXXXXX)
 XPID=
@@ -29,7 +27,7 @@ cp -r "$DATA"/. "$WORK/data"
 sed -i 's/^Menu_type .*/Menu_type old/' "$WORK/data/game.cfg"
 grep -q '^No_startup_waitkey' "$WORK/data/game.cfg" || echo No_startup_waitkey >>"$WORK/data/game.cfg"
 
-start_xvfb "$WORK" || { echo "Xvfb did not start"; cat "$WORK/xvfb.log"; exit 77; }
+start_xvfb "$WORK" || cannot_run "Xvfb did not start: $(cat "$WORK/xvfb.log")"
 unset SDL_VIDEODRIVER
 export SDL_AUDIODRIVER=dummy
 

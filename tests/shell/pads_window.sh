@@ -8,15 +8,13 @@
 # Arguments: gravonite setup gvtool datadir. Exit 77 = skipped.
 set -u
 source "$(dirname "$0")/xvfb.bash"
+source "$(dirname "$0")/need.bash"
 GRAVONITE=$(realpath "$1")
 GVTOOL=$(realpath "$3")
 DATA=$4
 PADGAME=${GV_TEST_PROGRAMS_DIR:-}/padgame
-for tool in Xvfb xdotool import convert; do
-  command -v "$tool" >/dev/null || { echo "no $tool: skipped"; exit 77; }
-done
-[ -x "$GRAVONITE" ] && [ -x "$PADGAME" ] && [ -x "$GVTOOL" ] || { echo "no programs: skipped"; exit 77; }
-[ -f "$DATA/gfx/p_menu.vgi" ] || { echo "no shipped pictures: skipped"; exit 77; }
+need_tools Xvfb xdotool import convert
+need_built "$GRAVONITE" "$PADGAME" "$GVTOOL" "$DATA/gfx/p_menu.vgi"
 
 WORK=$(mktemp -d /tmp/gv_pads_window_XXXXXX)
 XPID=
@@ -59,7 +57,7 @@ printf '\x48\x50\x4b\x4d\x17\x25\x24\x26' >"$WORK/data/keyboard.dat"
 cp -r "$WORK/data" "$WORK/replay_data"
 mkdir "$WORK/replay"
 
-start_xvfb "$WORK" || { echo "Xvfb did not start"; cat "$WORK/xvfb.log"; exit 77; }
+start_xvfb "$WORK" || cannot_run "Xvfb did not start: $(cat "$WORK/xvfb.log")"
 unset SDL_VIDEODRIVER
 export SDL_AUDIODRIVER=dummy
 # The pads work while the window is not focused (no window manager here).

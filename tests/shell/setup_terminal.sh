@@ -5,6 +5,11 @@
 set -u
 source "$(dirname "$0")/need.bash"
 setup=$2
+# The keys a terminal's characters come from are the layout's: a display
+# would be asked first, so there is none, and the layout is the US one unless
+# a session says otherwise.
+unset DISPLAY
+export XKBLAYOUT=us XKBVARIANT=
 need_tools tmux
 need_built "$setup"
 dir=$(mktemp -d)
@@ -104,4 +109,56 @@ run_session "RESIZE Escape"
 # Killed in the middle of the questions, it still gives the terminal back.
 run_session "Space Up TERM" 143
 [ ! -e "$dir/keyboard.dat" ] || fail "a killed setup wrote keyboard.dat"
+# On an AZERTY keyboard (the layout set to fr) Z S Q D send "z" "s" "q" "d":
+# the keys recorded are the physical ones, where W S A D are on QWERTY, as
+# setup's window records them. No warning: the layout is known.
+rm -f "$dir/keyboard.dat"
+XKBLAYOUT=fr run_session "Space z s q d Up Down Left Right Enter Enter"
+[ "$(bytes)" = " 17 31 30 32 72 80 75 77" ] || fail "keyboard.dat holds $(bytes) on fr"
+# Ctrl + a letter is the letter's key too: Ctrl+A on AZERTY's A key.
+rm -f "$dir/keyboard.dat"
+XKBLAYOUT=fr run_session "Space C-a s q d Up Down Left Right Enter Enter"
+[ "$(bytes)" = " 16 31 30 32 72 80 75 77" ] || fail "keyboard.dat holds $(bytes) on fr with Ctrl+A"
+# The top row of AZERTY gives é " ' ( unshifted: the keys of 2 3 4 5.
+rm -f "$dir/keyboard.dat"
+XKBLAYOUT=fr run_session "Space é \" ' ( Up Down Left Right Enter Enter"
+[ "$(bytes)" = " 3 4 5 6 72 80 75 77" ] || fail "keyboard.dat holds $(bytes) on fr's top row"
+# A Swiss keyboard's variant is its own table: z is where y is on QWERTY.
+rm -f "$dir/keyboard.dat"
+XKBLAYOUT=ch XKBVARIANT=fr run_session "Space z y a q Up Down Left Right Enter Enter"
+[ "$(bytes)" = " 21 44 30 16 72 80 75 77" ] || fail "keyboard.dat holds $(bytes) on ch(fr)"
+
+# A layout that has no table is said before the first question, with the way
+# to record the real keys; known ones are not.
+warning_of() {  # layout: the screen's warning line, after the first screen is up
+  sock="gvsetup$$-warn$1"
+  XKBLAYOUT=$1 t new-session -d -s s -x 80 -y 25 "bash '$dir/run.sh'"
+  for _ in $(seq 100); do t capture-pane -t s -p | grep -q 'Ce programme' && break; sleep 0.1; done
+  t capture-pane -t s -p | grep -E 'Clavier inconnu|setup --window'
+  t send-keys -t s Escape
+  for _ in $(seq 100); do [ -f "$dir/done" ] && break; sleep 0.1; done
+  t kill-server 2>/dev/null
+  rm -f "$dir/done"
+}
+shown=$(warning_of xx)
+echo "$shown" | grep -q 'Clavier inconnu (xx): touches lues comme sur un clavier US' ||
+  fail "no warning for an unknown layout: $shown"
+echo "$shown" | grep -q 'lancez setup --window' || fail "the warning does not say what to do: $shown"
+[ -z "$(warning_of fr)" ] || fail "a warning for the French layout"
+# With a display reachable, its keyboard map says where the keys are, whatever
+# the system's files say: an X server with the French layout, a US system.
+if command -v Xvfb >/dev/null && command -v setxkbmap >/dev/null && command -v xdotool >/dev/null; then
+  source "$(dirname "$0")/xvfb.bash"
+  XPID=
+  if start_xvfb "$dir" && setxkbmap -layout fr; then
+    rm -f "$dir/keyboard.dat"
+    XKBLAYOUT=us run_session "Space z s q d Up Down Left Right Enter Enter"
+    kill "$XPID" 2>/dev/null
+    [ "$(bytes)" = " 17 31 30 32 72 80 75 77" ] || fail "keyboard.dat holds $(bytes) on the display's fr"
+  else
+    [ -n "$XPID" ] && kill "$XPID" 2>/dev/null
+    echo "Xvfb did not start: the display's layout is not tried"
+  fi
+  unset DISPLAY
+fi
 echo "setup in a terminal: ok"

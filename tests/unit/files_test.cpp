@@ -301,3 +301,58 @@ TEST_F(Files, SearchFindsFilesAndAVolumeLabel) {
 }
 
 }  // namespace
+
+namespace {
+
+// Names are code page 850 in the game and UTF-8 on disk.
+TEST_F(Files, AccentedNamesAreUtf8OnDisk) {
+  // Made in the game: "été.gvc" (82 74 82) is "été.gvc" in UTF-8 for ls.
+  DOSFILE h = CREATEH("\x82t\x82.gvc", 0);
+  ASSERT_NE(h, 0);
+  ASSERT_EQ(WRITEH(h, 3, "abc"), 3);
+  CLOSEH(h);
+  EXPECT_EQ(read("\xc3\xa9t\xc3\xa9.gvc"), "abc");
+  EXPECT_EQ(read("\x82t\x82.gvc"), "") << "no file with the raw code page 850 bytes";
+  // Found by its own name, and by capitals with and without accents' case.
+  struct {
+    const char* name;
+    bool found;
+  } lookups[] = {{"\x82t\x82.gvc", true},
+                 {"\x90T\x90.GVC", true},  // ÉTÉ.GVC
+                 {"\x90t\x82.Gvc", true},
+                 {"ete.gvc", false},  // the accents count
+                 {"\x8at\x8a.gvc", false}};
+  for (const auto& l : lookups) {
+    DOSFILE f = OPENH(l.name, 0);
+    EXPECT_EQ(f != 0, l.found) << l.name;
+    if (f) CLOSEH(f);
+  }
+}
+
+TEST_F(Files, NamesMadeOutsideAreFoundAndListed) {
+  ASSERT_EQ(mkdir("niveaux", 0755), 0);
+  write("niveaux/\xc3\xa0 moi.gvc", "x");  // "à moi.gvc", made by another tool
+  DOSFILE h = OPENH("NIVEAUX\\\x85 MOI.GVC", 0);
+  ASSERT_NE(h, 0) << "a UTF-8 name is found by the game's code page 850 name";
+  CLOSEH(h);
+  ff_info info;
+  ASSERT_EQ(FF_FIRST(&info, "niveaux\\*.GVC", 0), 1);
+  EXPECT_STREQ(info.name, "\xb7 MOI.GVC") << "listed in code page 850 capitals (\xc3\x80)";
+  // An existing name that is not UTF-8 is still found by its raw bytes.
+  write("\x82t\x82-raw.gvc", "r");
+  h = OPENH("\x82t\x82-raw.gvc", 0);
+  ASSERT_NE(h, 0);
+  CLOSEH(h);
+  h = OPENH("\x90T\x90-RAW.GVC", 0);
+  ASSERT_NE(h, 0) << "and by its capitals";
+  CLOSEH(h);
+  // Its replacement goes to the same file, not to a UTF-8 twin.
+  h = CREATEH_SAFE("\x82t\x82-raw.gvc");
+  ASSERT_NE(h, 0);
+  ASSERT_EQ(WRITEH(h, 1, "n"), 1);
+  ASSERT_EQ(COMMITH(h), 1);
+  EXPECT_EQ(read("\x82t\x82-raw.gvc"), "n");
+  EXPECT_EQ(read("\xc3\xa9t\xc3\xa9-raw.gvc"), "");
+}
+
+}  // namespace

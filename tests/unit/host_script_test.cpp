@@ -192,3 +192,32 @@ TEST(Script, RecordedLinesReadBackTheSame) {
 }
 
 }  // namespace
+
+namespace {
+
+// A dead key's press types nothing; a press after one may type two characters.
+TEST(Script, DeadKeyPressesReadBackTheSame) {
+  std::vector<ScriptEvent> in =
+      parse_ok("@0 press 0x1a \"\"\n@1 press q \"^\" \"q\"\n@2 press e 0x5e 0x71\n");
+  ASSERT_EQ(in.size(), 3u);
+  EXPECT_TRUE(in[0].no_char);
+  EXPECT_EQ(in[0].ch, 0);
+  EXPECT_EQ(in[1].ch, '^');
+  EXPECT_EQ(in[1].ch2, 'q');
+  EXPECT_FALSE(in[1].no_char);
+  std::string text;
+  for (const auto& e : in) text += host::detail::format_event(e) + "\n";
+  std::vector<ScriptEvent> back = parse_ok(text);
+  ASSERT_EQ(back.size(), in.size()) << text;
+  for (size_t i = 0; i < in.size(); i++) {
+    EXPECT_EQ(back[i].ch, in[i].ch) << text;
+    EXPECT_EQ(back[i].ch2, in[i].ch2) << text;
+    EXPECT_EQ(back[i].no_char, in[i].no_char) << text;
+  }
+  std::vector<ScriptEvent> out;
+  std::string error;
+  EXPECT_FALSE(host::detail::parse_script("@0 release q \"^\"\n", ".", &out, &error));
+  EXPECT_FALSE(host::detail::parse_script("@0 press q \"\" \"q\"\n", ".", &out, &error));
+}
+
+}  // namespace

@@ -178,3 +178,80 @@ TEST_F(SdlKeys, ATapShorterThanAFrameIsDownForOneFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+using host::detail::KeyMapChar;
+
+// A French keyboard's dead keys, with an input method that composes (X's own)
+// and without one. Each case: the presses (scan code, text, what the keyboard
+// map says), then the key codes typed.
+TEST_F(SdlKeys, DeadKeysTypeWhatAFrenchKeyboardDriverTypes) {
+  struct Press {
+    SDL_Scancode sc;
+    const char* text;
+    KeyMapChar map;
+  };
+  const KeyMapChar circ{0x5E, 0}, diaer{0xF9, 0};
+  const KeyMapChar e{0, 'e'}, big_e{0, 'E'}, i{0, 'i'}, q{0, 'q'}, space{0, ' '}, none{};
+  const SDL_Scancode dead = SDL_SCANCODE_LEFTBRACKET;  // ^ and ¨ on AZERTY
+  struct Case {
+    const char* what;
+    std::vector<Press> presses;
+    std::vector<uint16_t> codes;
+  } cases[] = {
+      {"^ e, composed by the input method",
+       {{dead, "", circ}, {SDL_SCANCODE_E, "\xc3\xaa", e}},
+       {0x1288}},
+      {"^ e, no input method", {{dead, "", circ}, {SDL_SCANCODE_E, "e", e}}, {0x1288}},
+      {"^ Shift E",
+       {{dead, "", circ}, {SDL_SCANCODE_LSHIFT, "", none}, {SDL_SCANCODE_E, "E", big_e}},
+       {0x12D2}},
+      {"¨ i", {{dead, "", diaer}, {SDL_SCANCODE_I, "\xc3\xaf", i}}, {0x178B}},
+      {"¨ i, no input method", {{dead, "", diaer}, {SDL_SCANCODE_I, "i", i}}, {0x178B}},
+      {"^ space: the accent", {{dead, "", circ}, {SDL_SCANCODE_SPACE, "^", space}}, {0x395E}},
+      {"^ space, no input method", {{dead, "", circ}, {SDL_SCANCODE_SPACE, " ", space}}, {0x395E}},
+      {"^ q: both", {{dead, "", circ}, {SDL_SCANCODE_A, "", q}}, {0x1E5E, 0x1E71}},
+      {"^ q, no input method: both",
+       {{dead, "", circ}, {SDL_SCANCODE_A, "q", q}},
+       {0x1E5E, 0x1E71}},
+      {"^ alone: nothing", {{dead, "", circ}}, {}},
+      {"^ Escape: the accent is dropped",
+       {{dead, "", circ}, {SDL_SCANCODE_ESCAPE, "", none}},
+       {0x011B}},
+      {"^ e then e: the accent only once",
+       {{dead, "", circ}, {SDL_SCANCODE_E, "e", e}, {SDL_SCANCODE_E, "e", e}},
+       {0x1288, 0x1265}},
+  };
+  for (const auto& c : cases) {
+    host::detail::keyboard_reset();
+    host::detail::sdl_dead_key_reset();
+    for (const auto& p : c.presses) host::detail::sdl_key_event(p.sc, true, p.text, p.map);
+    EXPECT_EQ(after_next_frame(), c.codes) << c.what;
+    for (const auto& p : c.presses) host::detail::sdl_key_event(p.sc, false, nullptr);
+    host::wait_retrace();
+    host::wait_retrace();
+  }
+  host::detail::keyboard_reset();
+}
+
+// The key-down table is about keys: the dead key's make code reaches the
+// keyboard interrupt like any other.
+TEST_F(SdlKeys, ADeadKeyStillSendsItsMakeCode) {
+  host::detail::keyboard_reset();
+  host::detail::sdl_dead_key_reset();
+  std::vector<uint8_t> bytes;
+  g_bytes = &bytes;
+  host::set_keyboard_vector(record_byte);
+  host::detail::sdl_key_event(SDL_SCANCODE_LEFTBRACKET, true, "", KeyMapChar{0x5E, 0});
+  host::wait_retrace();
+  host::set_keyboard_vector(host::bios_keyboard_handler);
+  EXPECT_EQ(bytes, (std::vector<uint8_t>{0x1A}));
+  host::detail::sdl_key_event(SDL_SCANCODE_LEFTBRACKET, false, nullptr);
+  host::wait_retrace();
+  host::wait_retrace();
+  host::detail::sdl_dead_key_reset();
+  host::detail::keyboard_reset();
+}
+
+}  // namespace

@@ -155,6 +155,20 @@ INSTANTIATE_TEST_SUITE_P(
                EXPECT_EQ(SB_DMA, 3);
                EXPECT_EQ(SBAUTODETECT, 1);
              }},
+        // Saved in UTF-8 (as any editor of today does): read in code page 850,
+        // paths and names alike; a file in code page 850 reads as it is.
+        Case{"utf8_file_reads_as_code_page_850",
+             "# r\xc3\xa9glages\nGame_name Ma Mine \xc3\xa0 moi\nCustom_path mes "
+             "\xc3\xa9t\xc3\xa9s\\\n",
+             [] {
+               EXPECT_STREQ(GAME_NAME, "Ma Mine \x85 moi");
+               EXPECT_STREQ(GVC_PATH, "mes \x82t\x82s\\");
+             }},
+        Case{"code_page_850_file_reads_as_it_is", "Game_name Ma Mine \x85 moi\n",
+             [] { EXPECT_STREQ(GAME_NAME, "Ma Mine \x85 moi"); }},
+        // Not UTF-8 as a whole (a lone \xe9 further on): every byte as it is.
+        Case{"mixed_file_reads_as_it_is", "Game_name Ma Mine \xc3\xa0 moi\n# \xe9\n",
+             [] { EXPECT_STREQ(GAME_NAME, "Ma Mine \xc3\xa0 moi"); }},
         // A keyword alone on its CR LF line: the value is the empty rest of it.
         Case{"value_on_next_line_is_empty",
              "Speed\r\n8\r\nScrolling_Type\r\n3\r\nGraphics_path\r\npics\\\r\n",

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "cp850.h"
 #include "zor_bfnc.h"
 
 namespace gvtool {
@@ -39,8 +40,14 @@ bool parse_long(const char* s, long lo, long hi, long* out) {
   return true;
 }
 
+std::string dos_name(const std::string& name) {
+  if (!host::cp850::valid_utf8(name.data(), name.size())) return name;
+  std::string cp = host::cp850::from_utf8(name, 0);
+  return cp.find('\0') == std::string::npos ? cp : name;
+}
+
 std::string host_path(const std::string& name) {
-  return DOS_TO_HOST_PATH(name.c_str());
+  return DOS_TO_HOST_PATH(dos_name(name).c_str());
 }
 
 bool write_file(const std::string& name, const std::string& bytes) {

@@ -19,6 +19,10 @@ bool parse_long(const char* s, long lo, long hi, long* out);
 // The file a name means, host or DOS spelling: "\\" between directories, and a
 // name not found as spelled is looked up whatever its case, as the game does.
 std::string host_path(const std::string& name);
+// A name from the command line (UTF-8) as the game's file functions take it:
+// in code page 850 (they write it to disk in UTF-8 again); a name the code
+// page cannot hold as it is.
+std::string dos_name(const std::string& name);
 
 // Writes a file through a temporary file and a rename.
 bool write_file(const std::string& path, const std::string& bytes);

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "common.h"
+#include "cp850.h"
 #include "display.h"
 #include "engine.h"
 #include "levels.h"
@@ -121,7 +122,7 @@ bool parse_level_text(const std::string& text, const std::string& name, LevelTex
       if (line.empty()) return fail("empty map row (end the map with a line \"end\")");
       for (char c : line)
         if (c != kUnknown && legend_code(c) < 0)
-          return fail(std::string("the character '") + c + "' is not in the legend");
+          return fail("the character '" + host::cp850::to_utf8(&c, 1) + "' is not in the legend");
       lt.rows.push_back(line);
       continue;
     }
@@ -190,7 +191,10 @@ bool read_level_text(const std::string& path, LevelText* out, std::string* err) 
   }
   std::stringstream ss;
   ss << in.rdbuf();
-  return parse_level_text(ss.str(), path, out, err);
+  // Saved in UTF-8 or in code page 850: read in code page 850.
+  std::string text = ss.str(), decoded;
+  if (host::cp850::decode_if_utf8(text, &decoded)) text = decoded;
+  return parse_level_text(text, path, out, err);
 }
 
 std::string format_level_text(const LevelText& lt) {
@@ -290,7 +294,7 @@ bool load_level(const std::string& path, LevelText* lt, std::string* err) {
 bool load_level_file(const std::string& path, LevelText* lt, std::string* err) {
   {
     int16_t pause = 0;
-    int16_t r = READ_LEVEL(path.c_str(), &pause);
+    int16_t r = READ_LEVEL(dos_name(path).c_str(), &pause);
     if (r == -1) {
       *err = path + ": cannot open the level file";
       return false;
@@ -316,7 +320,7 @@ bool load_level_file(const std::string& path, LevelText* lt, std::string* err) {
 }
 
 bool save_level_file(const std::string& path, int marker, int pause, std::string* err) {
-  if (WRITE_LEVEL_AS(path.c_str(), uint16_t(marker), int16_t(pause)) != 0) {
+  if (WRITE_LEVEL_AS(dos_name(path).c_str(), uint16_t(marker), int16_t(pause)) != 0) {
     *err = path + ": cannot write the level file";
     return false;
   }

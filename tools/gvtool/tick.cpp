@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common.h"
 #include "engine.h"
 #include "gvtool.h"
 #include "levels.h"
@@ -136,7 +137,7 @@ int run_tick(int argc, char** argv) {
   if (!in || !out) return usage_error("needs an input and an output level file", nullptr);
 
   int16_t pause = 0;
-  const int16_t result = READ_LEVEL(in, &pause);
+  const int16_t result = READ_LEVEL(gvtool::dos_name(in).c_str(), &pause);
   if (int fault = level_fault(in, result)) return fault;
 
   if (!have_j1) {
@@ -156,7 +157,7 @@ int run_tick(int argc, char** argv) {
   DIE2 = 0;
   for (long t = 0; t < ticks; ++t) APPLY_RULES();
 
-  if (WRITE_LEVEL_AS(out, LEVEL_MARKER, pause) != 0) {
+  if (WRITE_LEVEL_AS(gvtool::dos_name(out).c_str(), LEVEL_MARKER, pause) != 0) {
     std::fprintf(stderr, "gvtool tick: %s: cannot write the level file\n", out);
     return 1;
   }
