@@ -57,6 +57,17 @@ BackendImpl* make_terminal_backend();
 // (the terminal presenter owns the screen); releasing it writes what was kept.
 void mirror_hold(bool hold);
 
+// An output the run was asked for (what: "the session record", "the sound")
+// stopped at a failing write: says so on standard error (after the teardown
+// when the terminal backend owns the screen), once per output, and makes
+// exit_process end with kExitOutputLost.
+void output_lost(const char* what, const std::string& path, int err, const std::string& kept);
+// Writes all of len bytes at offset (or at the end when offset < 0), retrying
+// short writes; false with errno set when the system refuses a byte.
+// *written (if given) says how many bytes did reach the file.
+bool write_all(int fd, const void* data, size_t len, long long offset = -1,
+               size_t* written = nullptr);
+
 // ---------------------------------------------------------------- logical clock
 // Every backend keeps the same logical clock, so a session recorded in a
 // window replays exactly headless: a retrace wait moves it to the next frame

@@ -73,6 +73,12 @@ void set_close_handler(void (*handler)());
 // for input, and of a run ended by a script's "quit".
 constexpr int kExitScriptExhausted = 3;
 constexpr int kExitScriptQuit = 4;
+// Exit code of a run during which an output it was asked for (the --record
+// session, the --wav sound) could not be written in full (a full disk, a file
+// size limit). The file keeps what was written before, whole and readable,
+// the message on standard error says so, and the run ends with this code
+// whatever way it ends.
+constexpr int kExitOutputLost = 5;
 
 // ---------------------------------------------------------------- video
 

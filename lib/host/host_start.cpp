@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -136,6 +138,9 @@ detail::BackendImpl* select_backend(Backend kind) {
 
 void start(int argc, char** argv, const ProgramInfo& info) {
   g_program = info.name;
+  // A file size limit (ulimit -f) must make a write fail, which every writer
+  // reports, rather than kill the program with its outputs half-written.
+  std::signal(SIGXFSZ, SIG_IGN);
   detail::Options& o = g_options;
   o.program = info.name;
   char cwd[4096];
@@ -259,6 +264,45 @@ void set_close_handler(void (*handler)()) {
 }
 
 namespace {
+bool g_output_lost = false;
+std::string g_output_lost_kept;  // messages kept back while the terminal shows the screen
+}  // namespace
+
+void detail::output_lost(const char* what, const std::string& path, int err,
+                         const std::string& kept) {
+  g_output_lost = true;
+  std::string msg = std::string(g_program) + ": cannot write " + what + " to " + path + ": " +
+                    std::strerror(err) + "; the file keeps " + kept +
+                    ", and the run will end with exit code " + std::to_string(kExitOutputLost) +
+                    "\n";
+  if (g_backend_kind == Backend::Terminal && g_backend != nullptr && !g_exiting) {
+    g_output_lost_kept += msg;
+    return;
+  }
+  std::fputs(msg.c_str(), stderr);
+  std::fflush(stderr);
+}
+
+bool detail::write_all(int fd, const void* data, size_t len, long long offset, size_t* written) {
+  const char* p = static_cast<const char*>(data);
+  size_t done = 0;
+  bool ok = true;
+  while (done < len) {
+    ssize_t n = offset < 0 ? ::write(fd, p + done, len - done)
+                           : ::pwrite(fd, p + done, len - done, off_t(offset) + off_t(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = ENOSPC;
+      ok = false;
+      break;
+    }
+    done += size_t(n);
+  }
+  if (written != nullptr) *written = done;
+  return ok;
+}
+
+namespace {
 bool g_mirror_held = false;
 std::string g_mirror_kept;
 bool g_mirror_open_line = false;  // the mirrored text does not end with a line feed
@@ -273,7 +317,9 @@ void exit_process(int code) {
     if (g_mirror_open_line && !g_mirror_held) std::fputc('\n', stdout);
     audio::capture_close();
     detail::record_close();
+    if (!g_output_lost_kept.empty()) std::fputs(g_output_lost_kept.c_str(), stderr);
   }
+  if (g_output_lost) code = kExitOutputLost;
   std::fflush(stdout);
   std::fflush(stderr);
   std::exit(code);
