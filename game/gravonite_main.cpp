@@ -3,6 +3,6 @@
 #include "main.h"
 
 int main(int argc, char** argv) {
-  host::start(argc, argv, {"gravonite", "a cave-digging arcade game", host::Backend::Sdl});
+  host::start(argc, argv, {"gravonite", "a cave-digging arcade game", host::Backend::Sdl, true});
   host::exit_process(MAIN());
 }

@@ -42,13 +42,18 @@ struct ProgramInfo {
   const char* name;     // "gravonite", "setup"
   const char* summary;  // one line for --help
   Backend preferred;    // backend when no option chooses one and a display exists
+  // The program reads the game's data (pictures, game.cfg) from its game
+  // directory: started where there is none, it says so and where to find it.
+  bool needs_game_data = false;
 };
 
 // Parses the leading "--" host options of argv (see --help), changes into the
 // data directory, opens the chosen backend and keeps the rest of the command
 // line as the DOS command tail (words joined by single spaces, with the leading
 // blank DOS puts there; at most 127 bytes). --help and --version print and exit
-// 0; a bad option or an unreadable/malformed script prints why and exits 2.
+// 0; a bad option or an unreadable/malformed script prints why and exits 2, as
+// does a program that needs_game_data started in a directory with none (see
+// has_game_data in host_start.cpp).
 void start(int argc, char** argv, const ProgramInfo& info);
 
 // The command tail as DOS would have kept it (read by GETARGS).

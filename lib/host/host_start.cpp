@@ -4,6 +4,8 @@
 // keyboard in host_keyboard.cpp, the pictures of the screen in
 // host_pictures.cpp. The backends (host_sdl.cpp, host_headless.cpp,
 // host_terminal.cpp) only present, pace and produce input.
+#include <dirent.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -134,6 +136,52 @@ detail::BackendImpl* select_backend(Backend kind) {
   return detail::make_sdl_backend();
 }
 
+// An entry of dir named `name` in any case (old data sets are in capitals, and
+// the game finds its files whatever their case), of the wanted kind.
+bool has_entry(const std::string& dir, const char* name, bool want_dir) {
+  DIR* d = ::opendir(dir.c_str());
+  if (d == nullptr) return false;
+  bool found = false;
+  while (dirent* e = ::readdir(d)) {
+    if (::strcasecmp(e->d_name, name) != 0) continue;
+    struct stat st;
+    if (::stat((dir + "/" + e->d_name).c_str(), &st) == 0 && S_ISDIR(st.st_mode) == want_dir) {
+      found = true;
+      break;
+    }
+  }
+  ::closedir(d);
+  return found;
+}
+
+// Whether the game directory (the current directory by now) holds any of the
+// game's data: its pictures (gfx/), its game.cfg, or the configuration file
+// the command line names (which may place the pictures elsewhere). Only a
+// directory with none of them is refused; anything less complete is left to
+// the game's own messages.
+bool has_game_data(const std::string& tail) {
+  if (has_entry(".", "gfx", true) || has_entry(".", "game.cfg", false)) return true;
+  size_t first = tail.find_first_not_of(" \r\n\a");
+  if (first == std::string::npos) return false;
+  std::string cfg = tail.substr(first) + ".cfg";
+  std::replace(cfg.begin(), cfg.end(), '\\', '/');
+  struct stat st;
+  if (::stat(cfg.c_str(), &st) == 0) return true;
+  return cfg.find('/') == std::string::npos && has_entry(".", cfg.c_str(), false);
+}
+
+[[noreturn]] void no_game_data(const detail::Options& o) {
+  char cwd[4096];
+  const std::string here = getcwd(cwd, sizeof cwd) ? cwd : o.data_dir;
+  std::fprintf(stderr,
+               "%s: there is no game data in %s (no gfx directory, no game.cfg).\n"
+               "The game runs in its data directory: start it there, or name that directory\n"
+               "with --data DIR or the GV_DATA environment variable, for example\n"
+               "  %s --data build/data\n",
+               g_program, here.c_str(), g_program);
+  exit_process(2);
+}
+
 }  // namespace
 
 void start(int argc, char** argv, const ProgramInfo& info) {
@@ -240,10 +288,11 @@ void start(int argc, char** argv, const ProgramInfo& info) {
     }
     detail::load_script(std::move(events));
   }
-  if (!o.record.empty() && !detail::record_open(o.record, info.name))
-    usage_error("cannot write the record file " + o.record + ": " + std::strerror(errno));
   if (!o.data_dir.empty() && chdir(o.data_dir.c_str()) != 0)
     usage_error("cannot use the game directory " + o.data_dir + ": " + std::strerror(errno));
+  if (info.needs_game_data && !has_game_data(g_command_tail)) no_game_data(o);
+  if (!o.record.empty() && !detail::record_open(o.record, info.name))
+    usage_error("cannot write the record file " + o.record + ": " + std::strerror(errno));
 
   Backend kind = info.preferred;
   if (o.headless || (!o.script.empty() && !display_available())) kind = Backend::Headless;

@@ -172,6 +172,49 @@ TEST(Startup, ArgumentPicksTheConfiguration) {
   EXPECT_NE(blank.out.find("Impossible de charger p_star.vgi!"), std::string::npos);
 }
 
+// Started where there is no game data at all, the game says so in words a
+// newcomer understands, before anything else, and how to point it at its
+// data; where there is some, even too little, the game's own messages stay.
+TEST(Startup, ADirectoryWithoutGameDataIsNamedBeforeAnythingElse) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> make;  // entries to create: "d:NAME" a directory, else a file
+    std::vector<std::string> args;
+    bool refused;
+  } cases[] = {
+      {"an empty directory", {}, {}, true},
+      {"only other files", {"readme.txt", "d:levels"}, {}, true},
+      {"a configuration named that is not there", {}, {"fast"}, true},
+      {"a gfx directory, empty", {"d:gfx"}, {}, false},
+      {"old data in capitals", {"d:GFX"}, {}, false},
+      {"only game.cfg", {"game.cfg"}, {}, false},
+      {"only the configuration named", {"fast.cfg"}, {"fast"}, false},
+  };
+  for (const Case& c : cases) {
+    std::string dir = gvtest::make_temp_dir();
+    for (const std::string& m : c.make) {
+      if (m.rfind("d:", 0) == 0)
+        std::filesystem::create_directory(dir + "/" + m.substr(2));
+      else
+        gvtest::write_bytes(dir + "/" + m, "Speed 6\n");
+    }
+    gvtest::RunResult r = run_game(dir, "@0 press esc\n", c.args);
+    if (c.refused) {
+      EXPECT_EQ(r.exit_code, 2) << c.what << r.out << r.err;
+      EXPECT_EQ(r.out, "") << c.what << ": nothing before the message";
+      EXPECT_EQ(r.err.rfind("gravonite: there is no game data in ", 0), 0u) << c.what << r.err;
+      for (const std::string& w : {std::filesystem::canonical(dir).string(),
+                                   std::string("--data DIR"), std::string("GV_DATA")})
+        EXPECT_NE(r.err.find(w), std::string::npos) << c.what << ": " << w << " in " << r.err;
+    } else {
+      EXPECT_EQ(r.exit_code, 1) << c.what << r.out << r.err;
+      EXPECT_NE(r.out.find("Impossible de charger p_star.vgi!"), std::string::npos)
+          << c.what << r.out;
+      EXPECT_EQ(r.err.find("no game data"), std::string::npos) << c.what << r.err;
+    }
+  }
+}
+
 // With "Sound_Blaster" the card is started and the samples loaded before the
 // pictures; Escape at the key wait then shuts the card down on the way out.
 TEST(Startup, SoundBlasterStartsBeforeThePictures) {
