@@ -45,6 +45,12 @@ struct ProgramInfo {
   // The program reads the game's data (pictures, game.cfg) from its game
   // directory: started where there is none, it says so and where to find it.
   bool needs_game_data = false;
+  // For --help: the program's own command line ("[CONFIG]"), what it means
+  // and the keys the program answers to (paragraphs), and its own exit codes
+  // (lines of "  N  when"; the host adds those of its own). Null: none.
+  const char* arguments = nullptr;
+  const char* about = nullptr;
+  const char* exit_codes = nullptr;
 };
 
 // Parses the leading "--" host options of argv (see --help), changes into the

@@ -22,6 +22,7 @@
 #include "audio.h"
 #include "backend.h"
 #include "cp850.h"
+#include "gv_version.h"
 #include "host.h"
 
 namespace host {
@@ -30,8 +31,6 @@ namespace host {
 // host_state.cpp.
 
 namespace {
-
-constexpr const char* kVersion = "1.0.0";
 
 detail::Options g_options;
 detail::BackendImpl* g_backend = nullptr;  // null until start(): headless, no script
@@ -72,9 +71,13 @@ const char* g_program = "gravonite";
 }
 
 void print_help(const ProgramInfo& info) {
+  const char* args = info.arguments ? info.arguments : "[ARGUMENTS]";
   std::printf(
       "%s - %s\n\n"
-      "usage: %s [HOST OPTIONS] [--] [ARGUMENTS]\n\n"
+      "usage: %s [HOST OPTIONS] [--] %s\n\n",
+      info.name, info.summary, info.name, args);
+  if (info.about) std::printf("%s\n", info.about);
+  std::printf(
       "Host options (they come first; the rest is the program's own command line):\n"
       "  --help            print this help and exit\n"
       "  --version         print the version and exit\n"
@@ -89,10 +92,15 @@ void print_help(const ProgramInfo& info) {
       "  --no-mouse        run as if no mouse were connected\n"
       "  --                end of the host options\n\n"
       "The same settings may come from the environment: GV_DATA, GV_HEADLESS=1,\n"
-      "GV_SCRIPT, GV_RECORD, GV_FULLSCREEN=1, GV_SCALE, GV_WAV, GV_NO_MOUSE=1.\n"
-      "A headless run whose script runs out while the program waits for input ends\n"
-      "with exit code %d; a script's \"quit\" ends it with exit code %d.\n",
-      info.name, info.summary, info.name, kExitScriptExhausted, kExitScriptQuit);
+      "GV_SCRIPT, GV_RECORD, GV_FULLSCREEN=1, GV_SCALE, GV_WAV, GV_NO_MOUSE=1.\n\n"
+      "Exit codes:\n"
+      "%s"
+      "  2  a bad option or script%s, or no window could open\n"
+      "  %d  (headless) the script ran out while the program waited for input\n"
+      "  %d  (headless) the script's \"quit\"\n"
+      "  %d  an output asked for (--record, --wav) could not be written in full\n",
+      info.exit_codes ? info.exit_codes : "", info.needs_game_data ? ", no game data" : "",
+      kExitScriptExhausted, kExitScriptQuit, kExitOutputLost);
 }
 
 std::string absolute(const std::string& path, const std::string& base) {
@@ -228,7 +236,7 @@ void start(int argc, char** argv, const ProgramInfo& info) {
       print_help(info);
       std::exit(0);
     } else if (a == "--version") {
-      std::printf("%s %s\n", info.name, kVersion);
+      std::printf("%s %s\n", info.name, GV_VERSION);
       std::exit(0);
     } else if (a == "--data") {
       o.data_dir = arg();

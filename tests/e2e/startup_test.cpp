@@ -172,6 +172,44 @@ TEST(Startup, ArgumentPicksTheConfiguration) {
   EXPECT_NE(blank.out.find("Impossible de charger p_star.vgi!"), std::string::npos);
 }
 
+// --version prints the version the start-up screen shows.
+TEST(Startup, VersionOptionAgreesWithTheStartUpScreen) {
+  gvtest::RunResult v = gvtest::run(GV_GRAVONITE_BIN, {"--version"});
+  EXPECT_EQ(v.exit_code, 0);
+  EXPECT_EQ(v.out, "gravonite 1.0b\n");
+  gvtest::RunResult r = run_game(game_dir(nullptr), "@0 press esc\n");
+  EXPECT_NE(r.out.find("\n--- Version " + v.out.substr(10, v.out.size() - 11) + " ---\n"),
+            std::string::npos)
+      << r.out;
+}
+
+// --help says what the game's own argument is, every exit code and the keys.
+TEST(Startup, HelpNamesTheArgumentTheExitCodesAndTheControls) {
+  gvtest::RunResult h = gvtest::run(GV_GRAVONITE_BIN, {"--help"});
+  EXPECT_EQ(h.exit_code, 0);
+  for (const char* w : {"[CONFIG]",
+                        "without \".cfg\"",
+                        "game.cfg",
+                        "Exit codes:",
+                        "  0  Escape",
+                        "  1  the normal end",
+                        "  2  a bad option",
+                        "  3  (headless)",
+                        "  4  (headless)",
+                        "  5  an output",
+                        "arrow keys",
+                        "E X S D",
+                        "F4",
+                        "Tab",
+                        "keypad + / -",
+                        "F5",
+                        "Escape",
+                        "editor",
+                        "Alt+Enter",
+                        "--data DIR"})
+    EXPECT_NE(h.out.find(w), std::string::npos) << w << " in\n" << h.out;
+}
+
 // Started where there is no game data at all, the game says so in words a
 // newcomer understands, before anything else, and how to point it at its
 // data; where there is some, even too little, the game's own messages stay.
