@@ -348,4 +348,28 @@ TEST(HostHeadless, ARecordCutShortByAFullDiskStaysAScriptThatReplays) {
   EXPECT_EQ(r.out.substr(0, again.out.size()), again.out);
 }
 
+// The same under a shell's own file size limit, where the system would end
+// the program with a signal at the first write past it: the program keeps
+// running, says what was lost and ends with its code.
+TEST(HostHeadless, AShellFileSizeLimitFailsTheWriteInsteadOfKillingTheRun) {
+  std::string dir = gvtest::make_temp_dir();
+  std::string script;
+  for (int f = 70; f < 470; f += 2) script += "@" + std::to_string(f) + " type \"a\"\n";
+  script += "@500 press esc\n";
+  gvtest::write_file(dir + "/s.gvs", script);
+  gvtest::RunOptions o;
+  o.cwd = dir;
+  auto r = gvtest::run("/bin/sh",
+                       {"-c", "ulimit -f 1; exec \"$0\" \"$@\"", kDemo, "--headless", "--script",
+                        "s.gvs", "--record", "rec.gvs", "--wav", "out.wav"},
+                       o);
+  EXPECT_EQ(r.exit_code, host::kExitOutputLost) << r.err;
+  EXPECT_NE(r.err.find("cannot write the session record"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("cannot write the sound"), std::string::npos) << r.err;
+  EXPECT_NE(r.out.find("bye"), std::string::npos) << "the run goes on to its end";
+  std::string wav = gvtest::read_file(dir + "/out.wav");
+  ASSERT_GE(wav.size(), 44u);
+  EXPECT_EQ(le32(wav, 40), wav.size() - 44);
+}
+
 }  // namespace
