@@ -60,7 +60,8 @@ void mirror_hold(bool hold);
 // An output the run was asked for (what: "the session record", "the sound")
 // stopped at a failing write: says so on standard error (after the teardown
 // when the terminal backend owns the screen), once per output, and makes
-// exit_process end with kExitOutputLost.
+// exit_process end with kExitOutputLost. `kept` says what the file holds
+// ("" when no file is left).
 void output_lost(const char* what, const std::string& path, int err, const std::string& kept);
 // Writes all of len bytes at offset (or at the end when offset < 0), retrying
 // short writes; false with errno set when the system refuses a byte.

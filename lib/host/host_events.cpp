@@ -137,8 +137,8 @@ void deliver_due_events() {
         break;
       case ScriptEvent::Shot:
         if (!save_screenshot(ev.path.c_str()))
-          std::fprintf(stderr, "%s: script line %d: cannot write the screenshot %s: %s\n",
-                       program_name(), ev.line, ev.path.c_str(), std::strerror(errno));
+          output_lost(("the screenshot of script line " + std::to_string(ev.line)).c_str(), ev.path,
+                      errno, "");
         break;
       case ScriptEvent::Quit:
         exit_process(kExitScriptQuit);

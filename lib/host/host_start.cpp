@@ -329,9 +329,9 @@ void detail::output_lost(const char* what, const std::string& path, int err,
                          const std::string& kept) {
   g_output_lost = true;
   std::string msg = std::string(g_program) + ": cannot write " + what + " to " + path + ": " +
-                    std::strerror(err) + "; the file keeps " + kept +
-                    ", and the run will end with exit code " + std::to_string(kExitOutputLost) +
-                    "\n";
+                    std::strerror(err) + (kept.empty() ? "" : "; the file keeps " + kept + ",") +
+                    (kept.empty() ? "; " : " and ") + "the run will end with exit code " +
+                    std::to_string(kExitOutputLost) + "\n";
   if (g_backend_kind == Backend::Terminal && g_backend != nullptr && !g_exiting) {
     g_output_lost_kept += msg;
     return;

@@ -348,6 +348,25 @@ TEST(HostHeadless, ARecordCutShortByAFullDiskStaysAScriptThatReplays) {
   EXPECT_EQ(r.out.substr(0, again.out.size()), again.out);
 }
 
+// A screenshot the script asks for that cannot be written: said, and the run
+// ends with the code of a lost output; no part of a picture is left.
+TEST(HostHeadless, AScreenshotThatCannotBeWrittenFailsTheRun) {
+  std::string dir = gvtest::make_temp_dir();
+  auto r = demo(dir, "@5 shot no/such/dir/a.png\n@6 shot full.png\n@8 quit\n");
+  EXPECT_EQ(r.exit_code, host::kExitOutputLost) << r.err;
+  EXPECT_NE(r.err.find("cannot write the screenshot of script line 1 to"), std::string::npos)
+      << r.err;
+  gvtest::RunOptions o;
+  o.cwd = dir;
+  o.file_size_limit = 300;
+  gvtest::write_file(dir + "/s.gvs", "@6 shot full.png\n@8 quit\n");
+  auto full = gvtest::run(kDemo, {"--headless", "--script", "s.gvs"}, o);
+  EXPECT_EQ(full.exit_code, host::kExitOutputLost) << full.err;
+  EXPECT_NE(full.err.find("cannot write the screenshot of script line 1 to"), std::string::npos)
+      << full.err;
+  EXPECT_FALSE(gvtest::file_exists(dir + "/full.png"));
+}
+
 // The same under a shell's own file size limit, where the system would end
 // the program with a signal at the first write past it: the program keeps
 // running, says what was lost and ends with its code.
