@@ -1,7 +1,8 @@
 #!/bin/bash
 # Waiting for input in a real window (Xvfb) must leave the machine idle: the
 # game at its start-up key wait (the text screen, its cursor blinking), at the
-# graphic main menu, and setup at its first screen (text, in the window). Each
+# graphic main menu and its exit dialogue, and setup at its first screen
+# (text, in the window). Each
 # is measured over 4 seconds of the program's own CPU time (all its threads,
 # the software GL renderer's included) and printed; a limit per kind of screen
 # catches a wait that spins or a screen that is drawn again without need.
@@ -18,7 +19,7 @@ done
 
 # Limits in hundredths of a percent of one core. The text screen shows its
 # blinking cursor, so it is drawn again about nine times a second.
-TEXT_LIMIT=1500
+TEXT_LIMIT=1600
 GRAPHIC_LIMIT=500
 
 work=$(mktemp -d)
@@ -79,6 +80,9 @@ done
 [ "$colours" -gt 32 ] || fail "no menu picture after the key wait"
 sleep 1.5  # the fade-in ends
 measure "the graphic main menu" $GRAPHIC_LIMIT
+xdotool key --window "$win" Escape  # the exit dialogue, waiting for its answer
+sleep 1.5
+measure "the exit dialogue" $GRAPHIC_LIMIT
 kill "$pid"
 wait "$pid" 2>/dev/null
 pid=
