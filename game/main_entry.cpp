@@ -7,6 +7,7 @@
 // the text screen at the hardware cursor and, mirrored, in the terminal.
 #include <cstdint>
 
+#include "gv_version.h"
 #include "add_fncs.h"
 #include "engine.h"
 #include "host.h"
@@ -59,7 +60,7 @@ int MAIN() {
 
   // 4. Banner.
   DPRINT("\n\rGRAVONITE --- Enhanced version");
-  DPRINT("\n\r--- Version 1.0b ---");
+  DPRINT("\n\r--- Version " GV_VERSION " ---");
   DPRINT(
       "\n\rType syst\x8a"
       "me:");  // Type système:

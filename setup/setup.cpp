@@ -202,7 +202,12 @@ void run() {
 int main(int argc, char** argv) {
   host::start(argc, argv,
               {"setup", "records the direction keys of the two players in keyboard.dat",
-               host::Backend::Terminal});
+               host::Backend::Terminal, false, "",
+               "setup has no argument of its own. It asks for the four direction keys of\n"
+               "each player (up, down, left, right), then writes keyboard.dat in the\n"
+               "current directory, which the game reads when it starts. Escape at the\n"
+               "first screen or at the summary leaves without writing anything.\n",
+               "  0  the end, whether keyboard.dat was written or not (its screen says)\n"});
   run();
   host::exit_process(0);
 }

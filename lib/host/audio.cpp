@@ -23,6 +23,10 @@
 // milliseconds while the new one starts at once.
 #include "audio.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -32,6 +36,7 @@
 #include <mutex>
 #include <vector>
 
+#include "backend.h"
 #include "host.h"
 
 namespace host::audio {
@@ -431,11 +436,16 @@ struct Renderer {
 Renderer g_render;
 
 // ---------------------------------------------------------------- capture
+// The --wav file, written without a buffer, so that what reached the file is
+// known exactly: when a write fails, the file is cut back to the last whole
+// sample, its header made to say so, and the capture stops.
 struct Capture {
-  std::FILE* f = nullptr;
+  int fd = -1;
+  std::string path;
   int rate = 0;
-  uint64_t micros = 0;   // virtual time since the capture opened
-  uint64_t samples = 0;  // samples written
+  uint64_t micros = 0;    // virtual time since the capture opened
+  uint64_t rendered = 0;  // samples rendered
+  uint64_t samples = 0;   // samples in the file
   uint64_t since_fixup = 0;
 };
 Capture g_cap;
@@ -446,7 +456,7 @@ void put_le(uint8_t* p, uint32_t v, int bytes) {
   for (int i = 0; i < bytes; ++i) p[i] = uint8_t(v >> (8 * i));
 }
 
-bool write_header(std::FILE* f, int rate, uint64_t samples) {
+bool write_header(int fd, int rate, uint64_t samples) {
   const uint64_t max_samples = (0xFFFFFFFFull - 36) / 2;
   if (samples > max_samples) samples = max_samples;
   const uint32_t data_bytes = uint32_t(samples * 2);
@@ -463,9 +473,30 @@ bool write_header(std::FILE* f, int rate, uint64_t samples) {
   put_le(h + 34, 16, 2);
   std::memcpy(h + 36, "data", 4);
   put_le(h + 40, data_bytes, 4);
-  if (std::fseek(f, 0, SEEK_SET) != 0) return false;
-  if (std::fwrite(h, 1, 44, f) != 44) return false;
-  return std::fseek(f, 0, SEEK_END) == 0;
+  return detail::write_all(fd, h, 44, 0);
+}
+
+// A write failed (errno): keep the whole samples written so far, with a
+// header that counts them, close the file and say so. Sound goes on in
+// virtual time without a capture.
+void capture_failed() {
+  const int err = errno;
+  // Without a capture the clock goes on from here (same rate, same count).
+  g_silent_micros = g_cap.micros;
+  g_silent_samples = g_cap.rendered;
+  const uint64_t max_samples = (0xFFFFFFFFull - 36) / 2;
+  if (g_cap.samples > max_samples) g_cap.samples = max_samples;
+  if (::ftruncate(g_cap.fd, off_t(44 + g_cap.samples * 2)) != 0 ||
+      !write_header(g_cap.fd, g_cap.rate, g_cap.samples)) {
+    // The header itself cannot be written: say the file holds no sound at all.
+    if (::ftruncate(g_cap.fd, 44) == 0) g_cap.samples = 0;
+  }
+  ::close(g_cap.fd);
+  char kept[64];
+  std::snprintf(kept, sizeof kept, "the first %.2f s of sound",
+                double(g_cap.samples) / double(g_cap.rate));
+  detail::output_lost("the sound", g_cap.path, err, kept);
+  g_cap = Capture{};
 }
 
 }  // namespace
@@ -503,14 +534,21 @@ void pump_events() {
 bool capture_open(const char* path, int rate_hz) {
   capture_close();
   if (rate_hz <= 0) rate_hz = kDefaultRate;
-  std::FILE* f = std::fopen(path, "w+b");
-  if (!f) return false;
-  if (!write_header(f, rate_hz, 0)) {
-    std::fclose(f);
+  const int fd = ::open(path, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  if (!write_header(fd, rate_hz, 0)) {
+    const int err = errno;
+    struct stat st;
+    // The program does not start: leave no file behind (a device such as
+    // /dev/full stays).
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path);
+    ::close(fd);
+    errno = err;
     return false;
   }
   g_cap = Capture{};
-  g_cap.f = f;
+  g_cap.fd = fd;
+  g_cap.path = path;
   g_cap.rate = rate_hz;
   device_opened(rate_hz);
   g_render.set_rate(rate_hz);
@@ -518,7 +556,7 @@ bool capture_open(const char* path, int rate_hz) {
 }
 
 void capture_advance(uint64_t microseconds) {
-  if (!g_cap.f) {
+  if (g_cap.fd < 0) {
     // Nobody listens, but transfers still end in virtual time.
     const int rate = g_rate.load() > 0 ? g_rate.load() : kDefaultRate;
     g_silent_micros += microseconds;
@@ -534,26 +572,42 @@ void capture_advance(uint64_t microseconds) {
   const uint64_t target = g_cap.micros * uint64_t(g_cap.rate) / 1000000u;
   int16_t buf[4096];
   uint8_t bytes[sizeof buf];
-  while (g_cap.samples < target) {
-    const int n = int(std::min<uint64_t>(target - g_cap.samples, 4096));
+  while (g_cap.rendered < target) {
+    const int n = int(std::min<uint64_t>(target - g_cap.rendered, 4096));
     g_render.render(buf, n);
+    g_cap.rendered += uint64_t(n);
     for (int i = 0; i < n; ++i) put_le(bytes + 2 * i, uint16_t(buf[i]), 2);
-    std::fwrite(bytes, 2, size_t(n), g_cap.f);
-    g_cap.samples += uint64_t(n);
+    size_t written = 0;
+    const bool ok = detail::write_all(g_cap.fd, bytes, 2 * size_t(n),
+                                      44 + (long long)g_cap.samples * 2, &written);
+    g_cap.samples += written / 2;
+    if (!ok) {
+      capture_failed();
+      return;
+    }
     g_cap.since_fixup += uint64_t(n);
   }
   // Keep the header current about once a second, so even a run that dies
   // leaves a file a player can open.
   if (g_cap.since_fixup >= uint64_t(g_cap.rate)) {
-    write_header(g_cap.f, g_cap.rate, g_cap.samples);
+    if (!write_header(g_cap.fd, g_cap.rate, g_cap.samples)) {
+      capture_failed();
+      return;
+    }
     g_cap.since_fixup = 0;
   }
 }
 
 void capture_close() {
-  if (!g_cap.f) return;
-  write_header(g_cap.f, g_cap.rate, g_cap.samples);
-  std::fclose(g_cap.f);
+  if (g_cap.fd < 0) return;
+  if (!write_header(g_cap.fd, g_cap.rate, g_cap.samples)) {
+    capture_failed();
+    return;
+  }
+  if (::close(g_cap.fd) != 0) {
+    g_cap.fd = -1;
+    detail::output_lost("the sound", g_cap.path, errno, "what was written before");
+  }
   g_cap = Capture{};
 }
 

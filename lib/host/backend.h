@@ -36,6 +36,9 @@ struct Options {
 };
 const Options& options();
 
+// An entry of dir named `name` in any case (old data sets are in capitals, and
+// the game finds its files whatever their case), of the kind asked for.
+bool has_entry(const std::string& dir, const char* name, bool directory);
 // Game data in dir: a gfx folder or a game.cfg (in any case).
 bool has_game_data(const std::string& dir);
 // Where data is looked for when neither --data nor GV_DATA names it and the
@@ -68,6 +71,18 @@ BackendImpl* make_terminal_backend();
 // While held, DOS console output mirrored to standard output is kept back
 // (the terminal presenter owns the screen); releasing it writes what was kept.
 void mirror_hold(bool hold);
+
+// An output the run was asked for (what: "the session record", "the sound")
+// stopped at a failing write: says so on standard error (after the teardown
+// when the terminal backend owns the screen), once per output, and makes
+// exit_process end with kExitOutputLost. `kept` says what the file holds
+// ("" when no file is left).
+void output_lost(const char* what, const std::string& path, int err, const std::string& kept);
+// Writes all of len bytes at offset (or at the end when offset < 0), retrying
+// short writes; false with errno set when the system refuses a byte.
+// *written (if given) says how many bytes did reach the file.
+bool write_all(int fd, const void* data, size_t len, long long offset = -1,
+               size_t* written = nullptr);
 
 // ---------------------------------------------------------------- logical clock
 // Every backend keeps the same logical clock, so a session recorded in a

@@ -16,9 +16,6 @@
 
 namespace host::detail {
 
-namespace {
-
-// An entry of dir named name in any case, of the kind asked for.
 bool has_entry(const std::string& dir, const char* name, bool directory) {
   DIR* d = ::opendir(dir.c_str());
   if (d == nullptr) return false;
@@ -34,6 +31,8 @@ bool has_entry(const std::string& dir, const char* name, bool directory) {
   ::closedir(d);
   return found;
 }
+
+namespace {
 
 std::string program_dir() {
   std::vector<char> buf(4096);

@@ -42,13 +42,24 @@ struct ProgramInfo {
   const char* name;     // "gravonite", "setup"
   const char* summary;  // one line for --help
   Backend preferred;    // backend when no option chooses one and a display exists
+  // The program reads the game's data (pictures, game.cfg) from its game
+  // directory: started where there is none, it says so and where to find it.
+  bool needs_game_data = false;
+  // For --help: the program's own command line ("[CONFIG]"), what it means
+  // and the keys the program answers to (paragraphs), and its own exit codes
+  // (lines of "  N  when"; the host adds those of its own). Null: none.
+  const char* arguments = nullptr;
+  const char* about = nullptr;
+  const char* exit_codes = nullptr;
 };
 
 // Parses the leading "--" host options of argv (see --help), changes into the
 // data directory, opens the chosen backend and keeps the rest of the command
 // line as the DOS command tail (words joined by single spaces, with the leading
 // blank DOS puts there; at most 127 bytes). --help and --version print and exit
-// 0; a bad option or an unreadable/malformed script prints why and exits 2.
+// 0; a bad option or an unreadable/malformed script prints why and exits 2, as
+// does a program that needs_game_data started in a directory with none (see
+// has_game_data in host_start.cpp).
 void start(int argc, char** argv, const ProgramInfo& info);
 
 // The command tail as DOS would have kept it (read by GETARGS).
@@ -80,6 +91,12 @@ void set_close_handler(void (*handler)());
 // for input, and of a run ended by a script's "quit".
 constexpr int kExitScriptExhausted = 3;
 constexpr int kExitScriptQuit = 4;
+// Exit code of a run during which an output it was asked for (the --record
+// session, the --wav sound) could not be written in full (a full disk, a file
+// size limit). The file keeps what was written before, whole and readable,
+// the message on standard error says so, and the run ends with this code
+// whatever way it ends.
+constexpr int kExitOutputLost = 5;
 
 // ---------------------------------------------------------------- video
 

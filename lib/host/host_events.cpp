@@ -2,6 +2,10 @@
 // share, ordered by frame; its delivery at every input point, the end of a
 // script that has run out, and the --record file that every delivered event
 // is written to.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -17,21 +21,65 @@ namespace {
 std::deque<ScriptEvent> g_events;
 bool g_script_given = false;
 bool g_delivered_this_point = false;
-FILE* g_record = nullptr;
+// The --record file: written a whole line at a time, without a buffer, so
+// the file is a script that replays at every moment. A line the system
+// refuses is taken back out, and recording stops.
+int g_record = -1;
+std::string g_record_path;
+long long g_record_size = 0;  // bytes of whole lines in the file
+long g_record_events = 0;
+
+bool record_line(const std::string& line) {
+  size_t written = 0;
+  if (write_all(g_record, line.data(), line.size(), -1, &written)) {
+    g_record_size += static_cast<long long>(line.size());
+    return true;
+  }
+  int err = errno;
+  if (written != 0 && ::ftruncate(g_record, g_record_size) != 0) {
+    // Cannot take the part line back: end it, so the file still parses.
+    if (::write(g_record, "\n", 1) < 0) {
+    }
+  }
+  ::close(g_record);
+  g_record = -1;
+  errno = err;
+  return false;
+}
+
+void record_failed(int err) {
+  output_lost("the session record", g_record_path, err,
+              "the first " + std::to_string(g_record_events) + " events, a script that replays");
+}
 }  // namespace
 
 bool record_open(const std::string& path, const char* program) {
-  g_record = std::fopen(path.c_str(), "w");
-  if (g_record == nullptr) return false;
-  std::fprintf(g_record, "# %s session recorded by --record; replay with --script\n", program);
+  g_record = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (g_record < 0) return false;
+  g_record_path = path;
+  g_record_size = 0;
+  g_record_events = 0;
+  if (!record_line(std::string("# ") + program +
+                   " session recorded by --record; replay with --script\n")) {
+    int err = errno;
+    struct stat st;
+    // The program does not start: leave no file behind (a device such as
+    // /dev/full stays). record_line has closed the file.
+    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.c_str());
+    errno = err;
+    return false;
+  }
   return true;
 }
 
 void record_close() {
-  if (g_record == nullptr) return;
-  std::fprintf(g_record, "# session ended at frame %u\n", frame_count());
-  std::fclose(g_record);
-  g_record = nullptr;
+  if (g_record < 0) return;
+  if (!record_line("# session ended at frame " + std::to_string(frame_count()) + "\n")) {
+    record_failed(errno);
+    return;
+  }
+  if (::close(g_record) != 0) record_failed(errno);
+  g_record = -1;
 }
 
 void load_script(std::vector<ScriptEvent> events) {
@@ -77,9 +125,11 @@ void deliver_due_events() {
     ScriptEvent ev = std::move(g_events.front());
     g_events.pop_front();
     g_delivered_this_point = true;
-    if (g_record != nullptr) {
-      std::fprintf(g_record, "%s\n", format_event(ev).c_str());
-      std::fflush(g_record);
+    if (g_record >= 0) {
+      if (record_line(format_event(ev) + "\n"))
+        g_record_events++;
+      else
+        record_failed(errno);
     }
     switch (ev.kind) {
       case ScriptEvent::Key:
@@ -90,8 +140,8 @@ void deliver_due_events() {
         break;
       case ScriptEvent::Shot:
         if (!save_screenshot(ev.path.c_str()))
-          std::fprintf(stderr, "%s: script line %d: cannot write the screenshot %s: %s\n",
-                       program_name(), ev.line, ev.path.c_str(), std::strerror(errno));
+          output_lost(("the screenshot of script line " + std::to_string(ev.line)).c_str(), ev.path,
+                      errno, "");
         break;
       case ScriptEvent::Quit:
         exit_process(kExitScriptQuit);

@@ -103,7 +103,12 @@ bool write_png(const char* path, const uint8_t* rgb, int w, int h) {
   for (int y = 0; y < h; y++) png_write_row(png, const_cast<uint8_t*>(rgb + y * w * 3));
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
-  if (std::fclose(f) != 0) return false;
+  if (std::fclose(f) != 0) {  // the last bytes did not reach the file: no half picture
+    const int err = errno;
+    std::remove(path);
+    errno = err;
+    return false;
+  }
   return true;
 }
 

@@ -608,17 +608,35 @@ class SdlBackend final : public BackendImpl {
   void present(bool force) {
     last_present_ = Clock::now();
     if (screen_unchanged() && !force && !dirty_) return;  // nothing new to show
+    const bool whole = dirty_ || force;
     dirty_ = false;
     int w, h;
     render_screen(&rgb_, &w, &h);
     SDL_Texture* tex = w == 320 ? graphics_tex_ : text_tex_;
-    SDL_UpdateTexture(tex, nullptr, rgb_.data(), w * 3);
+    // Only the rows that changed are sent and enlarged again: a blinking
+    // cursor, the one change of a screen waiting for a key, is one text row.
+    int y0 = 0, y1 = h;
+    const size_t row = size_t(w) * 3;
+    if (!whole && tex == last_tex_ && last_rgb_.size() == rgb_.size()) {
+      while (y0 < h && std::memcmp(&rgb_[y0 * row], &last_rgb_[y0 * row], row) == 0) ++y0;
+      while (y1 > y0 && std::memcmp(&rgb_[(y1 - 1) * row], &last_rgb_[(y1 - 1) * row], row) == 0)
+        --y1;
+    }
+    if (!whole && y0 >= y1) return;  // a blink phase that shows nothing new
+    last_rgb_ = rgb_;
+    last_tex_ = tex;
+    if (y0 < y1) {
+      SDL_Rect rows{0, y0, w, y1 - y0};
+      SDL_UpdateTexture(tex, &rows, &rgb_[y0 * row], w * 3);
+    }
     int ow, oh;
     SDL_GetRendererOutputSize(renderer_, &ow, &oh);
     SDL_Rect dst = picture_rect(ow, oh);
-    SDL_Texture* shown = sharp_upscale(tex, w, h, dst);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    SDL_Texture* shown = sharp_upscale(tex, w, h, dst, y0, y1);
+    if (dst.x > 0 || dst.y > 0 || dst.w < ow || dst.h < oh) {  // bars beside the picture
+      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+      SDL_RenderClear(renderer_);
+    }
     SDL_RenderCopy(renderer_, shown, nullptr, &dst);
     SDL_RenderPresent(renderer_);
   }
@@ -627,22 +645,37 @@ class SdlBackend final : public BackendImpl {
   // pixels of unequal size when scaled to the nearest pixel. So it is first
   // enlarged by a whole factor, pixel for pixel, then smoothly scaled the rest
   // of the way: every pixel keeps its size and only its edges are blended.
-  SDL_Texture* sharp_upscale(SDL_Texture* tex, int w, int h, const SDL_Rect& dst) {
+  // Rows y0..y1 of tex changed since the last call (all of them when the
+  // enlarged picture is new or was made from another texture).
+  SDL_Texture* sharp_upscale(SDL_Texture* tex, int w, int h, const SDL_Rect& dst, int y0, int y1) {
     if (integer_scale_ || !SDL_RenderTargetSupported(renderer_)) return tex;
-    int k = std::max((dst.w + w - 1) / w, (dst.h + h - 1) / h);
-    k = std::clamp(k, 1, 4096 / w);
+    // Each direction by its own whole factor: the text screen's pixels are
+    // 2.4 times as tall as wide, and a common factor would draw it twice as
+    // wide as needed.
+    const int kx = std::clamp((dst.w + w - 1) / w, 1, 4096 / w);
+    const int ky = std::clamp((dst.h + h - 1) / h, 1, 4096 / h);
     if (dst.w % w == 0 && dst.h % h == 0) return tex;  // whole factors already
-    if (upscaled_ == nullptr || up_w_ != w * k || up_h_ != h * k) {
+    if (upscaled_ == nullptr || up_w_ != w * kx || up_h_ != h * ky) {
       if (upscaled_ != nullptr) SDL_DestroyTexture(upscaled_);
       upscaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
-                                    w * k, h * k);
+                                    w * kx, h * ky);
       if (upscaled_ == nullptr) return tex;
       SDL_SetTextureScaleMode(upscaled_, SDL_ScaleModeLinear);
-      up_w_ = w * k;
-      up_h_ = h * k;
+      up_w_ = w * kx;
+      up_h_ = h * ky;
+      up_src_ = nullptr;
     }
+    if (up_src_ != tex) {
+      y0 = 0;
+      y1 = h;
+    }
+    up_src_ = tex;
+    if (y0 >= y1) return upscaled_;  // nothing changed: the enlarged picture stands
     if (SDL_SetRenderTarget(renderer_, upscaled_) != 0) return tex;
+    const SDL_Rect rows{0, y0 * ky, w * kx, (y1 - y0) * ky};
+    SDL_RenderSetClipRect(renderer_, &rows);
     SDL_RenderCopy(renderer_, tex, nullptr, nullptr);
+    SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderTarget(renderer_, nullptr);
     return upscaled_;
   }
@@ -653,6 +686,9 @@ class SdlBackend final : public BackendImpl {
   SDL_Texture* text_tex_ = nullptr;
   SDL_Texture* upscaled_ = nullptr;
   int up_w_ = 0, up_h_ = 0;
+  SDL_Texture* up_src_ = nullptr;    // what upscaled_ was made from
+  SDL_Texture* last_tex_ = nullptr;  // the texture last_rgb_ was sent to
+  std::vector<uint8_t> last_rgb_;
   SDL_AudioDeviceID audio_dev_ = 0;
   bool integer_scale_ = false;
   bool dirty_ = true;

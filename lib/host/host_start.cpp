@@ -4,8 +4,12 @@
 // keyboard in host_keyboard.cpp, the pictures of the screen in
 // host_pictures.cpp. The backends (host_sdl.cpp, host_headless.cpp,
 // host_terminal.cpp) only present, pace and produce input.
+#include <dirent.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <cerrno>
@@ -18,6 +22,7 @@
 #include "audio.h"
 #include "backend.h"
 #include "cp850.h"
+#include "gv_version.h"
 #include "host.h"
 
 namespace host {
@@ -26,8 +31,6 @@ namespace host {
 // host_state.cpp.
 
 namespace {
-
-constexpr const char* kVersion = "1.0.0";
 
 detail::Options g_options;
 detail::BackendImpl* g_backend = nullptr;  // null until start(): headless, no script
@@ -68,9 +71,13 @@ const char* g_program = "gravonite";
 }
 
 void print_help(const ProgramInfo& info) {
+  const char* args = info.arguments ? info.arguments : "[ARGUMENTS]";
   std::printf(
       "%s - %s\n\n"
-      "usage: %s [HOST OPTIONS] [--] [ARGUMENTS]\n\n"
+      "usage: %s [HOST OPTIONS] [--] %s\n\n",
+      info.name, info.summary, info.name, args);
+  if (info.about) std::printf("%s\n", info.about);
+  std::printf(
       "Host options (they come first; the rest is the program's own command line):\n"
       "  --help            print this help and exit\n"
       "  --version         print the version and exit\n"
@@ -93,10 +100,15 @@ void print_help(const ProgramInfo& info) {
       "(~/.local/share/gravonite), which is read first.\n\n"
       "The same settings may come from the environment: GV_DATA, GV_HEADLESS=1,\n"
       "GV_SCRIPT, GV_RECORD, GV_FULLSCREEN=1, GV_SCALE, GV_WAV, GV_NO_MOUSE=1,\n"
-      "GV_NO_PADS=1.\n"
-      "A headless run whose script runs out while the program waits for input ends\n"
-      "with exit code %d; a script's \"quit\" ends it with exit code %d.\n",
-      info.name, info.summary, info.name, kExitScriptExhausted, kExitScriptQuit);
+      "GV_NO_PADS=1.\n\n"
+      "Exit codes:\n"
+      "%s"
+      "  2  a bad option or script%s, or no window could open\n"
+      "  %d  (headless) the script ran out while the program waited for input\n"
+      "  %d  (headless) the script's \"quit\"\n"
+      "  %d  an output asked for (--record, --wav) could not be written in full\n",
+      info.exit_codes ? info.exit_codes : "", info.needs_game_data ? ", no game data" : "",
+      kExitScriptExhausted, kExitScriptQuit, kExitOutputLost);
 }
 
 std::string absolute(const std::string& path, const std::string& base) {
@@ -140,10 +152,44 @@ detail::BackendImpl* select_backend(Backend kind) {
   return detail::make_sdl_backend();
 }
 
+// Whether the current directory holds any of the game's data: its pictures
+// (gfx/), its game.cfg, or the configuration file the command line names
+// (which may place the pictures elsewhere). Only a directory with none of them
+// is refused; anything less complete is left to the game's own messages.
+bool has_any_game_data(const std::string& tail) {
+  if (detail::has_game_data(".")) return true;
+  size_t first = tail.find_first_not_of(" \r\n\a");
+  if (first == std::string::npos) return false;
+  std::string cfg = tail.substr(first) + ".cfg";
+  std::replace(cfg.begin(), cfg.end(), '\\', '/');
+  struct stat st;
+  if (::stat(cfg.c_str(), &st) == 0) return true;
+  return cfg.find('/') == std::string::npos && detail::has_entry(".", cfg.c_str(), false);
+}
+
+[[noreturn]] void no_game_data(const detail::Options& o) {
+  char cwd[4096];
+  const std::string here = getcwd(cwd, sizeof cwd) ? cwd : o.data_dir;
+  std::string installed;
+  if (o.data_dir.empty())  // the installed places were looked at too
+    for (const std::string& d : detail::data_dir_candidates()) installed += "  " + d + "\n";
+  std::fprintf(stderr,
+               "%s: there is no game data in %s (no gfx directory, no game.cfg)%s\n%s"
+               "The game runs in its data directory: start it there, or name that directory\n"
+               "with --data DIR or the GV_DATA environment variable, for example\n"
+               "  %s --data build/data\n",
+               g_program, here.c_str(), installed.empty() ? "." : ", nor in:", installed.c_str(),
+               g_program);
+  exit_process(2);
+}
+
 }  // namespace
 
 void start(int argc, char** argv, const ProgramInfo& info) {
   g_program = info.name;
+  // A file size limit (ulimit -f) must make a write fail, which every writer
+  // reports, rather than kill the program with its outputs half-written.
+  std::signal(SIGXFSZ, SIG_IGN);
   detail::Options& o = g_options;
   o.program = info.name;
   char cwd[4096];
@@ -184,7 +230,7 @@ void start(int argc, char** argv, const ProgramInfo& info) {
       print_help(info);
       std::exit(0);
     } else if (a == "--version") {
-      std::printf("%s %s\n", info.name, kVersion);
+      std::printf("%s %s\n", info.name, GV_VERSION);
       std::exit(0);
     } else if (a == "--data") {
       o.data_dir = arg();
@@ -248,13 +294,15 @@ void start(int argc, char** argv, const ProgramInfo& info) {
     }
     detail::load_script(std::move(events));
   }
-  if (!o.record.empty() && !detail::record_open(o.record, info.name))
-    usage_error("cannot write the record file " + o.record + ": " + std::strerror(errno));
   // Started outside any data directory (an installed game run from
   // anywhere): the installed data.
-  if (o.data_dir.empty() && !detail::has_game_data(".")) o.data_dir = detail::find_data_dir();
+  if (o.data_dir.empty() && !has_any_game_data(g_command_tail))
+    o.data_dir = detail::find_data_dir();
   if (!o.data_dir.empty() && chdir(o.data_dir.c_str()) != 0)
     usage_error("cannot use the game directory " + o.data_dir + ": " + std::strerror(errno));
+  if (info.needs_game_data && !has_any_game_data(g_command_tail)) no_game_data(o);
+  if (!o.record.empty() && !detail::record_open(o.record, info.name))
+    usage_error("cannot write the record file " + o.record + ": " + std::strerror(errno));
 
   Backend kind = info.preferred;
   if (o.window) kind = Backend::Sdl;
@@ -276,6 +324,45 @@ void set_close_handler(void (*handler)()) {
 }
 
 namespace {
+bool g_output_lost = false;
+std::string g_output_lost_kept;  // messages kept back while the terminal shows the screen
+}  // namespace
+
+void detail::output_lost(const char* what, const std::string& path, int err,
+                         const std::string& kept) {
+  g_output_lost = true;
+  std::string msg = std::string(g_program) + ": cannot write " + what + " to " + path + ": " +
+                    std::strerror(err) + (kept.empty() ? "" : "; the file keeps " + kept + ",") +
+                    (kept.empty() ? "; " : " and ") + "the run will end with exit code " +
+                    std::to_string(kExitOutputLost) + "\n";
+  if (g_backend_kind == Backend::Terminal && g_backend != nullptr && !g_exiting) {
+    g_output_lost_kept += msg;
+    return;
+  }
+  std::fputs(msg.c_str(), stderr);
+  std::fflush(stderr);
+}
+
+bool detail::write_all(int fd, const void* data, size_t len, long long offset, size_t* written) {
+  const char* p = static_cast<const char*>(data);
+  size_t done = 0;
+  bool ok = true;
+  while (done < len) {
+    ssize_t n = offset < 0 ? ::write(fd, p + done, len - done)
+                           : ::pwrite(fd, p + done, len - done, off_t(offset) + off_t(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = ENOSPC;
+      ok = false;
+      break;
+    }
+    done += size_t(n);
+  }
+  if (written != nullptr) *written = done;
+  return ok;
+}
+
+namespace {
 bool g_mirror_held = false;
 std::string g_mirror_kept;
 bool g_mirror_open_line = false;  // the mirrored text does not end with a line feed
@@ -290,7 +377,9 @@ void exit_process(int code) {
     if (g_mirror_open_line && !g_mirror_held) std::fputc('\n', stdout);
     audio::capture_close();
     detail::record_close();
+    if (!g_output_lost_kept.empty()) std::fputs(g_output_lost_kept.c_str(), stderr);
   }
+  if (g_output_lost) code = kExitOutputLost;
   std::fflush(stdout);
   std::fflush(stderr);
   std::exit(code);

@@ -2,13 +2,8 @@
 // live in text mode (setup). The 80 x 25 cells are drawn with the 16 text
 // colours and code page 850 shown as UTF-8; what the terminal sends (characters
 // and escape sequences) becomes the same key presses the PC keyboard would
-// give, so a program sees the scan codes it would see on DOS.
-//
-// A terminal reports characters, not keys: each maps to the key that types it
-// on the user's layout (keyboard_layout.h; the US keys when that is unknown),
-// and the keypad cannot be told from the
-// arrow block (both give the same scan codes anyway). Key releases are never
-// reported, so each key is pressed and released at once.
+// give (terminal_input.cpp), so a program sees the scan codes it would see on
+// DOS.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -25,6 +20,12 @@
 #include "backend.h"
 #include "cp850.h"
 #include "keyboard_layout.h"
+#include "terminal_input.h"
+
+// The sanitizers' runtime, when it is linked in: a fault it finds ends the
+// process without signals or atexit handlers, so it is told how to give the
+// terminal back first.
+extern "C" void __sanitizer_set_death_callback(void (*callback)()) __attribute__((weak));
 
 namespace host::detail {
 
@@ -109,6 +110,7 @@ class TerminalBackend final : public BackendImpl {
     ::sigemptyset(&resize.sa_mask);
     ::sigaction(SIGWINCH, &resize, nullptr);
     std::atexit(restore_terminal);
+    if (__sanitizer_set_death_callback != nullptr) __sanitizer_set_death_callback(restore_terminal);
     mirror_hold(true);  // DOS output shows on the restored terminal, after close()
     write_all("\x1b[?1049h\x1b[?25l\x1b[2J");
     shown_.assign(80 * 25 * 2, 0xff);
@@ -225,228 +227,13 @@ class TerminalBackend final : public BackendImpl {
     flush_pending(false);
   }
 
-  void press(uint16_t key, uint8_t ch, bool shift = false, bool ctrl = false) {
-    if (shift) event(0x2a, true, 0);
-    if (ctrl) event(0x1d, true, 0);
-    event(key, true, ch);
-    event(key, false, 0);
-    if (ctrl) event(0x1d, false, 0);
-    if (shift) event(0x2a, false, 0);
-  }
-
-  static void event(uint16_t key, bool down, uint8_t ch) {
-    ScriptEvent ev;
-    ev.kind = ScriptEvent::Key;
-    ev.key = key;
-    ev.down = down;
-    ev.ch = ch;
-    queue_live_event(ev);
-  }
-
-  void type_char(uint8_t cp850) {
-    std::vector<ScriptEvent> keys;
-    layout_keys_for_char(cp850, &keys);
-    for (ScriptEvent& ev : keys) queue_live_event(ev);
-  }
-
-  // Parses what has arrived. With `timed_out`, a lone Escape is a key.
+  // Turns what has arrived into key presses. With `timed_out`, a lone Escape
+  // is a key.
   void flush_pending(bool timed_out) {
-    size_t i = 0;
-    const std::string& s = pending_;
-    while (i < s.size()) {
-      uint8_t c = uint8_t(s[i]);
-      if (c == 0x1b) {
-        if (i + 1 >= s.size()) {
-          if (!timed_out) break;  // wait for what may follow
-          press(0x01, 0x1b);
-          ++i;
-          continue;
-        }
-        size_t used = escape_sequence(s, i);
-        if (used == 0) {
-          if (!timed_out) break;
-          press(0x01, 0x1b);
-          ++i;
-          continue;
-        }
-        i += used;
-        continue;
-      }
-      if (c == '\r' || c == '\n') {
-        press(0x1c, 13);
-      } else if (c == '\t') {
-        press(0x0f, 9);
-      } else if (c == 0x7f || c == 0x08) {
-        press(0x0e, 8);
-      } else if (c >= 1 && c <= 26) {
-        static const uint8_t letters[26] = {0x1e, 0x30, 0x2e, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
-                                            0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
-                                            0x1f, 0x14, 0x16, 0x2f, 0x11, 0x2d, 0x15, 0x2c};
-        // The letter's own key on the layout (Ctrl+A is on the A key of AZERTY).
-        uint8_t key = letters[c - 1];
-        int level;
-        if (layout_key_for_char(uint8_t('a' + c - 1), &key, &level) && level != 0)
-          key = letters[c - 1];
-        press(key, c, false, true);
-      } else if (c < 0x80) {
-        if (c >= 0x20) type_char(c);
-      } else {
-        size_t pos = i;
-        // An incomplete UTF-8 character waits for the rest.
-        size_t need = (c >= 0xf0) ? 4 : (c >= 0xe0) ? 3 : (c >= 0xc0) ? 2 : 1;
-        if (i + need > s.size() && !timed_out) break;
-        uint32_t u = cp850::utf8_decode(s.data(), s.size(), &pos);
-        uint8_t b;
-        if (cp850::from_unicode(u, &b)) type_char(b);
-        i = pos;
-        continue;
-      }
-      ++i;
-    }
-    pending_.erase(0, i);
+    std::vector<ScriptEvent> keys;
+    pending_.erase(0, parse_terminal_input(pending_, timed_out, &keys));
+    for (ScriptEvent& ev : keys) queue_live_event(ev);
     pending_since_ = now_ns();
-  }
-
-  // Length of the escape sequence at s[i] (0 when incomplete or unknown and
-  // not yet finished), pressing the key it stands for.
-  size_t escape_sequence(const std::string& s, size_t i) {
-    if (i + 1 >= s.size()) return 0;
-    char kind = s[i + 1];
-    if (kind == 'O') {  // SS3: application cursor keys, F1..F4
-      if (i + 2 >= s.size()) return 0;
-      key_for_final(s[i + 2], 0);
-      return 3;
-    }
-    if (kind == 0x1b) {  // Escape twice in a row: the first one is a key of its own
-      press(0x01, 0x1b);
-      return 1;
-    }
-    if (kind != '[') return 1;  // Alt + key: the key alone, read as itself next
-    size_t j = i + 2;
-    int params[4] = {0, 0, 0, 0};
-    int np = 0;
-    while (j < s.size()) {
-      char c = s[j];
-      if (c >= '0' && c <= '9') {
-        if (np == 0) np = 1;
-        params[np - 1] = params[np - 1] * 10 + (c - '0');
-      } else if (c == ';') {
-        if (np < 4) ++np;
-        if (np == 1) np = 2;
-      } else {
-        if (c == '~') {
-          key_for_tilde(params[0]);
-        } else {
-          key_for_final(c, params[0]);
-        }
-        return j - i + 1;
-      }
-      ++j;
-    }
-    return 0;
-  }
-
-  void key_for_final(char c, int) {
-    switch (c) {
-      case 'A':
-        press(kExtended | 0x48, 0);
-        break;  // up
-      case 'B':
-        press(kExtended | 0x50, 0);
-        break;  // down
-      case 'C':
-        press(kExtended | 0x4d, 0);
-        break;  // right
-      case 'D':
-        press(kExtended | 0x4b, 0);
-        break;  // left
-      case 'H':
-        press(kExtended | 0x47, 0);
-        break;  // home
-      case 'F':
-        press(kExtended | 0x4f, 0);
-        break;  // end
-      case 'P':
-        press(0x3b, 0);
-        break;  // F1
-      case 'Q':
-        press(0x3c, 0);
-        break;  // F2
-      case 'R':
-        press(0x3d, 0);
-        break;  // F3
-      case 'S':
-        press(0x3e, 0);
-        break;  // F4
-      case 'Z':
-        press(0x0f, 0, true);
-        break;  // shift+tab
-      default:
-        break;
-    }
-  }
-
-  void key_for_tilde(int n) {
-    switch (n) {
-      case 1:
-      case 7:
-        press(kExtended | 0x47, 0);
-        break;  // home
-      case 2:
-        press(kExtended | 0x52, 0);
-        break;  // insert
-      case 3:
-        press(kExtended | 0x53, 0);
-        break;  // delete
-      case 4:
-      case 8:
-        press(kExtended | 0x4f, 0);
-        break;  // end
-      case 5:
-        press(kExtended | 0x49, 0);
-        break;  // page up
-      case 6:
-        press(kExtended | 0x51, 0);
-        break;  // page down
-      case 11:
-        press(0x3b, 0);
-        break;
-      case 12:
-        press(0x3c, 0);
-        break;
-      case 13:
-        press(0x3d, 0);
-        break;
-      case 14:
-        press(0x3e, 0);
-        break;
-      case 15:
-        press(0x3f, 0);
-        break;
-      case 17:
-        press(0x40, 0);
-        break;
-      case 18:
-        press(0x41, 0);
-        break;
-      case 19:
-        press(0x42, 0);
-        break;
-      case 20:
-        press(0x43, 0);
-        break;
-      case 21:
-        press(0x44, 0);
-        break;
-      case 23:
-        press(0x57, 0);
-        break;
-      case 24:
-        press(0x58, 0);
-        break;
-      default:
-        break;
-    }
   }
 
   std::vector<uint8_t> shown_;

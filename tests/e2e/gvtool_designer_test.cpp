@@ -262,4 +262,44 @@ TEST_F(Designer, RenderDrawsTheWholeCaveWithTheBlocks) {
   EXPECT_EQ(out, "30x24");
 }
 
+// Every file gvtool writes replaces the previous one whole or not at all: with
+// the disk full after a few hundred bytes (a file size limit), the command
+// says it cannot write, fails, and the previous file is left byte for byte,
+// with no part-written file beside it.
+TEST_F(Designer, AFullDiskLeavesThePreviousOutputUntouched) {
+  // A 40 x 30 cave: its text, its level file and its pictures all pass 1 KiB.
+  std::string map = "map\n" + std::string(40, '#') + "\n#1*X2" + std::string(34, ' ') + "#\n";
+  for (int y = 2; y < 29; ++y)
+    map += "#" + std::string(19, ' ') + "**" + std::string(17, '.') + "#\n";
+  write("r.txt", map + std::string(40, '#') + "\n");
+  std::string out;
+  ASSERT_EQ(run(tool() + " map2gvc " + path("r.txt") + " " + path("r.gvc"), &out), 0) << out;
+  const std::string gfx = std::string(GV_DATA_DIR) + "/gfx/";
+  struct Case {
+    const char* what;
+    std::string args;  // gvtool's arguments; the output is named last but for options
+    const char* output;
+  } cases[] = {
+      {"render", "render " + path("r.txt") + " " + path("out.png") + " --data " + GV_DATA_DIR,
+       "out.png"},
+      {"vgi2png", "vgi2png " + gfx + "p_menu.vgi " + path("out.png"), "out.png"},
+      {"png2vgi", "png2vgi " + path("big.png") + " " + path("out.vgi"), "out.vgi"},
+      {"gvc2map", "gvc2map " + path("r.gvc") + " " + path("out.txt"), "out.txt"},
+  };
+  ASSERT_EQ(run(tool() + " vgi2png " + gfx + "p_menu.vgi " + path("big.png"), &out), 0) << out;
+  for (const Case& c : cases) {
+    const std::string before = std::string("the previous ") + c.what + " output\n";
+    write(c.output, before);
+    // 1 block: 512 or 1024 bytes, as the shell counts them.
+    EXPECT_EQ(run("ulimit -f 1; exec " + tool() + " " + c.args, &out), 2) << c.what << out;
+    EXPECT_NE(out.find("cannot write"), std::string::npos) << c.what << out;
+    EXPECT_EQ(slurp(path(c.output)), before) << c.what;
+    std::string listing;
+    run("ls -A " + dir_, &listing);
+    EXPECT_EQ(listing.find("." + std::string(c.output) + "."), std::string::npos)
+        << c.what << ": " << listing;
+    EXPECT_EQ(listing.find(".tmp"), std::string::npos) << c.what << ": " << listing;
+  }
+}
+
 }  // namespace

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "gvtest.h"
+#include "host.h"
+#include "wav_probe.h"
 
 namespace {
 
@@ -203,7 +205,10 @@ TEST(HostHeadless, Options) {
              {{"--headless", "--script", "."}, "cannot read the script"},
              {{"--headless", "--data", "no/such/dir"}, "cannot use the game directory"},
              {{"--headless", "--record", "no/such/dir/r.gvs"}, "cannot write the record file"},
-             {{"--headless", "--wav", "no/such/dir/out.wav"}, "cannot write the sound to"}};
+             {{"--headless", "--wav", "no/such/dir/out.wav"}, "cannot write the sound to"},
+             // A device that takes the file but no byte of it (a full disk).
+             {{"--headless", "--record", "/dev/full"}, "cannot write the record file"},
+             {{"--headless", "--wav", "/dev/full"}, "cannot write the sound to"}};
   for (const auto& b : bad) {
     auto r = gvtest::run(kDemo, b.args, o);
     EXPECT_EQ(r.exit_code, 2) << b.args[0];
@@ -284,6 +289,106 @@ TEST(HostHeadless, SoundCaptureFile) {
   EXPECT_EQ(wav.substr(0, 4), "RIFF");
   // 140 frames of 1/70 s are two seconds of 44100 Hz 16-bit mono.
   EXPECT_NEAR(static_cast<double>(wav.size() - 44), 2 * 44100 * 2, 2 * 64);
+}
+
+uint32_t le32(const std::string& s, size_t at) {
+  uint32_t v = 0;
+  for (int i = 3; i >= 0; i--) v = (v << 8) | static_cast<uint8_t>(s[at + static_cast<size_t>(i)]);
+  return v;
+}
+
+// The disk fills partway through the run (a file size limit): the run goes on,
+// says on standard error what was lost, and ends with its own exit code
+// whatever way it ends; the file keeps what reached it, whole.
+TEST(HostHeadless, ASoundFileCutShortByAFullDiskKeepsAHeaderThatMatchesItsData) {
+  for (long limit : {100L, 30001L, 50000L}) {
+    std::string dir = gvtest::make_temp_dir();
+    gvtest::write_file(dir + "/s.gvs", "@140 quit\n");
+    gvtest::RunOptions o;
+    o.cwd = dir;
+    o.file_size_limit = limit;
+    auto r = gvtest::run(kDemo, {"--headless", "--script", "s.gvs", "--wav", "out.wav"}, o);
+    EXPECT_EQ(r.exit_code, host::kExitOutputLost) << limit << r.err;
+    EXPECT_NE(r.err.find("cannot write the sound to"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("exit code 5"), std::string::npos) << r.err;
+    std::string wav = gvtest::read_file(dir + "/out.wav");
+    ASSERT_GE(wav.size(), 44u) << limit;
+    EXPECT_LE(static_cast<long>(wav.size()), limit);
+    EXPECT_EQ(wav.size() % 2, 0u) << "whole 16-bit samples only";
+    EXPECT_EQ(le32(wav, 4), wav.size() - 8) << limit;
+    EXPECT_EQ(le32(wav, 40), wav.size() - 44) << limit;
+    wav_probe::Wav w;
+    std::string why;
+    EXPECT_TRUE(wav_probe::read(dir + "/out.wav", &w, &why)) << why;
+  }
+}
+
+TEST(HostHeadless, ARecordCutShortByAFullDiskStaysAScriptThatReplays) {
+  std::string dir = gvtest::make_temp_dir();
+  std::string script;
+  for (int f = 70; f < 470; f += 2) script += "@" + std::to_string(f) + " type \"a\"\n";
+  script += "@500 press esc\n";
+  gvtest::write_file(dir + "/s.gvs", script);
+  gvtest::RunOptions o;
+  o.cwd = dir;
+  o.file_size_limit = 1000;
+  auto r = gvtest::run(kDemo, {"--headless", "--script", "s.gvs", "--record", "rec.gvs"}, o);
+  EXPECT_EQ(r.exit_code, host::kExitOutputLost) << r.err;
+  EXPECT_NE(r.err.find("cannot write the session record to"), std::string::npos) << r.err;
+  EXPECT_NE(r.out.find("bye"), std::string::npos) << "the run goes on to its end";
+  std::string rec = gvtest::read_file(dir + "/rec.gvs");
+  ASSERT_FALSE(rec.empty());
+  EXPECT_LE(rec.size(), 1000u);
+  EXPECT_EQ(rec.back(), '\n') << "whole lines only";
+  EXPECT_NE(rec.find("press a"), std::string::npos) << rec;
+  // What was kept replays: the same first keys, then the script runs out.
+  o.file_size_limit = -1;
+  auto again = gvtest::run(kDemo, {"--headless", "--script", "rec.gvs"}, o);
+  EXPECT_EQ(again.exit_code, host::kExitScriptExhausted) << again.err;
+  EXPECT_EQ(r.out.substr(0, again.out.size()), again.out);
+}
+
+// A screenshot the script asks for that cannot be written: said, and the run
+// ends with the code of a lost output; no part of a picture is left.
+TEST(HostHeadless, AScreenshotThatCannotBeWrittenFailsTheRun) {
+  std::string dir = gvtest::make_temp_dir();
+  auto r = demo(dir, "@5 shot no/such/dir/a.png\n@6 shot full.png\n@8 quit\n");
+  EXPECT_EQ(r.exit_code, host::kExitOutputLost) << r.err;
+  EXPECT_NE(r.err.find("cannot write the screenshot of script line 1 to"), std::string::npos)
+      << r.err;
+  gvtest::RunOptions o;
+  o.cwd = dir;
+  o.file_size_limit = 300;
+  gvtest::write_file(dir + "/s.gvs", "@6 shot full.png\n@8 quit\n");
+  auto full = gvtest::run(kDemo, {"--headless", "--script", "s.gvs"}, o);
+  EXPECT_EQ(full.exit_code, host::kExitOutputLost) << full.err;
+  EXPECT_NE(full.err.find("cannot write the screenshot of script line 1 to"), std::string::npos)
+      << full.err;
+  EXPECT_FALSE(gvtest::file_exists(dir + "/full.png"));
+}
+
+// The same under a shell's own file size limit, where the system would end
+// the program with a signal at the first write past it: the program keeps
+// running, says what was lost and ends with its code.
+TEST(HostHeadless, AShellFileSizeLimitFailsTheWriteInsteadOfKillingTheRun) {
+  std::string dir = gvtest::make_temp_dir();
+  std::string script;
+  for (int f = 70; f < 470; f += 2) script += "@" + std::to_string(f) + " type \"a\"\n";
+  script += "@500 press esc\n";
+  gvtest::write_file(dir + "/s.gvs", script);
+  gvtest::RunOptions o;
+  o.cwd = dir;
+  auto r = gvtest::run("/bin/sh",
+                       {"-c", "ulimit -f 1; exec \"$0\" \"$@\"", kDemo, "--headless", "--script",
+                        "s.gvs", "--record", "rec.gvs", "--wav", "out.wav"},
+                       o);
+  EXPECT_EQ(r.exit_code, host::kExitOutputLost) << r.err;
+  EXPECT_NE(r.err.find("cannot write the session record"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("cannot write the sound"), std::string::npos) << r.err;
+  EXPECT_NE(r.out.find("bye"), std::string::npos) << "the run goes on to its end";
+  std::string wav = gvtest::read_file(dir + "/out.wav");
+  ASSERT_GE(wav.size(), 44u);
+  EXPECT_EQ(le32(wav, 40), wav.size() - 44);
 }
 
 }  // namespace

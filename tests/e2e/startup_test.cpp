@@ -172,6 +172,87 @@ TEST(Startup, ArgumentPicksTheConfiguration) {
   EXPECT_NE(blank.out.find("Impossible de charger p_star.vgi!"), std::string::npos);
 }
 
+// --version prints the version the start-up screen shows.
+TEST(Startup, VersionOptionAgreesWithTheStartUpScreen) {
+  gvtest::RunResult v = gvtest::run(GV_GRAVONITE_BIN, {"--version"});
+  EXPECT_EQ(v.exit_code, 0);
+  EXPECT_EQ(v.out, "gravonite 1.0b\n");
+  gvtest::RunResult r = run_game(game_dir(nullptr), "@0 press esc\n");
+  EXPECT_NE(r.out.find("\n--- Version " + v.out.substr(10, v.out.size() - 11) + " ---\n"),
+            std::string::npos)
+      << r.out;
+}
+
+// --help says what the game's own argument is, every exit code and the keys.
+TEST(Startup, HelpNamesTheArgumentTheExitCodesAndTheControls) {
+  gvtest::RunResult h = gvtest::run(GV_GRAVONITE_BIN, {"--help"});
+  EXPECT_EQ(h.exit_code, 0);
+  for (const char* w : {"[CONFIG]",
+                        "without \".cfg\"",
+                        "game.cfg",
+                        "Exit codes:",
+                        "  0  Escape",
+                        "  1  the normal end",
+                        "  2  a bad option",
+                        "  3  (headless)",
+                        "  4  (headless)",
+                        "  5  an output",
+                        "arrow keys",
+                        "E X S D",
+                        "F4",
+                        "Tab",
+                        "keypad + / -",
+                        "F5",
+                        "Escape",
+                        "editor",
+                        "Alt+Enter",
+                        "--data DIR"})
+    EXPECT_NE(h.out.find(w), std::string::npos) << w << " in\n" << h.out;
+}
+
+// Started where there is no game data at all, the game says so in words a
+// newcomer understands, before anything else, and how to point it at its
+// data; where there is some, even too little, the game's own messages stay.
+TEST(Startup, ADirectoryWithoutGameDataIsNamedBeforeAnythingElse) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> make;  // entries to create: "d:NAME" a directory, else a file
+    std::vector<std::string> args;
+    bool refused;
+  } cases[] = {
+      {"an empty directory", {}, {}, true},
+      {"only other files", {"readme.txt", "d:levels"}, {}, true},
+      {"a configuration named that is not there", {}, {"fast"}, true},
+      {"a gfx directory, empty", {"d:gfx"}, {}, false},
+      {"old data in capitals", {"d:GFX"}, {}, false},
+      {"only game.cfg", {"game.cfg"}, {}, false},
+      {"only the configuration named", {"fast.cfg"}, {"fast"}, false},
+  };
+  for (const Case& c : cases) {
+    std::string dir = gvtest::make_temp_dir();
+    for (const std::string& m : c.make) {
+      if (m.rfind("d:", 0) == 0)
+        std::filesystem::create_directory(dir + "/" + m.substr(2));
+      else
+        gvtest::write_bytes(dir + "/" + m, "Speed 6\n");
+    }
+    gvtest::RunResult r = run_game(dir, "@0 press esc\n", c.args);
+    if (c.refused) {
+      EXPECT_EQ(r.exit_code, 2) << c.what << r.out << r.err;
+      EXPECT_EQ(r.out, "") << c.what << ": nothing before the message";
+      EXPECT_EQ(r.err.rfind("gravonite: there is no game data in ", 0), 0u) << c.what << r.err;
+      for (const std::string& w : {std::filesystem::canonical(dir).string(),
+                                   std::string("--data DIR"), std::string("GV_DATA")})
+        EXPECT_NE(r.err.find(w), std::string::npos) << c.what << ": " << w << " in " << r.err;
+    } else {
+      EXPECT_EQ(r.exit_code, 1) << c.what << r.out << r.err;
+      EXPECT_NE(r.out.find("Impossible de charger p_star.vgi!"), std::string::npos)
+          << c.what << r.out;
+      EXPECT_EQ(r.err.find("no game data"), std::string::npos) << c.what << r.err;
+    }
+  }
+}
+
 // With "Sound_Blaster" the card is started and the samples loaded before the
 // pictures; Escape at the key wait then shuts the card down on the way out.
 TEST(Startup, SoundBlasterStartsBeforeThePictures) {

@@ -33,7 +33,7 @@ RUN
 
 # $1: the keys to send, one step each; keys joined by "+" go in one write
 # (as fast as a terminal sends them), "TERM" sends the program SIGTERM, "RESIZE" shrinks the terminal
-# and lets it grow again.
+# and lets it grow again, "HUGE" sends ESC [ 99999999999999999999 ~.
 # $2: the exit status expected (default 0).
 keys_sent=""
 run_session() {
@@ -48,6 +48,10 @@ run_session() {
   for k in $1; do
     if [ "$k" = TERM ]; then
       kill -TERM "$(cat "$dir/pid")"
+    elif [ "$k" = HUGE ]; then
+      # An escape sequence whose number fits no integer: no key, and nothing
+      # else lost.
+      t send-keys -t s -l $'\e[99999999999999999999~'
     elif [ "$k" = RESIZE ]; then
       # Shrunk and grown again, the terminal has lost the cut-off rows: the
       # program draws the whole screen again.
@@ -74,6 +78,12 @@ bytes() { od -An -tu1 "$dir/keyboard.dat" | tr -s ' '; }
 # The arrows of the terminal are the PC's arrow keys; letters their keys.
 run_session "Space Up Down Left Right e x s d Enter Enter"
 t capture-pane -t s -p | grep -q -- '---Bye!---' || fail "no ---Bye!--- after the screen was restored"
+[ "$(bytes)" = " 72 80 75 77 18 45 31 32" ] || fail "keyboard.dat holds $(bytes)"
+
+# A number past any integer in an escape sequence is no key; the keys
+# after it are read as ever.
+rm -f "$dir/keyboard.dat"
+run_session "Space HUGE Up Down HUGE Left Right e x s d Enter Enter"
 [ "$(bytes)" = " 72 80 75 77 18 45 31 32" ] || fail "keyboard.dat holds $(bytes)"
 
 # The function and editing keys arrive as escape sequences of both kinds

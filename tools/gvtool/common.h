@@ -3,6 +3,7 @@
 // Owns: no state.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace gvtool {
@@ -24,7 +25,12 @@ std::string host_path(const std::string& name);
 // page cannot hold as it is.
 std::string dos_name(const std::string& name);
 
-// Writes a file through a temporary file and a rename.
+// Writes a file the way the game writes its own (CREATEH_SAFE, COMMITH): the
+// whole new file, or the previous one untouched. false with errno set.
 bool write_file(const std::string& path, const std::string& bytes);
+
+// A w x h PNG in memory: rows of RGB (3 bytes a pixel) when palette is null,
+// else rows of indices into palette (256 colours of r, g, b, each 0..255).
+bool encode_png(int w, int h, const uint8_t* pixels, const uint8_t* palette, std::string* out);
 
 }  // namespace gvtool

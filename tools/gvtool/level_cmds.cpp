@@ -5,8 +5,7 @@
 //   gvtool check LEVEL...               frame, starts, exit, quota, cell codes
 //   gvtool render LEVEL OUT.png [--data DIR] [--cell N]
 //                                       the whole cave with the shipped blocks
-#include <png.h>
-
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -120,26 +119,6 @@ const Command kCheck{"check", "LEVEL...",
 
 // ---------------------------------------------------------------- render
 
-bool write_rgb_png(const std::string& path, int w, int h, const std::vector<uint8_t>& rgb) {
-  FILE* f = std::fopen(host_path(path).c_str(), "wb");
-  if (!f) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(f);
-    return false;
-  }
-  png_init_io(png, f);
-  png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < h; ++y) png_write_row(png, rgb.data() + size_t(y) * w * 3);
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return std::fclose(f) == 0;
-}
-
 int run_render(int argc, char** argv) {
   const char* kUse = "usage: gvtool render LEVEL OUT.png [--data DIR] [--cell N]";
   std::string in, out, data = default_data_dir();
@@ -192,7 +171,9 @@ int run_render(int argc, char** argv) {
           rgb[o + 2] = uint8_t((pal[v].b * 255 + 31) / 63);
         }
     }
-  if (!write_rgb_png(out, w, h, rgb)) return fail("render", out + ": cannot write the picture");
+  std::string png;
+  if (!encode_png(w, h, rgb.data(), nullptr, &png) || !write_file(out, png))
+    return fail("render", out + ": cannot write the picture: " + std::strerror(errno));
   return 0;
 }
 

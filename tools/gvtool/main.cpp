@@ -1,4 +1,5 @@
 // gvtool: the command-line companion of level designers, tests and benchmarks.
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -26,6 +27,9 @@ static void usage(FILE* out) {
 }
 
 int main(int argc, char** argv) {
+  // A file size limit (ulimit -f) fails a write, which every command reports,
+  // instead of killing gvtool.
+  std::signal(SIGXFSZ, SIG_IGN);
   if (argc < 2 || !std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "help")) {
     usage(argc < 2 ? stderr : stdout);
     return argc < 2 ? 2 : 0;

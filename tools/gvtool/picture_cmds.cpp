@@ -12,6 +12,7 @@
 //       and menu items.
 #include <png.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -107,31 +108,19 @@ int run_vgi2png(int argc, char** argv) {
   Picture p;
   std::string err;
   if (!read_vgi(in, &p, &err)) return fail("vgi2png", err);
-  FILE* f = std::fopen(host_path(out).c_str(), "wb");
-  if (!f) return fail("vgi2png", out + ": cannot write the picture");
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(f);
-    return fail("vgi2png", out + ": cannot write the picture");
-  }
-  png_init_io(png, f);
   const int w = p.w * int(scale), h = p.h * int(scale);
-  png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_color colours[256];
-  for (int i = 0; i < 256; ++i) colours[i] = {to8(p.pal[i].r), to8(p.pal[i].g), to8(p.pal[i].b)};
-  png_set_PLTE(png, info, colours, 256);
-  png_write_info(png, info);
-  std::vector<uint8_t> row(static_cast<size_t>(w));
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) row[x] = p.px[size_t(y / scale) * p.w + x / scale];
-    png_write_row(png, row.data());
+  std::vector<uint8_t> px(size_t(w) * size_t(h));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) px[size_t(y) * w + x] = p.px[size_t(y / scale) * p.w + x / scale];
+  uint8_t colours[768];
+  for (int i = 0; i < 256; ++i) {
+    colours[i * 3] = to8(p.pal[i].r);
+    colours[i * 3 + 1] = to8(p.pal[i].g);
+    colours[i * 3 + 2] = to8(p.pal[i].b);
   }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  if (std::fclose(f) != 0) return fail("vgi2png", out + ": cannot write the picture");
+  std::string png;
+  if (!encode_png(w, h, px.data(), colours, &png) || !write_file(out, png))
+    return fail("vgi2png", out + ": cannot write the picture: " + std::strerror(errno));
   return 0;
 }
 
