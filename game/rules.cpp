@@ -112,7 +112,11 @@ void STATUS_DIAMONDS() {
   GOXY13(0, 189);
   SETCOLOR13(7, 0);
   AFFT13(" Niveau : ");
-  AFFT13(LEVELNAME);
+  // A name longer than the rest of the line (a custom level's may have 36
+  // characters) is cut at the screen's edge: written on, it would run into
+  // the next pixel rows.
+  const size_t room = (320 - 10 * 8) / 8;
+  for (size_t i = 0; i < room && LEVELNAME[i] != 0; ++i) AFFC13(uint8_t(LEVELNAME[i]));
 }
 
 // The tick every _SPEED_ frames. With _SPEED_ 0 or negative the
