@@ -159,6 +159,32 @@ TEST_F(GameSound, OnTheSpeakerRestIsQuietAndADiamondChirps) {
               first);
 }
 
+// Walking through dirt moves the speaker between divisors 60 and 70 (19.9
+// and 17 kHz) twice a step; standing still keeps it at 60. None of it may be
+// heard, not even as a click at a change: the loudest sample of the whole
+// walk stays below -70 dBFS.
+TEST_F(GameSound, WalkingOnTheSpeakerMakesNoClick) {
+  SBLASTER = 0;
+  gvtest::LoadCave(gvtest::ParseCave(R"(
+      ##########################
+      #1:::::::::::::::::::::E:#
+      ##########################)"));
+  NRDIAM1 = 1;
+  const wav_probe::Wav w = play(R"(
+      @10 press right
+      @130 release right
+      @150 press esc
+      @151 release esc)");
+  EXPECT_GE(J1X, 15) << "the miner did not walk";
+  ASSERT_GT(w.samples.size(), size_t(140 * kFrame * w.rate));
+  int peak = 0;
+  for (long i = 0; i < long(148 * kFrame * w.rate); ++i)
+    peak = std::max(peak, std::abs(int(w.samples[size_t(i)])));
+  const double dbfs = peak > 0 ? 20.0 * std::log10(peak / 32768.0) : -200.0;
+  EXPECT_LT(dbfs, -70.0) << "the loudest sample is " << peak;
+  std::printf("walking on the speaker: peak %d (%.1f dBFS)\n", peak, dbfs);
+}
+
 TEST_F(GameSound, OnTheCardTheEmptyQueuePlaysSilence) {
   SBLASTER = 1;
   ASSERT_NE(SB_INIT(), 0);

@@ -129,6 +129,53 @@ TEST(Assets, MapColourOfAnElementIgnoresItsFlagBits) {
       }
 }
 
+// Blocks at 1x: every two differ in a good part of their pixels; the fragile
+// wall, the one wall that breaks, shows gaps to the dark behind it and a tone
+// of its own among the walls and the rock; the start pads are pads, not
+// miners.
+TEST(Assets, BlocksAreToldApartAtAGlance) {
+  std::vector<std::vector<std::array<int, 3>>> rgb(31);
+  for (int n = 0; n <= 30; ++n) {
+    Vgi v = read_vgi("gfx/p" + std::to_string(n) + ".vgi");
+    ASSERT_TRUE(v.ok && v.px.size() == 400u) << n;
+    for (uint8_t p : v.px) rgb[n].push_back(entry(v, p));
+  }
+  auto differing = [&](int a, int b) {
+    int n = 0;
+    for (int i = 0; i < 400; ++i) {
+      int d = 0;
+      for (int k = 0; k < 3; ++k) d += std::abs(rgb[a][i][k] - rgb[b][i][k]);
+      n += d >= 12;
+    }
+    return n;
+  };
+  auto tone_apart = [&](int a, int b) {  // the blocks' average colours, 0..189
+    double d = 0;
+    for (int k = 0; k < 3; ++k) {
+      double ma = 0, mb = 0;
+      for (int i = 0; i < 400; ++i) ma += rgb[a][i][k], mb += rgb[b][i][k];
+      d += std::abs(ma - mb) / 400;
+    }
+    return d;
+  };
+  for (int a = 0; a <= 30; ++a)
+    for (int b = a + 1; b <= 30; ++b) EXPECT_GE(differing(a, b), 60) << a << " and " << b;
+  const int FRAGILE = 0x00, ROCK = 0x01, BRICK = 0x03, STEEL = 0x0c, EMPTY = 0x04;
+  for (int other : {ROCK, BRICK, STEEL}) EXPECT_GE(tone_apart(FRAGILE, other), 12.0) << other;
+  auto dark_gaps = [&](int n) {
+    int k = 0;
+    for (int i = 0; i < 400; ++i) k += rgb[n][i] == rgb[EMPTY][0];
+    return k;
+  };
+  EXPECT_GE(dark_gaps(FRAGILE), 40);
+  EXPECT_EQ(dark_gaps(BRICK), 0);
+  EXPECT_EQ(dark_gaps(STEEL), 0);
+  const int START1 = 0x06, START2 = 0x07;
+  for (int pad : {START1, START2})
+    for (int miner : {0x14, 0x15, 0x16, 0x1c, 0x1d, 0x1e})
+      EXPECT_GE(differing(pad, miner), 250) << "pad " << pad << " looks like miner " << miner;
+}
+
 TEST(Assets, CannonLampShowsOnTheCannonsAndTheSwitch) {
   for (int n : {5, 16, 17}) {
     Vgi v = read_vgi("gfx/p" + std::to_string(n) + ".vgi");
