@@ -3,6 +3,7 @@
 #include "keyhand.h"
 
 #include "host.h"
+#include "pause.h"
 #include "zor_bfnc.h"
 
 volatile uint8_t KEYSTAT[128];
@@ -24,6 +25,16 @@ uint8_t RT2 = 0x20;  // D
 // code of the latest keyboard event.
 void KEYBOARD_HANDLER() {
   uint8_t b = KEYBOARD();
+  // The Pause key sends E1h 1Dh 45h (and E1h 9Dh C5h) and nothing else.
+  static uint8_t pause_bytes = 0;
+  if (b == 0xE1) {
+    pause_bytes = 1;
+  } else if (pause_bytes == 1 && b == 0x1D) {
+    pause_bytes = 2;
+  } else {
+    if (pause_bytes == 2 && b == 0x45) PAUSE_KEY_SEEN = 1;
+    pause_bytes = 0;
+  }
   if (b < 128) {
     KEYSTAT[b] = 1;
   } else {

@@ -11,6 +11,7 @@
 #include "keyhand.h"
 #include "levels.h"
 #include "main.h"
+#include "pause.h"
 #include "rules.h"
 #include "sbsound.h"
 #include "zor_bfnc.h"
@@ -134,6 +135,7 @@ void FRAME_TICK() {
 bool FRAME_KEYS() {
   KEY = GETKEY();
   if (KEY != 0) WAITKEY();
+  if (pause_if_asked(KEY)) KEY = 0;
   CKEY = uint8_t(KEY & 0xff);
   if (CKEY == CHAR_ESC) {
     if (SOUND == 0) HPNOSOUND();

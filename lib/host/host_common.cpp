@@ -14,6 +14,7 @@
 #include <cstring>
 #include <deque>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 
 #include "audio.h"
@@ -371,6 +372,11 @@ bool attach_layout_char(uint8_t cp850) {
 }
 
 void feed_key_event(uint16_t key, bool down, uint8_t layout_char) {
+  if (key == kPauseKey) {
+    if (down)
+      for (uint8_t b : {0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5}) feed_keyboard_byte(b);
+    return;
+  }
   if (key & kExtended) feed_keyboard_byte(0xE0);
   if (down && layout_char != 0) feed_key_char(layout_char);
   feed_keyboard_byte(static_cast<uint8_t>((key & 0x7F) | (down ? 0 : 0x80)));

@@ -185,6 +185,25 @@ TEST_F(GameSound, WalkingOnTheSpeakerMakesNoClick) {
   std::printf("walking on the speaker: peak %d (%.1f dBFS)\n", peak, dbfs);
 }
 
+// The pause silences the speaker at once, in the middle of the diamond's
+// chirp, and the chirp goes on when the game does.
+TEST_F(GameSound, ThePauseSilencesTheSpeaker) {
+  SBLASTER = 0;
+  const wav_probe::Wav w = play(R"(
+      @10 press right
+      @24 release right
+      @30 press p
+      @31 release p
+      @130 press p
+      @131 release p
+      @200 press esc
+      @201 release esc)");
+  EXPECT_EQ(DIAM1, 1);
+  EXPECT_GT(frame_rms(w, 28), kLoud) << "the chirp before the pause";
+  for (int f = 32; f < 130; ++f) EXPECT_LT(frame_rms(w, f), kQuiet) << "frame " << f;
+  EXPECT_GT(frame_rms(w, 133), kLoud) << "the chirp after the pause";
+}
+
 TEST_F(GameSound, OnTheCardTheEmptyQueuePlaysSilence) {
   SBLASTER = 1;
   ASSERT_NE(SB_INIT(), 0);

@@ -1,0 +1,19 @@
+// pause.h - the pause of a game: the Pause key, or "p" when no player's
+// binding uses that key, stops the game where it stands until either is
+// pressed again.
+//
+// Owns: PAUSE_KEY_SEEN (set by the keyboard handler when the Pause key's
+// sequence arrives, taken by the pause).
+#pragma once
+
+#include <cstdint>
+
+// Set by KEYBOARD_HANDLER on the Pause key (E1h 1Dh 45h); the Pause key gives
+// nothing to the key queue.
+extern volatile uint8_t PAUSE_KEY_SEEN;
+
+// Called by the game loops with the command key of the frame (0 for none):
+// when it, or the Pause key, asks for the pause, the game stands still here
+// with "PAUSE" over the view, the speaker and the card silent, until the
+// Pause key or the free "p" comes again. Returns whether it paused.
+bool pause_if_asked(uint16_t key);
