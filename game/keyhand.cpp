@@ -49,6 +49,9 @@ void KEYBOARD_HANDLER() {
 }
 
 void SETKEYHAND() {
+  // A Pause pressed at the end of the last game (over its completion
+  // message) does not pause the next one.
+  PAUSE_KEY_SEEN = 0;
   host::InterruptHandler current = host::get_keyboard_vector();
   // Installing twice would save our own handler as the previous one and make
   // every key call itself forever; the second call keeps the first's state.

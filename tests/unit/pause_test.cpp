@@ -113,6 +113,22 @@ TEST_P(Pause, StopsTheGameUntilTheKeyComesAgain) {
     EXPECT_EQ(inked, 0);
 }
 
+// The Pause key is only seen while a game's handler is in: one pressed over
+// the last game's completion message is forgotten when the next game starts.
+TEST(PauseKey, IsSeenByTheGameHandlerAndForgottenAtTheNextGame) {
+  SETKEYHAND();
+  for (uint8_t b : {0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5}) host::feed_keyboard_byte(b);
+  EXPECT_EQ(PAUSE_KEY_SEEN, 1);
+  EXPECT_EQ(KEYSTAT[0x45], 0);
+  REMOVEKEYHAND();
+  SETKEYHAND();
+  EXPECT_EQ(PAUSE_KEY_SEEN, 0);
+  // Ctrl and NumLock alone are no Pause.
+  for (uint8_t b : {0x1D, 0x45, 0xC5, 0x9D}) host::feed_keyboard_byte(b);
+  EXPECT_EQ(PAUSE_KEY_SEEN, 0);
+  REMOVEKEYHAND();
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Keys, Pause,
     ::testing::Values(PauseCase{"p pauses while no binding uses it", "p", false, true},
