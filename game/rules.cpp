@@ -164,7 +164,9 @@ int16_t COMPLETION(const char* tail) {
   SETCOLOR13(15, 1);
   GOXY13(0, 90);
   COPYSTR("<<<Niveau ", STRBUF);
-  CATSTR(LEVELNAME, STRBUF);
+  // Only 40 characters can be centred on the line: a custom level's long
+  // name is cut to what fits, or the message would run off the screen.
+  std::strncat(STRBUF, LEVELNAME, 40 - std::strlen(STRBUF) - std::strlen(tail));
   CATSTR(tail, STRBUF);
   CAFFT13(STRBUF);
   if (SOUND == 0) {
