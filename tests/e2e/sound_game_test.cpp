@@ -325,6 +325,36 @@ TEST_F(GameSound, TheLoopMixesForTheCardEveryFrameWhileTheSoundIsOn) {
   SB_EXIT();
 }
 
+// The pause silences the card too: the frame's mix is a long one (a tone
+// filling the whole buffer here), and it must not play on through the pause.
+TEST_F(GameSound, ThePauseSilencesTheCard) {
+  std::vector<uint8_t> tone(SNDBUFFER_MIX);
+  for (size_t i = 0; i < tone.size(); ++i)
+    tone[i] = uint8_t(128 + 100 * std::sin(2 * M_PI * double(i) / 10.0));
+  SBLASTER = 1;
+  ASSERT_NE(SB_INIT(), 0);
+  SB_SETFREQ(10000);
+  SNDBUFFER = static_cast<uint8_t*>(DOSALLOC(SNDBUFFER_PARAGRAPHS));
+  SOUNDS[0].data = static_cast<uint8_t*>(DOSALLOC(SNDBUFFER_MIX / 16 + 1));
+  SOUNDS[0].len = SNDBUFFER_MIX;
+  std::copy(tone.begin(), tone.end(), SOUNDS[0].data);
+  for (uint16_t i = 0; i < SOUNDSTABL_SLOTS; ++i) ADDSOUND(0);
+  SOUND = 0;
+  const wav_probe::Wav w = play(R"(
+      @30 press p
+      @31 release p
+      @130 press p
+      @131 release p
+      @150 press esc
+      @151 release esc)");
+  EXPECT_GT(frame_rms(w, 20), kLoud) << "the card before the pause";
+  for (int f = 33; f < 130; ++f) EXPECT_LT(frame_rms(w, f), kQuiet) << "frame " << f;
+  EXPECT_GT(frame_rms(w, 140), kLoud) << "the card after the pause";
+  for (auto& slot : SOUNDSTABL) slot = -1;
+  FREESOUNDS();
+  SB_EXIT();
+}
+
 // The completion: on the speaker a hundred frames falling from divisor 0,
 // 300 at the next frame, 600, ... 29700, then silence through the key wait;
 // on the card the same hundred frames in silence. A key pressed during them
