@@ -6,6 +6,7 @@
 #include "zor_bfnc.h"
 
 volatile uint8_t KEYSTAT[128];
+volatile uint8_t PAUSE_KEY_SEEN = 0;
 void (*OLDINT)() = nullptr;
 
 uint8_t UP1 = SC_UP;  // the arrows
@@ -24,6 +25,16 @@ uint8_t RT2 = 0x20;  // D
 // code of the latest keyboard event.
 void KEYBOARD_HANDLER() {
   uint8_t b = KEYBOARD();
+  // The Pause key sends E1h 1Dh 45h (and E1h 9Dh C5h) and nothing else.
+  static uint8_t pause_bytes = 0;
+  if (b == 0xE1) {
+    pause_bytes = 1;
+  } else if (pause_bytes == 1 && b == 0x1D) {
+    pause_bytes = 2;
+  } else {
+    if (pause_bytes == 2 && b == 0x45) PAUSE_KEY_SEEN = 1;
+    pause_bytes = 0;
+  }
   if (b < 128) {
     KEYSTAT[b] = 1;
   } else {
@@ -38,6 +49,9 @@ void KEYBOARD_HANDLER() {
 }
 
 void SETKEYHAND() {
+  // A Pause pressed at the end of the last game (over its completion
+  // message) does not pause the next one.
+  PAUSE_KEY_SEEN = 0;
   host::InterruptHandler current = host::get_keyboard_vector();
   // Installing twice would save our own handler as the previous one and make
   // every key call itself forever; the second call keeps the first's state.

@@ -12,6 +12,7 @@
 #include "engine.h"
 #include "keyhand.h"
 #include "levels.h"
+#include "pause.h"
 #include "settings.h"
 #include "rules.h"
 #include "sbsound.h"
@@ -79,7 +80,11 @@ void status_diamonds() {
   GOXY13(0, 189);
   SETCOLOR13(7, 0);
   AFFT13(" Niveau : ");
-  AFFT13(LEVELNAME);
+  // A name longer than the rest of the line (a custom level's may have 36
+  // characters) is cut at the screen's edge: written on, it would run into
+  // the next pixel rows.
+  const size_t room = (320 - 10 * 8) / 8;
+  for (size_t i = 0; i < room && LEVELNAME[i] != 0; ++i) AFFC13(uint8_t(LEVELNAME[i]));
 }
 
 // The start of every step: the cannon lamp's change restarts the cannon
@@ -101,6 +106,7 @@ step_outcome step_begin() {
   }
   KEY = GETKEY();
   if (KEY != 0) WAITKEY();
+  if (pause_if_asked(KEY)) KEY = 0;
   CKEY = uint8_t(KEY & 0xff);
   if (CKEY == CHAR_ESC) return STEP_ESCAPE;
   if (KEY == KEY_F4) SOUND = SOUND == 1 ? 0 : 1;
@@ -120,7 +126,9 @@ int16_t completion(const char* tail) {
   SETCOLOR13(15, 1);
   GOXY13(0, 90);
   COPYSTR("<<<Niveau ", STRBUF);
-  CATSTR(LEVELNAME, STRBUF);
+  // Only 40 characters can be centred on the line: a custom level's long
+  // name is cut to what fits, or the message would run off the screen.
+  std::strncat(STRBUF, LEVELNAME, 40 - std::strlen(STRBUF) - std::strlen(tail));
   CATSTR(tail, STRBUF);
   CAFFT13(STRBUF);
   if (SOUND == 0) {

@@ -12,6 +12,10 @@ build=${1:-build}
 mkdir -p docs/levels
 for src in assets/levels/[0-9]*.txt; do
   n=$(basename "$src" .txt)
-  "$build/gvtool" render "$src" "docs/levels/$n.png" --cell 10 --data "$build/data"
+  # The large caves at 4 pixels a cell, so their pictures stay small.
+  width=$(awk '/^map$/ { getline; print length($0); exit }' "$src")
+  cell=10
+  if [ "$width" -gt 64 ]; then cell=4; fi
+  "$build/gvtool" render "$src" "docs/levels/$n.png" --cell "$cell" --data "$build/data"
 done
 ls docs/levels

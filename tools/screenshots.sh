@@ -49,4 +49,8 @@ cat > "$tmp/editor.txt" <<'SCRIPT'
 SCRIPT
 sed -i "s|SHOT|$PWD/$out/editor.png|" "$tmp/editor.txt"
 "$build/gravonite" --headless --script "$tmp/editor.txt" --data "$build/data" > /dev/null || true
-ls -l "$out/game.png" "$out/editor.png"
+# The title with the graphic menu, "<Jouer>" lit.
+printf '@150 press down\n@153 release down\n@190 press down\n@193 release down\n@260 shot %s\n@270 quit\n' \
+  "$PWD/$out/menu.png" > "$tmp/menu.txt"
+"$build/gravonite" --headless --script "$tmp/menu.txt" --data "$build/data" > /dev/null || true
+ls -l "$out/menu.png" "$out/game.png" "$out/editor.png"

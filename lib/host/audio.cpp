@@ -49,6 +49,11 @@ constexpr double kRampSeconds = 0.0025;    // speaker on/off ramp
 constexpr double kFadeSeconds = 0.003;     // fade of a replaced transfer
 constexpr double kMinToneSeconds = 0.002;  // a tone started and stopped at once
 constexpr double kSpeakerCutoffHz = 10000.0;
+// Tones above this are not heard (the game's resting divisors 60 and 70 are
+// 19.9 and 17 kHz) and the cut-off has already taken them out: the speaker
+// rests at the middle instead, so moving to, from and between them cannot
+// click.
+constexpr double kInaudibleHz = 16000.0;
 constexpr float kSpeakerLevel = 9000.0f;  // square wave amplitude
 constexpr float kPcmLevel = 256.0f * 0.85f;
 
@@ -308,13 +313,19 @@ struct Renderer {
     if (!sp_running && !want && sp_tail <= 0) return;
     if (delta.size() < size_t(n + EdgeKernel::kTaps + 2))
       delta.resize(size_t(n + EdgeKernel::kTaps + 2), 0.0f);
+    const bool above_hearing = half < 1.0 || kPitClock / div > kInaudibleHz;
     if (want && !sp_running) {
       sp_running = true;
-      sp_level = 1.0f;
-      add_edge(0.0, 1.0f);
       sp_half = half;
-      sp_next_edge = half;
-    } else if (sp_running && half != sp_half) {
+      if (above_hearing) {
+        sp_level = 0.0f;
+        sp_next_edge = 1.0;
+      } else {
+        sp_level = 1.0f;
+        add_edge(0.0, 1.0f);
+        sp_next_edge = half;
+      }
+    } else if (sp_running && half != sp_half && !(above_hearing && sp_level != 0.0f)) {
       // Retune in place: the part of the half period already sounded stays.
       const double done = std::clamp(1.0 - sp_next_edge / sp_half, 0.0, 1.0);
       sp_half = half;
@@ -323,14 +334,26 @@ struct Renderer {
     const float ramp = float(1.0 / (kRampSeconds * rate));
     for (int j = 0; j < n; ++j) {
       if (sp_running) {
-        if (sp_half < 1.0) {
-          // Above half the output rate nothing of the tone can be heard (the
-          // cut-off is far below): rest at the middle instead of stepping.
+        if (above_hearing) {
+          // Rest at the middle instead of stepping. A tone that was sounding
+          // keeps its pitch until the middle of a half wave and comes to rest
+          // there: what it has sounded then averages to the middle, so the
+          // step leaves nothing below the cut-off (stopping at a flip would
+          // leave half a wave's worth, a click).
           if (sp_level != 0.0f) {
-            add_edge(double(j), -sp_level);
-            sp_level = 0.0f;
+            while (sp_next_edge - 0.5 * sp_half < j) {
+              add_edge(std::max(sp_next_edge, double(j)), -2.0f * sp_level);
+              sp_level = -sp_level;
+              sp_next_edge += sp_half;
+            }
+            const double mid = sp_next_edge - 0.5 * sp_half;
+            if (mid < j + 1) {
+              add_edge(mid, -sp_level);
+              sp_level = 0.0f;
+              sp_half = half;
+            }
           }
-          sp_next_edge = j + 1;
+          if (sp_level == 0.0f) sp_next_edge = j + 1;
         } else {
           if (sp_level == 0.0f) {
             add_edge(double(j), 1.0f);

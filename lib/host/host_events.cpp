@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <initializer_list>
 
 #include "backend.h"
 #include "host.h"
@@ -112,6 +113,12 @@ bool attach_layout_char(uint8_t cp850) {
 
 void feed_key_event(uint16_t key, bool down, uint8_t layout_char, uint8_t layout_char2,
                     bool no_char) {
+  // Pause sends its whole sequence when pressed and nothing when released.
+  if (key == kPauseKey) {
+    if (down)
+      for (uint8_t b : {0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5}) feed_keyboard_byte(b);
+    return;
+  }
   if (key & kExtended) feed_keyboard_byte(0xE0);
   if (down && layout_char != 0) feed_key_char(layout_char);
   if (down && layout_char != 0 && layout_char2 != 0) feed_key_char2(layout_char2);

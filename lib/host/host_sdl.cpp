@@ -102,6 +102,7 @@ constexpr ScanMap kScanMap[] = {
     {SDL_SCANCODE_F12, 0x58},
     {SDL_SCANCODE_PRINTSCREEN, kExtended | 0x37},
     {SDL_SCANCODE_SCROLLLOCK, 0x46},
+    {SDL_SCANCODE_PAUSE, kPauseKey},
     {SDL_SCANCODE_INSERT, kExtended | 0x52},
     {SDL_SCANCODE_HOME, kExtended | 0x47},
     {SDL_SCANCODE_PAGEUP, kExtended | 0x49},

@@ -94,6 +94,7 @@ constexpr KeyName kKeyNames[] = {
     {"f10", 0x44},
     {"numlock", 0x45},
     {"scrolllock", 0x46},
+    {"pause", kPauseKey},
     {"kp7", 0x47},
     {"kp8", 0x48},
     {"kp9", 0x49},

@@ -14,6 +14,9 @@ namespace host::detail {
 // A key is its set-1 make code (0..7Fh); kExtended marks the grey keys that
 // the keyboard sends with an E0h prefix.
 constexpr uint16_t kExtended = 0x100;
+// The Pause key: it has no make code of its own, the keyboard sends E1h 1Dh
+// 45h E1h 9Dh C5h when it goes down and nothing when it comes up.
+constexpr uint16_t kPauseKey = 0x200;
 
 struct ScriptEvent {
   enum Kind : uint8_t { Key, Mouse, Shot, Quit, Close };

@@ -82,6 +82,26 @@ TEST_P(StandardLevel, SolutionWinsInTheRealGame) {
   EXPECT_NE(out.find("completed in the game"), std::string::npos) << out;
 }
 
+// From level 2 on a level asks for fewer diamonds than its cave holds (the
+// hunters a wave can turn count too), so one missed diamond is not the end;
+// the large levels from 15 on leave two or more in their diamonds alone.
+TEST_P(StandardLevel, LeavesDiamondsToSpare) {
+  const int level = std::stoi(number_of(GetParam()));
+  if (level < 2) GTEST_SKIP() << "the first level asks for all five";
+  std::string out;
+  ASSERT_EQ(run(std::string(GV_GVTOOL_BIN) + " check " + shipped(), &out), 0) << out;
+  int quota = 0, diamonds = 0, chasers = 0;
+  const size_t at = out.find("quota ");
+  ASSERT_NE(at, std::string::npos) << out;
+  ASSERT_GE(
+      std::sscanf(out.c_str() + at, "quota %d of %d diamonds + %d", &quota, &diamonds, &chasers), 2)
+      << out;
+  EXPECT_LT(quota, diamonds + chasers) << out;
+  if (level >= 15) {
+    EXPECT_GE(diamonds - quota, 2) << out;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Shipped, StandardLevel, ::testing::ValuesIn(level_sources()),
                          [](const auto& p) { return "level" + number_of(p.param); });
 

@@ -103,6 +103,27 @@ TEST_F(PlayGame, CollectTheDiamondsOpenTheExitAndComplete) {
   EXPECT_TRUE(gvtest::matches_reference(dir + "/done.png", "references/play/play_done.png"));
 }
 
+// A custom level's name may have 36 characters; the completion message is
+// centred in 40, so the name is cut to the 18 that fit with the rest.
+TEST_F(PlayGame, ALongNameIsCutInTheCompletionMessage) {
+  load(R"(
+    #####
+    #1E.#
+    #####)",
+       0, "abcdefghijklmnopqrstuvwxyz0123456789");
+  SOUND = 1;
+  play_script(R"(
+    @10 press right
+    @20 release right
+    @100 press enter
+    @101 release enter)",
+              dir);
+  EXPECT_EQ(run(1), 1);
+  EXPECT_TRUE(shows_centred(90, 15, 1,
+                            "<<<Niveau abcdefghijklmnopqr termin\x82"
+                            "!>>>"));
+}
+
 // The player digs up under a rock and steps back down: the rock follows and
 // crushes it. The game goes on showing "!GAME OVER!" until Escape.
 TEST_F(PlayGame, DieUnderARockSeeGameOverAndLeaveWithEscape) {

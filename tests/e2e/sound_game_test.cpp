@@ -159,6 +159,51 @@ TEST_F(GameSound, OnTheSpeakerRestIsQuietAndADiamondChirps) {
               first);
 }
 
+// Walking through dirt moves the speaker between divisors 60 and 70 (19.9
+// and 17 kHz) twice a step; standing still keeps it at 60. None of it may be
+// heard, not even as a click at a change: the loudest sample of the whole
+// walk stays below -70 dBFS.
+TEST_F(GameSound, WalkingOnTheSpeakerMakesNoClick) {
+  SBLASTER = 0;
+  gvtest::LoadCave(gvtest::ParseCave(R"(
+      ##########################
+      #1:::::::::::::::::::::E:#
+      ##########################)"));
+  NRDIAM1 = 1;
+  const wav_probe::Wav w = play(R"(
+      @10 press right
+      @130 release right
+      @150 press esc
+      @151 release esc)");
+  EXPECT_GE(J1X, 15) << "the miner did not walk";
+  ASSERT_GT(w.samples.size(), size_t(140 * kFrame * w.rate));
+  int peak = 0;
+  for (long i = 0; i < long(148 * kFrame * w.rate); ++i)
+    peak = std::max(peak, std::abs(int(w.samples[size_t(i)])));
+  const double dbfs = peak > 0 ? 20.0 * std::log10(peak / 32768.0) : -200.0;
+  EXPECT_LT(dbfs, -70.0) << "the loudest sample is " << peak;
+  std::printf("walking on the speaker: peak %d (%.1f dBFS)\n", peak, dbfs);
+}
+
+// The pause silences the speaker at once, in the middle of the diamond's
+// chirp, and the chirp goes on when the game does.
+TEST_F(GameSound, ThePauseSilencesTheSpeaker) {
+  SBLASTER = 0;
+  const wav_probe::Wav w = play(R"(
+      @10 press right
+      @24 release right
+      @30 press p
+      @31 release p
+      @130 press p
+      @131 release p
+      @200 press esc
+      @201 release esc)");
+  EXPECT_EQ(DIAM1, 1);
+  EXPECT_GT(frame_rms(w, 28), kLoud) << "the chirp before the pause";
+  for (int f = 32; f < 130; ++f) EXPECT_LT(frame_rms(w, f), kQuiet) << "frame " << f;
+  EXPECT_GT(frame_rms(w, 133), kLoud) << "the chirp after the pause";
+}
+
 TEST_F(GameSound, OnTheCardTheEmptyQueuePlaysSilence) {
   SBLASTER = 1;
   ASSERT_NE(SB_INIT(), 0);
@@ -275,6 +320,36 @@ TEST_F(GameSound, TheLoopMixesForTheCardEveryFrameWhileTheSoundIsOn) {
       }
     }
   }
+  for (auto& slot : SOUNDSTABL) slot = -1;
+  FREESOUNDS();
+  SB_EXIT();
+}
+
+// The pause silences the card too: the frame's mix is a long one (a tone
+// filling the whole buffer here), and it must not play on through the pause.
+TEST_F(GameSound, ThePauseSilencesTheCard) {
+  std::vector<uint8_t> tone(SNDBUFFER_MIX);
+  for (size_t i = 0; i < tone.size(); ++i)
+    tone[i] = uint8_t(128 + 100 * std::sin(2 * M_PI * double(i) / 10.0));
+  SBLASTER = 1;
+  ASSERT_NE(SB_INIT(), 0);
+  SB_SETFREQ(10000);
+  SNDBUFFER = static_cast<uint8_t*>(DOSALLOC(SNDBUFFER_PARAGRAPHS));
+  SOUNDS[0].data = static_cast<uint8_t*>(DOSALLOC(SNDBUFFER_MIX / 16 + 1));
+  SOUNDS[0].len = SNDBUFFER_MIX;
+  std::copy(tone.begin(), tone.end(), SOUNDS[0].data);
+  for (uint16_t i = 0; i < SOUNDSTABL_SLOTS; ++i) ADDSOUND(0);
+  SOUND = 0;
+  const wav_probe::Wav w = play(R"(
+      @30 press p
+      @31 release p
+      @130 press p
+      @131 release p
+      @150 press esc
+      @151 release esc)");
+  EXPECT_GT(frame_rms(w, 20), kLoud) << "the card before the pause";
+  for (int f = 33; f < 130; ++f) EXPECT_LT(frame_rms(w, f), kQuiet) << "frame " << f;
+  EXPECT_GT(frame_rms(w, 140), kLoud) << "the card after the pause";
   for (auto& slot : SOUNDSTABL) slot = -1;
   FREESOUNDS();
   SB_EXIT();

@@ -91,13 +91,25 @@ TEST(Assets, EveryPictureHasItsNameSizeAndHeader) {
   }
 }
 
+// The blocks and cursors share the game palette; the full-screen pictures
+// and the lit menu items share the menus' palette, which is the game palette
+// with entry 0 black and the middle greys taken out (docs/CONTENT.md).
 TEST(Assets, AllPicturesShareTheGamePalette) {
-  Vgi star = read_vgi("gfx/p_star.vgi");
-  ASSERT_TRUE(star.ok);
-  std::vector<std::string> names = {"gfx/p_menu.vgi", "gfx/p_team.vgi", "gfx/p_mouse.vgi"};
+  Vgi star = read_vgi("gfx/p_star.vgi"), menu = read_vgi("gfx/p_menu.vgi");
+  ASSERT_TRUE(star.ok && menu.ok);
+  std::vector<std::string> names = {"gfx/p_mouse.vgi"};
   for (int n = 0; n <= 30; ++n) names.push_back("gfx/p" + std::to_string(n) + ".vgi");
-  for (int i = 0; i < 5; ++i) names.push_back("gfx/p_m" + std::to_string(i) + ".vgi");
   for (const auto& n : names) EXPECT_EQ(read_vgi(n).pal, star.pal) << n;
+  std::vector<std::string> menus = {"gfx/p_team.vgi"};
+  for (int i = 0; i < 5; ++i) menus.push_back("gfx/p_m" + std::to_string(i) + ".vgi");
+  for (const auto& n : menus) EXPECT_EQ(read_vgi(n).pal, menu.pal) << n;
+  EXPECT_EQ(entry(menu, 0), entry(star, 4)) << "entry 0 of the menus is the black of EMPTY";
+  // The entries the menus keep are the game's own colours (the title's
+  // blocks look as in the game); the others are black.
+  for (int i = 1; i < 256; ++i)
+    if (entry(menu, i) != entry(star, i) && i != 95) {
+      EXPECT_EQ(entry(menu, i), entry(star, 4)) << "entry " << i;
+    }
 }
 
 TEST(Assets, MapColourOfAnElementIgnoresItsFlagBits) {
@@ -115,6 +127,53 @@ TEST(Assets, MapColourOfAnElementIgnoresItsFlagBits) {
       if (a < b) {
         EXPECT_NE(entry(star, a), entry(star, b)) << a << " and " << b;
       }
+}
+
+// Blocks at 1x: every two differ in a good part of their pixels; the fragile
+// wall, the one wall that breaks, shows gaps to the dark behind it and a tone
+// of its own among the walls and the rock; the start pads are pads, not
+// miners.
+TEST(Assets, BlocksAreToldApartAtAGlance) {
+  std::vector<std::vector<std::array<int, 3>>> rgb(31);
+  for (int n = 0; n <= 30; ++n) {
+    Vgi v = read_vgi("gfx/p" + std::to_string(n) + ".vgi");
+    ASSERT_TRUE(v.ok && v.px.size() == 400u) << n;
+    for (uint8_t p : v.px) rgb[n].push_back(entry(v, p));
+  }
+  auto differing = [&](int a, int b) {
+    int n = 0;
+    for (int i = 0; i < 400; ++i) {
+      int d = 0;
+      for (int k = 0; k < 3; ++k) d += std::abs(rgb[a][i][k] - rgb[b][i][k]);
+      n += d >= 12;
+    }
+    return n;
+  };
+  auto tone_apart = [&](int a, int b) {  // the blocks' average colours, 0..189
+    double d = 0;
+    for (int k = 0; k < 3; ++k) {
+      double ma = 0, mb = 0;
+      for (int i = 0; i < 400; ++i) ma += rgb[a][i][k], mb += rgb[b][i][k];
+      d += std::abs(ma - mb) / 400;
+    }
+    return d;
+  };
+  for (int a = 0; a <= 30; ++a)
+    for (int b = a + 1; b <= 30; ++b) EXPECT_GE(differing(a, b), 60) << a << " and " << b;
+  const int FRAGILE = 0x00, ROCK = 0x01, BRICK = 0x03, STEEL = 0x0c, EMPTY = 0x04;
+  for (int other : {ROCK, BRICK, STEEL}) EXPECT_GE(tone_apart(FRAGILE, other), 12.0) << other;
+  auto dark_gaps = [&](int n) {
+    int k = 0;
+    for (int i = 0; i < 400; ++i) k += rgb[n][i] == rgb[EMPTY][0];
+    return k;
+  };
+  EXPECT_GE(dark_gaps(FRAGILE), 40);
+  EXPECT_EQ(dark_gaps(BRICK), 0);
+  EXPECT_EQ(dark_gaps(STEEL), 0);
+  const int START1 = 0x06, START2 = 0x07;
+  for (int pad : {START1, START2})
+    for (int miner : {0x14, 0x15, 0x16, 0x1c, 0x1d, 0x1e})
+      EXPECT_GE(differing(pad, miner), 250) << "pad " << pad << " looks like miner " << miner;
 }
 
 TEST(Assets, CannonLampShowsOnTheCannonsAndTheSwitch) {
@@ -150,16 +209,29 @@ TEST(Assets, CycledRangeIsTurnedOnAndHoldsNoMapColour) {
   }
 }
 
+// The greys the menus search for: the outline's (2,2,2) finds entry 0, black
+// under the menus' palette and under the adapter's standard one; (15,15,15)
+// finds a grey light enough to read on black; the title's and the selection's
+// greys are there.
 TEST(Assets, MenuGreysExist) {
   Vgi menu = read_vgi("gfx/p_menu.vgi");
   ASSERT_TRUE(menu.ok);
-  for (int g : {2, 15, 40, 50}) {
-    int best = 1000;
+  auto nearest = [&](int g) {
+    int best = 1000, at = 0;
     for (int i = 0; i < 256; ++i) {
       auto e = entry(menu, i);
-      best = std::min(best, std::abs(e[0] - g) + std::abs(e[1] - g) + std::abs(e[2] - g));
+      int d = std::abs(e[0] - g) + std::abs(e[1] - g) + std::abs(e[2] - g);
+      if (d < best) best = d, at = i;
     }
-    EXPECT_LE(best, 3) << "no grey near " << g;
+    return at;
+  };
+  EXPECT_EQ(nearest(2), 0);
+  auto normal = entry(menu, nearest(15));
+  EXPECT_TRUE(normal[0] == normal[1] && normal[1] == normal[2]) << "the normal ink is no grey";
+  EXPECT_GE(normal[0], 23) << "the normal ink reads at less than 3:1 on black";
+  for (int g : {40, 50}) {
+    auto e = entry(menu, nearest(g));
+    EXPECT_LE(std::abs(e[0] - g) + std::abs(e[1] - g) + std::abs(e[2] - g), 3) << g;
   }
 }
 

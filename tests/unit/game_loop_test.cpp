@@ -231,6 +231,19 @@ TEST_F(Loop, StatusLinesAndGameOver) {
   EXPECT_TRUE(shows_text(160, 189, 7, 0, "!GAME OVER!"));
 }
 
+// A custom level's name may have 36 characters; the line has room for 30
+// after " Niveau : ". The rest is cut: written on, the letters past the right
+// edge would land on the next pixel rows over the line's start.
+TEST_F(Loop, ALongLevelNameIsCutAtTheEdgeOfTheStatusLine) {
+  load(kCorridor, 3);
+  std::strcpy(LEVELNAME, "abcdefghijklmnopqrstuvwxyz0123456789");
+  ASSERT_TRUE(ONE_PLAYER_BEGIN());
+  ONE_PLAYER_FRAME();
+  ONE_PLAYER_FRAME();
+  EXPECT_TRUE(shows_text(0, 189, 7, 0, " Niveau : abcdefghijklmnopqrstuvwxyz0123"));
+  EXPECT_STREQ(LEVELNAME, "abcdefghijklmnopqrstuvwxyz0123456789");  // only the picture is cut
+}
+
 TEST_F(Loop, ADeadPlayerIsFrozenUntilSpecialModeRevivesIt) {
   load(kCorridor, 3);
   SUPER_POWERS = 1;

@@ -156,10 +156,11 @@ Img steel_plate(const Ctx& c, bool rivets) {
 }
 
 Img fragile(const Ctx& c) {
-  // Loose dark stones held by crumbling mortar, with cracks: reads as weaker
-  // than the brick and the steel.
+  // Crumbling sandstone: pale yellow shards parted by black gaps that show
+  // through the wall, the one wall that breaks. Its tone and its gaps keep it
+  // apart from the red brick, the blue steel, the grey rock and the dirt.
   Img img = c.blank();
-  // Irregular stones by Voronoi cells (tileable over 20 pixels).
+  // Irregular shards by Voronoi cells (tileable over 20 pixels).
   const double pts[][2] = {{3, 3},   {11, 2}, {17, 6},  {6, 10},
                            {14, 12}, {3, 17}, {11, 18}, {18, 17}};
   for (int y = 0; y < 20; ++y)
@@ -180,21 +181,22 @@ Img fragile(const Ctx& c) {
             }
           }
       double edge = second - best;
-      if (edge < 1.2) {
-        img.at(x, y) = uint8_t(c.pal.ramp("rock", 0));
+      if (edge < 1.3) continue;  // a gap: the dark behind the wall
+      if (edge < 2.2) {
+        img.at(x, y) = uint8_t(c.pal.ramp("gold", 1));
         continue;
       }
-      double t = 0.28 + hash01(id, 1, 31) * 0.18 + (hash01(x, y, 32) - 0.5) * 0.22;
-      if (edge < 2.2) t -= 0.08;
-      // Light from the upper left: the upper-left rim of each stone is brighter.
+      double t = 0.56 + hash01(id, 1, 31) * 0.14 + (hash01(x, y, 32) - 0.5) * 0.12;
+      // Light from the upper left: the upper-left part of each shard is brighter.
       double dxs = x + 0.5 - pts[id][0], dys = y + 0.5 - pts[id][1];
-      if (dxs < -1.5 && dys < -1.5) t += 0.12;
-      img.at(x, y) = uint8_t(shade(c.pal, "rock", t, x, y));
+      if (dxs < -1.0 && dys < -1.0) t += 0.14;
+      if (dxs > 1.5 && dys > 1.5) t -= 0.1;
+      img.at(x, y) = uint8_t(shade(c.pal, "gold", t, x, y));
     }
-  // Cracks.
+  // Cracks running into the shards.
   const int cracks[][2] = {{6, 4},   {7, 5},  {7, 6},   {8, 7},  {13, 14}, {12, 15},
                            {12, 16}, {16, 9}, {17, 10}, {2, 12}, {3, 13}};
-  for (auto& p : cracks) img.at(p[0], p[1]) = uint8_t(c.pal.ramp("rock", 0));
+  for (auto& p : cracks) img.at(p[0], p[1]) = uint8_t(c.empty);
   return img;
 }
 
@@ -286,25 +288,37 @@ Img exit_door(const Ctx& c) {
   return img;
 }
 
-// Start pad: the player stands on a round steel platform whose glowing rim
-// shimmers; the front of the rim passes in front of the boots.
-Img start_pad(const Ctx& c, const std::string& suit) {
+// Start pad: a round steel hatch seen from above, its glowing rim
+// shimmering, the player's number on it in the player's colour. No miner: in
+// a one-player game player 2's pad stays empty all level long.
+Img start_pad(const Ctx& c, const std::string& suit, const std::string& number) {
   Img img = c.blank();
-  Slots s{{"suit", suit}};
-  draw_art(img, c.pal, c.book, "player_front", 0, -1, s);
-  for (int y = 13; y < 20; ++y)
+  for (int y = 0; y < 20; ++y)
     for (int x = 0; x < 20; ++x) {
-      double dx = (x + 0.5 - 10) / 9.8, dy = (y + 0.5 - 17.2) / 2.8;
-      double d = dx * dx + dy * dy;
+      double dx = (x + 0.5 - 10) / 9.6, dy = (y + 0.5 - 10) / 9.6;
+      double d = std::sqrt(dx * dx + dy * dy);
       if (d > 1) continue;
-      bool free = img.get(x, y) == c.empty;
-      if (d > 0.5) {
-        if (!free && dy < 0) continue;  // the back of the rim is behind the player
+      if (d > 0.78) {
         int ph = std::clamp(int((std::atan2(dy, dx) + kPi) / (2 * kPi) * 16), 0, 15);
         img.at(x, y) = uint8_t(c.pal.ramp("glow", ph));
-      } else if (free) {
-        img.at(x, y) = uint8_t(c.pal.ramp("steel", y < 17 ? 2 : 4));
+      } else if (d > 0.68) {
+        img.at(x, y) = uint8_t(c.pal.ramp("steel", 1));
+      } else {
+        // The hatch's plate, lit from the upper left.
+        double t = 0.5 - 0.3 * (dx + dy) / 1.4;
+        img.at(x, y) = uint8_t(shade(c.pal, "steel", t, x, y));
       }
+    }
+  // The number, a glyph of the picture font, with a dark rim.
+  const auto& glyph = c.book.pictures.at("glyph_" + number);
+  const int gx = 7, gy = 5;
+  auto on = [&](int x, int y) { return x >= 0 && y >= 0 && x < 7 && y < 10 && glyph[y][x] == '#'; };
+  for (int y = -1; y <= 10; ++y)
+    for (int x = -1; x <= 7; ++x) {
+      if (on(x, y))
+        img.at(gx + x, gy + y) = uint8_t(c.pal.ramp(suit, y < 5 ? 6 : 5));
+      else if (on(x - 1, y) || on(x + 1, y) || on(x, y - 1) || on(x, y + 1))
+        img.at(gx + x, gy + y) = uint8_t(c.pal.ramp(suit, 0));
     }
   return img;
 }
@@ -602,8 +616,8 @@ std::vector<Img> make_blocks(const Palette& pal, const ArtBook& book) {
   b[0x03] = brick(c);
   b[0x04] = c.blank();
   b[0x05] = lever_switch(c);
-  b[0x06] = start_pad(c, "blue");
-  b[0x07] = start_pad(c, "green");
+  b[0x06] = start_pad(c, "blue", "1");
+  b[0x07] = start_pad(c, "green", "2");
   b[0x08] = exit_door(c);
   b[0x09] = diamond(c);
   b[0x0a] = chaser(c);

@@ -22,4 +22,9 @@ Img make_menu(const Palette& pal, const ArtBook& book, const std::vector<Img>& b
 std::vector<Img> make_menu_items(const Palette& pal, const ArtBook& book);
 Img make_team(const Palette& pal, const ArtBook& book, const std::vector<Img>& blocks);
 
+// The palette the full-screen pictures and the lit items carry (the menus'
+// palette), and a picture drawn in the game palette brought to it.
+Palette menu_palette(const Palette& game);
+Img in_menu_colours(const Img& img, const Palette& game, const Palette& menu);
+
 }  // namespace art

@@ -43,9 +43,9 @@ Img shrink(const Img& b, int w, int h) {
   return out;
 }
 
-void preview(const std::string& dir, const Palette& pal, const std::vector<Img>& blocks,
-             const Img& star, const Img& arrow, const Img& menu, const std::vector<Img>& items,
-             const Img& team) {
+void preview(const std::string& dir, const Palette& pal, const Palette& mpal,
+             const std::vector<Img>& blocks, const Img& star, const Img& arrow, const Img& menu,
+             const std::vector<Img>& items, const Img& team) {
   // Blocks sheet: 31 blocks in element-code order, 8 per row, at 1x with a
   // gap, and below the same at 6 pixels.
   int bg = pal.ramp("grey", 3);
@@ -58,12 +58,12 @@ void preview(const std::string& dir, const Palette& pal, const std::vector<Img>&
   write_png(dir + "/blocks.png", sheet, pal, 1);
   write_png(dir + "/blocks_x4.png", sheet, pal, 4);
   // A little cave of 6-pixel cells, as the zoomed view shows it.
-  write_png(dir + "/menu.png", menu, pal, 2);
+  write_png(dir + "/menu.png", menu, mpal, 2);
   Img withsel = menu;
   static const int mx[5] = {72, 78, 127, 106, 127}, my[5] = {57, 81, 105, 129, 153};
   for (int i = 0; i < 5; ++i) blit(withsel, items[i], mx[i], my[i], 0);
-  write_png(dir + "/menu_all_selected.png", withsel, pal, 2);
-  write_png(dir + "/team.png", team, pal, 2);
+  write_png(dir + "/menu_all_selected.png", withsel, mpal, 2);
+  write_png(dir + "/team.png", team, mpal, 2);
 }
 
 // The icon sizes a desktop looks for (hicolor theme), each the diamond block
@@ -108,18 +108,20 @@ int main(int argc, char** argv) {
   Img star = make_star(pal, book), arrow = make_arrow(pal, book);
   write_vgi(out + "/p_star.vgi", star, pal);
   write_vgi(out + "/p_mouse.vgi", arrow, pal);
-  Img menu = make_menu(pal, book, blocks);
+  const Palette mpal = menu_palette(pal);
+  Img menu = in_menu_colours(make_menu(pal, book, blocks), pal, mpal);
   std::vector<Img> items = make_menu_items(pal, book);
+  for (Img& it : items) it = in_menu_colours(it, pal, mpal);
   static const int lx[5] = {169, 159, 65, 105, 63}, ly[5] = {14, 14, 18, 17, 15};
   for (int i = 0; i < 5; ++i) {
     if (items[i].w != lx[i] || items[i].h != ly[i])
       die("menu item " + std::to_string(i) + " has the wrong size");
-    write_vgi(out + "/p_m" + std::to_string(i) + ".vgi", items[i], pal);
+    write_vgi(out + "/p_m" + std::to_string(i) + ".vgi", items[i], mpal);
   }
-  write_vgi(out + "/p_menu.vgi", menu, pal);
-  Img team = make_team(pal, book, blocks);
-  write_vgi(out + "/p_team.vgi", team, pal);
-  if (!preview_dir.empty()) preview(preview_dir, pal, blocks, star, arrow, menu, items, team);
+  write_vgi(out + "/p_menu.vgi", menu, mpal);
+  Img team = in_menu_colours(make_team(pal, book, blocks), pal, mpal);
+  write_vgi(out + "/p_team.vgi", team, mpal);
+  if (!preview_dir.empty()) preview(preview_dir, pal, mpal, blocks, star, arrow, menu, items, team);
   if (!icons_dir.empty()) icons(icons_dir, pal, blocks);
   std::printf("gvart: %d pictures written to %s\n", 31 + 2 + 1 + 5 + 1, out.c_str());
   return 0;

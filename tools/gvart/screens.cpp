@@ -2,9 +2,9 @@
 // menu, its five highlighted items, and the introduction's cast picture.
 //
 // Both pictures are caves framed by the game's own steel blocks. The title's
-// middle is a stone tablet of middle brightness: the graphic menu's items are
-// carved into it, and the text menu (dark grey items with a black rim, the
-// selected one light grey) reads on it too.
+// middle is a plain black panel: the graphic menu lays its lit item there and
+// the text menu writes its items over it (grey with a black rim, the selected
+// one light grey), so neither covers the other's labels.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -43,10 +43,9 @@ bool ink(const Img& m, int x, int y) {
   return m.in(x, y) && m.get(x, y);
 }
 
-enum class Look { Carved, Gold, Bright };
+enum class Look { Gold, Bright };
 
 // Draws text (its mask) at (x, y).
-//   Carved: letters cut into stone: dark floor, lit lower-right edge.
 //   Gold:   gold letters, top to bottom gradient, dark rim and drop shadow.
 //   Bright: near-white letters with a dark rim.
 void draw_text(Img& img, const Palette& pal, const Img& m, int x0, int y0, Look look) {
@@ -58,13 +57,6 @@ void draw_text(Img& img, const Palette& pal, const Img& m, int x0, int y0, Look 
       bool near = ink(m, x - 1, y) || ink(m, x + 1, y) || ink(m, x, y - 1) || ink(m, x, y + 1);
       double v = m.h > 1 ? double(y) / (m.h - 1) : 0;
       switch (look) {
-        case Look::Carved:
-          if (on) {
-            img.at(X, Y) = uint8_t(pal.ramp("rock", ink(m, x - 1, y - 1) ? 2 : 1));
-          } else if (ink(m, x - 1, y - 1)) {
-            img.at(X, Y) = uint8_t(pal.ramp("rock", 5));  // the lit far edge of the cut
-          }
-          break;
         case Look::Gold:
           if (on) {
             img.at(X, Y) = uint8_t(shade(pal, "gold", 1.0 - v * 0.75, X, Y));
@@ -89,8 +81,9 @@ void draw_text(Img& img, const Palette& pal, const Img& m, int x0, int y0, Look 
 void cave_background(Img& img, const Palette& pal, int seed) {
   for (int y = 0; y < img.h; ++y)
     for (int x = 0; x < img.w; ++x) {
-      double t = 0.15 + 0.45 * vnoise(x, y, 9, 0, seed) + 0.25 * vnoise(x, y, 3, 0, seed + 1);
-      if (hash01(x, y, seed + 2) > 0.985) t += 0.3;
+      // Deep shades only: the menus' palette keeps none of the middle greys.
+      double t = 0.05 + 0.3 * vnoise(x, y, 9, 0, seed) + 0.15 * vnoise(x, y, 3, 0, seed + 1);
+      if (hash01(x, y, seed + 2) > 0.985) t += 0.45;
       img.at(x, y) = uint8_t(shade(pal, "night", t, x, y));
     }
 }
@@ -124,6 +117,20 @@ void tablet(Img& img, const Palette& pal, int x0, int y0, int x1, int y1) {
     }
 }
 
+// A black panel in a bevelled frame, with cut corners.
+void panel(Img& img, const Palette& pal, int x0, int y0, int x1, int y1) {
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x) {
+      int cx = std::min(x - x0, x1 - x), cy = std::min(y - y0, y1 - y);
+      if (cx + cy < 4) continue;  // cut corners
+      int col = pal.idx("empty");
+      if (cx < 3 || cy < 3 || cx + cy < 7)
+        col = std::min(x - x0, y - y0) < std::min(x1 - x, y1 - y) ? pal.ramp("gold", 4)
+                                                                  : pal.ramp("gold", 1);
+      img.at(x, y) = uint8_t(col);
+    }
+}
+
 constexpr int kMenuX[5] = {72, 78, 127, 106, 127};
 constexpr int kMenuY[5] = {57, 81, 105, 129, 153};
 constexpr int kMenuW[5] = {169, 159, 65, 105, 63};
@@ -139,6 +146,63 @@ void label_pos(const Img& m, int i, int* x, int* y) {
 
 }  // namespace
 
+// The menus search their inks in the title's palette by nearness to greys
+// (outline (2,2,2), normal (15,15,15), title (40,40,40), selected
+// (50,50,50)), and the options and exit screens are cleared to entry 0. So
+// the palette the full-screen pictures carry is the game palette with entry
+// 0 black and the normal ink lifted to a grey that reads on black; every
+// other entry that would be nearer to (15,15,15) than that ink, or nearer to
+// (2,2,2) than black, is cleared to black and unused in these pictures.
+constexpr Rgb kMenuNormalInk = {25, 25, 25};  // 3.6:1 on black
+constexpr Rgb kNormalTarget = {15, 15, 15}, kOutlineTarget = {2, 2, 2};
+
+namespace {
+int distance(Rgb a, Rgb b) {
+  return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+}
+}  // namespace
+
+Palette menu_palette(const Palette& game) {
+  Palette m = game;
+  const int normal = game.idx("ink_normal");
+  m.e[0] = {0, 0, 0};
+  m.e[normal] = kMenuNormalInk;
+  const int reach = distance(kMenuNormalInk, kNormalTarget);
+  const int black = distance({0, 0, 0}, kOutlineTarget);
+  for (int i = 1; i < 256; ++i) {
+    if (i == normal) continue;
+    if (distance(m.e[i], kNormalTarget) <= reach || distance(m.e[i], kOutlineTarget) <= black)
+      m.e[i] = {0, 0, 0};
+  }
+  return m;
+}
+
+Img in_menu_colours(const Img& img, const Palette& game, const Palette& menu) {
+  // Each colour the picture uses becomes the nearest one the menu palette
+  // still has (itself where it was kept).
+  int to[256];
+  for (int i = 0; i < 256; ++i) {
+    const bool kept =
+        menu.e[i].r == game.e[i].r && menu.e[i].g == game.e[i].g && menu.e[i].b == game.e[i].b;
+    if (kept) {
+      to[i] = i;
+      continue;
+    }
+    int best = 0, best_d = 1 << 30;
+    for (int j = 0; j < 256; ++j) {
+      const bool j_kept =
+          menu.e[j].r == game.e[j].r && menu.e[j].g == game.e[j].g && menu.e[j].b == game.e[j].b;
+      if (!j_kept && j != 0) continue;
+      const int d = distance(game.e[i], menu.e[j]);
+      if (d < best_d) best = j, best_d = d;
+    }
+    to[i] = best;
+  }
+  Img out = img;
+  for (uint8_t& px : out.px) px = uint8_t(to[px]);
+  return out;
+}
+
 Img make_menu(const Palette& pal, const ArtBook& book, const std::vector<Img>& blocks) {
   Img img(320, 200);
   cave_background(img, pal, 100);
@@ -147,14 +211,9 @@ Img make_menu(const Palette& pal, const ArtBook& book, const std::vector<Img>& b
   // 20) and the first item.
   Img title = text_mask(book, "GRAVONITE", 3, 2);
   draw_text(img, pal, title, (320 - title.w) / 2, 30, Look::Gold);
-  // The tablet with the carved items.
-  tablet(img, pal, 58, 53, 261, 173);
-  for (int i = 0; i < 5; ++i) {
-    Img m = text_mask(book, kMenuText[i], 1, 1);
-    int lx, ly;
-    label_pos(m, i, &lx, &ly);
-    draw_text(img, pal, m, kMenuX[i] + lx, kMenuY[i] + ly, Look::Carved);
-  }
+  // The tablet the items are shown on, left plain: the text menu writes its
+  // items over the middle of it and the graphic one lays its lit items there.
+  panel(img, pal, 58, 53, 261, 173);
   // The floor: a strip of cave with the game's pieces.
   const int floor[16] = {0x0c, 0x02, 0x01, 0x02, 0x09, 0x04, 0x16, 0x04,
                          0x02, 0x0d, 0x09, 0x02, 0x0a, 0x04, 0x01, 0x0c};
