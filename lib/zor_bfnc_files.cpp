@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "host.h"
 #include "zor_bfnc.h"
 
 uint16_t DOS_LASTERROR = 0;
@@ -35,6 +36,7 @@ struct Handle {
   bool read_only = false;  // opened for reading and writing, granted reading only
   std::string temp_path;   // CREATEH_SAFE: the temporary file being written
   std::string final_path;  // CREATEH_SAFE: the file it will replace
+  bool written = false;    // created or written to: the host hears of it at the close
 };
 
 constexpr int kFirstHandle = 5;  // DOS hands out 5 and up to programs
@@ -242,7 +244,9 @@ DOSFILE CREATEH(const char* name, uint16_t attributes) {
     set_error_from_errno();
     return 0;
   }
-  return adopt(fd);
+  DOSFILE h = adopt(fd);
+  if (h != 0) lookup(h)->written = true;
+  return h;
 }
 
 DOSFILE OPENH(const char* name, uint8_t mode) {
@@ -293,7 +297,9 @@ void CLOSEH(DOSFILE h) {
     ::unlink(f->temp_path.c_str());
   }
   ::close(f->fd);
+  const bool written = f->written && f->temp_path.empty();
   *f = Handle{};
+  if (written) host::files_changed();
 }
 
 uint16_t READH(DOSFILE h, uint16_t count, void* buffer) {
@@ -332,6 +338,7 @@ uint16_t WRITEH(DOSFILE h, uint16_t count, const void* buffer) {
     }
     done += size_t(n);
   }
+  if (done > 0) f->written = true;
   return uint16_t(done);
 }
 
@@ -434,6 +441,7 @@ int16_t COMMITH(DOSFILE h) {
     ::unlink(f->temp_path.c_str());
   }
   *f = Handle{};
+  if (ok) host::files_changed();
   return ok ? 1 : 0;
 }
 

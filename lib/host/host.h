@@ -170,6 +170,13 @@ void set_pcm_end_handler(InterruptHandler handler);
 // to UTF-8 (CR dropped, LF kept), so messages reach a user whose window closes.
 void console_mirror(const char* cp850, size_t len);
 
+// ---------------------------------------------------------------- files
+
+// The program has closed a file it created or wrote (or committed a safe
+// write): a backend that keeps the player's files in storage of its own (the
+// browser's) saves them there now. Nothing to do for the others.
+void files_changed();
+
 // ---------------------------------------------------------------- pictures
 
 // Writes what the screen shows now (graphics through the DAC, or the text

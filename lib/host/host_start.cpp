@@ -124,6 +124,11 @@ bool display_available() {
   return (d && *d) || (w && *w) || (v && *v);
 }
 
+#ifdef __EMSCRIPTEN__
+detail::BackendImpl* select_backend(Backend) {
+  return detail::make_web_backend();  // in a browser there is only the page
+}
+#else
 detail::BackendImpl* select_backend(Backend kind) {
   switch (kind) {
     case Backend::Headless:
@@ -136,6 +141,7 @@ detail::BackendImpl* select_backend(Backend kind) {
   }
   return detail::make_sdl_backend();
 }
+#endif
 
 }  // namespace
 
@@ -311,6 +317,9 @@ void idle() {
 }
 void pump() {
   impl()->pump();
+}
+void files_changed() {
+  impl()->files_changed();
 }
 uint32_t frame_count() {
   return static_cast<uint32_t>(g_ticks / detail::kTicksPerFrame);
