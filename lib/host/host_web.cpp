@@ -39,8 +39,8 @@ EM_JS(int, gvweb_audio_rate, (), { return Module.gvAudioRate ? Module.gvAudioRat
 EM_JS(void, gvweb_audio_push, (const int16_t* samples, int n), {
   if (Module.gvAudioPush) Module.gvAudioPush(HEAP16.subarray(samples >> 1, (samples >> 1) + n));
 });
-EM_JS(void, gvweb_present, (const uint8_t* rgb, int w, int h), {
-  if (Module.gvPresent) Module.gvPresent(HEAPU8.subarray(rgb, rgb + w * h * 3), w, h);
+EM_JS(void, gvweb_present, (const uint8_t* rgb, int w, int h, unsigned frame), {
+  if (Module.gvPresent) Module.gvPresent(HEAPU8.subarray(rgb, rgb + w * h * 3), w, h, frame);
 });
 EM_JS(void, gvweb_shot, (const char* name, const uint8_t* rgb, int w, int h), {
   if (Module.gvShot) Module.gvShot(UTF8ToString(name), HEAPU8.slice(rgb, rgb + w * h * 3), w, h);
@@ -133,15 +133,15 @@ class WebBackend final : public BackendImpl {
     if (fast_) {
       turn_if_due();
     } else {
-      const double real = now - idle_mark_;
-      if (idle_ahead_ms_ - real >= kIdleSleepMs) {
+      // The idle polls' time against the real time since they began: a
+      // sleep that lasted longer than asked is made up by the next ones.
+      const double ahead = idle_ahead_ms_ - (now - idle_mark_);
+      if (ahead >= kIdleSleepMs) {
         if (now - last_present_ >= kFrameMs) present();
-        sleep_ms(idle_ahead_ms_ - real);
-        idle_ahead_ms_ = 0;
-        idle_mark_ = emscripten_get_now();
-      } else if (real - idle_ahead_ms_ > kFrameMs) {
-        // Slower than real time (or the first poll after other waits): start
-        // counting again from now.
+        sleep_ms(ahead);
+      } else if (ahead < -kFrameMs) {
+        // Slower than real time (or the first poll after other waits): count
+        // again from now.
         idle_ahead_ms_ = 0;
         idle_mark_ = now;
       }
@@ -187,7 +187,7 @@ class WebBackend final : public BackendImpl {
     last_present_ = emscripten_get_now();
     int w, h;
     render_screen(&rgb_, &w, &h);
-    gvweb_present(rgb_.data(), w, h);
+    gvweb_present(rgb_.data(), w, h, frame_count());
   }
 
   void take_events() {

@@ -125,16 +125,17 @@ def typed(text):
 
 # From the title (which waits for a key) to the main menu, into the play
 # submenu ("<Jouer>", two down), "<Niveaux Standards>" (up), level 1 and
-# its pause cut short by a key, then a few moves; Escape leaves the game
-# and "n" declines to go on. A few pictures on the way, the last after
-# the moves.
+# its pause cut short by a key, then a few moves; Escape leaves the game,
+# "n" declines to go on, and the exit dialogue's "Je pars!!!" ends the
+# program. A few pictures on the way, one after the moves.
 PLAY_SCRIPT = (
     shot("title.png", 60) + key("space", 10) + shot("menu.png", 120) + key("down", 10) +
     key("down") + key("enter") + shot("play_menu.png") + key("up") + key("enter") +
     key("space", 20) + shot("level1.png", 30) +
     "@+10 press right\n@+20 release right\n" + "@+10 press down\n@+20 release down\n" +
     "@+10 press left\n@+14 release left\n" + shot("moved.png", 30) +
-    key("esc", 20) + key("n", 100) + shot("after.png", 60) + "@+10 quit\n")
+    key("esc", 20) + key("n", 100) + shot("after.png", 60) + key("esc") + shot("leaving.png") +
+    key("down", 20) + key("enter"))
 
 # The editor (main menu, one down): a rock painted, saved as "toile", quit.
 EDITOR_ENTER = "@+150 press down\n@+2 release down\n" + key("enter", 30, 2) + "@+120 mouse 20 20 none\n"
@@ -253,11 +254,21 @@ def play(browser, base_url, gravonite, data, web, work):
     native_data = os.path.join(work, "data")
     shutil.copytree(data, native_data)
     r, native_shots = run_native(gravonite, native_data, PLAY_SCRIPT, os.path.join(work, "native"))
-    if r.returncode != 4:  # the script's quit
+    if r.returncode != 1:  # "Je pars!!!"
         return ["the native run ended with %d: %s" % (r.returncode, r.stderr[-2000:])]
     t = time.monotonic()
     text, shots = run_page(browser, base_url, PLAY_SCRIPT)
     print("scripted play in the page (fast): %.1f s" % (time.monotonic() - t))
+    # The program's end: its last words on the page, and a way to start again.
+    code, shown, button = browser.evaluate(
+        "[Module.gvExitCode, getComputedStyle(document.getElementById('ended')).display,"
+        " document.activeElement.id]")
+    if code != 1 or shown == "none" or button != "again":
+        failures.append("after \"Je pars!!!\" the page shows %s (exit code %s, focus on %r)" %
+                        (shown, code, button))
+    if r.stdout.strip().splitlines()[-1:] != text.strip().splitlines()[-1:]:
+        failures.append("the page's last text %r is not the program's %r" %
+                        (text.strip()[-200:], r.stdout.strip()[-200:]))
     for name in sorted(native_shots):
         if name not in shots:
             failures.append("the page took no picture %s (its output: %s)" % (name, text[-1000:]))
@@ -281,7 +292,63 @@ def play(browser, base_url, gravonite, data, web, work):
     print("first picture of the game: %.0f ms after the page started loading" % first)
     if first > 10000:
         failures.append("the first picture came %.0f ms after the page load" % first)
+    failures += live(browser, native_shots["play_menu.png"])
     return failures
+
+
+def press(browser, code, key, vk, text=""):
+    for kind in ("keyDown", "keyUp"):
+        browser.call("Input.dispatchKeyEvent", type=kind, code=code, key=key,
+                     windowsVirtualKeyCode=vk, nativeVirtualKeyCode=vk,
+                     **({"text": text} if text and kind == "keyDown" else {}))
+        time.sleep(0.05)
+
+
+def live(browser, expected):
+    """Keys typed into the page as a player types them, in real time: from
+    the title through the main menu to the play submenu, which must look as
+    in the native run (expected)."""
+    failures = []
+    time.sleep(1)
+    # The clock runs in real time: 70 frames a second (a busy machine may
+    # lose some), and the sound is rendered with it.
+    f0, s0, t0 = browser.evaluate("[Module.gvFrame, Module.gvSamples, performance.now()]")
+    time.sleep(2)
+    f1, s1, t1, rate = browser.evaluate(
+        "[Module.gvFrame, Module.gvSamples, performance.now(), Module.gvRate]")
+    fps = (f1 - f0) * 1000 / (t1 - t0)
+    print("real time: %.1f frames a second; sound at %d Hz, %.0f samples a second" %
+          (fps, rate, (s1 - s0) * 1000 / (t1 - t0)))
+    if not 35 <= fps <= 80:
+        failures.append("the game ran at %.1f frames a second, not 70" % fps)
+    if rate <= 0 or not 0.5 * rate <= (s1 - s0) * 1000 / (t1 - t0) <= 1.2 * rate:
+        failures.append("the sound was not rendered in time (%d samples in %.0f ms at %d Hz)" %
+                        (s1 - s0, t1 - t0, rate))
+    press(browser, "Space", " ", 32, " ")
+    time.sleep(3)  # the fade into the menu
+    press(browser, "ArrowDown", "ArrowDown", 40)
+    time.sleep(1)
+    press(browser, "ArrowDown", "ArrowDown", 40)
+    time.sleep(1)
+    press(browser, "Enter", "Enter", 13, "\r")
+    deadline = time.monotonic() + 10
+    while canvas_rgb(browser) != expected:
+        if time.monotonic() > deadline:
+            failures.append("typed keys: the page does not show the play submenu")
+            break
+        time.sleep(0.2)
+    return failures
+
+
+def canvas_rgb(browser):
+    """What the canvas shows now, as (width, height, RGB)."""
+    import base64
+    w, h, b64 = browser.evaluate(
+        "(() => { const c = document.getElementById('canvas');"
+        " const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data; let t = '';"
+        " for (let i = 0; i < d.length; i += 4) t += String.fromCharCode(d[i], d[i + 1], d[i + 2]);"
+        " return [c.width, c.height, btoa(t)]; })()")
+    return w, h, base64.b64decode(b64)
 
 
 def saves(browser, base_url, gravonite, data, work):
