@@ -4,7 +4,8 @@
 set -euo pipefail
 PACKAGES=(cmake ninja-build g++ clang libsdl2-dev libpng-dev libgtest-dev libgmock-dev
           libbenchmark-dev clang-format xvfb xdotool imagemagick x11-utils tmux sox
-          dpkg-dev file lintian)
+          dpkg-dev file lintian
+          emscripten node-acorn chromium python3)  # the browser build and its tests
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
