@@ -16,8 +16,11 @@ class Browser:
         self._from_browser, from_browser_w = os.pipe()
 
         def descriptors():  # in the child: its 3 reads commands, its 4 answers
-            os.dup2(to_browser_r, 3)
-            os.dup2(from_browser_w, 4)
+            # (through copies: a pipe that is already 3 or 4 would otherwise
+            # keep its close-on-exec flag)
+            r, w = os.dup(to_browser_r), os.dup(from_browser_w)
+            os.dup2(r, 3)
+            os.dup2(w, 4)
 
         self.proc = subprocess.Popen(
             [chromium, "--headless=new", "--remote-debugging-pipe", "--no-sandbox",

@@ -380,7 +380,53 @@ def saves(browser, base_url, gravonite, data, work):
     for name in native2:
         failures += compare(name, native2[name], web2[name]) if name in web2 else \
             ["the page took no picture " + name]
+    failures += live_editor(browser, base_url, native1["painted.png"])
     return failures
+
+
+def live_editor(browser, base_url, expected):
+    """The pointer as a player moves it, in real time: into the editor by
+    keys, a block chosen and two cells painted by clicks on the canvas, the
+    pointer left where the script leaves it: the picture must be the
+    script's (expected)."""
+    browser.navigate(base_url)
+    browser.wait_for("typeof Module !== 'undefined' && Module.gvFirstPicture", 30,
+                     "the first picture of the game")
+    time.sleep(1)
+    press(browser, "Space", " ", 32, " ")
+    time.sleep(3)
+    press(browser, "ArrowDown", "ArrowDown", 40)
+    time.sleep(0.5)
+    press(browser, "Enter", "Enter", 13, "\r")
+    time.sleep(3)  # the fade into the editor
+    left, top, width, height = browser.evaluate(
+        "(() => { const r = document.getElementById('canvas').getBoundingClientRect();"
+        " return [r.left, r.top, r.width, r.height]; })()")
+
+    def at(x, y):  # a screen pixel (320 x 200) to the page's coordinates
+        return {"x": left + (x + 0.5) * width / 320, "y": top + (y + 0.5) * height / 200}
+
+    def click(x, y):
+        browser.call("Input.dispatchMouseEvent", type="mouseMoved", **at(x, y))
+        time.sleep(0.1)
+        browser.call("Input.dispatchMouseEvent", type="mousePressed", button="left", buttons=1,
+                     clickCount=1, **at(x, y))
+        time.sleep(0.1)
+        browser.call("Input.dispatchMouseEvent", type="mouseReleased", button="left", buttons=0,
+                     clickCount=1, **at(x, y))
+        time.sleep(0.2)
+
+    click(242 + 20 * 1, 2)  # the rock in the palette
+    click(20 * 3 + 2, 20 * 2 + 2)
+    click(20 * 5 + 2, 20 * 4 + 2)
+    deadline = time.monotonic() + 5
+    while canvas_rgb(browser) != expected:
+        if time.monotonic() > deadline:
+            got = canvas_rgb(browser)
+            return ["clicks on the canvas: " + "; ".join(compare("the editor", expected, got))]
+        time.sleep(0.2)
+    print("clicks on the canvas: the editor painted as by the script")
+    return []
 
 
 if __name__ == "__main__":
