@@ -337,6 +337,11 @@ def live(browser, expected):
             failures.append("typed keys: the page does not show the play submenu")
             break
         time.sleep(0.2)
+    # The menu's moves sound; the page's output plays what the game renders.
+    sounding, played = browser.evaluate("[Module.gvSounding, Module.gvPlayed]")
+    print("sound: %d samples not silent, %d played" % (sounding, played))
+    if sounding == 0 or played == 0:
+        failures.append("no sound: %d samples not silent, %d played" % (sounding, played))
     return failures
 
 
