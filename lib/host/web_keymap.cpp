@@ -140,6 +140,12 @@ bool web_code_to_set1(const char* code, uint16_t* key) {
   return false;
 }
 
+std::vector<uint16_t> web_known_keys() {
+  std::vector<uint16_t> keys;
+  for (const auto& m : kCodeMap) keys.push_back(m.key);
+  return keys;
+}
+
 uint8_t web_key_to_cp850(const char* utf8) {
   if (utf8 == nullptr || *utf8 == 0) return 0;
   size_t len = std::strlen(utf8), pos = 0;

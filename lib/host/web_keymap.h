@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace host::detail {
 
@@ -19,5 +20,8 @@ bool web_code_to_set1(const char* code, uint16_t* key);
 // printable character (UTF-8); 0 for names such as "Enter", "Dead" or
 // "Shift", and for characters code page 850 lacks.
 uint8_t web_key_to_cp850(const char* utf8);
+// Every make code some KeyboardEvent.code gives (so a test can hold the
+// page's keys against the window's).
+std::vector<uint16_t> web_known_keys();
 
 }  // namespace host::detail

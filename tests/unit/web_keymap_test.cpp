@@ -3,6 +3,8 @@
 // page 850.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "backend.h"
 #include "sdl_keymap.h"
 #include "web_keymap.h"
@@ -59,6 +61,18 @@ TEST(WebKeys, CodesGiveTheWindowsMakeCodes) {
     EXPECT_EQ(web, c.key) << c.code;
     EXPECT_EQ(web, sdl) << c.code << ": the page and the window disagree";
   }
+}
+
+// Every key the window knows, the page knows, and no other.
+TEST(WebKeys, ThePageKnowsTheWindowsKeys) {
+  std::set<uint16_t> window, page;
+  for (int sc = 0; sc < SDL_NUM_SCANCODES; ++sc) {
+    uint16_t key;
+    if (host::detail::sdl_scancode_to_set1(static_cast<SDL_Scancode>(sc), &key)) window.insert(key);
+  }
+  for (uint16_t key : host::detail::web_known_keys()) page.insert(key);
+  EXPECT_EQ(page, window);
+  EXPECT_GT(page.size(), 100u);
 }
 
 TEST(WebKeys, KeysThePcDoesNotHaveAreNone) {
