@@ -517,8 +517,8 @@ void help_screen() {
       "Bouton droit: centrer la vue",
       "LOAD SAVE NEW EXIT PARAMS: les boutons",
       "",
-      "Fl\x8a"
-      "ches, 8 2 4 6: d\x82placer la vue",
+      ("Fl\x8a"
+       "ches, 8 2 4 6: d\x82placer la vue"),
       "t: un tour du jeu     F4: son",
       "d: compter les diamants (D1)",
       "e: remplir le niveau du bloc choisi",

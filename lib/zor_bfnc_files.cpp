@@ -17,10 +17,10 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <strings.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "cp850.h"
+#include "host.h"
 #include "zor_bfnc.h"
 
 uint16_t DOS_LASTERROR = 0;
@@ -41,6 +42,12 @@ struct Handle {
   bool read_only = false;  // opened for reading and writing, granted reading only
   std::string temp_path;   // CREATEH_SAFE: the temporary file being written
   std::string final_path;  // CREATEH_SAFE: the file it will replace
+  bool written = false;    // created or written to: the host hears of it at the close
+  // A text file read as code page 850 (open_text_cp850): its decoded bytes,
+  // which READH and SEEKH use in place of the file's.
+  bool in_memory = false;
+  std::string text;
+  size_t text_pos = 0;
 };
 
 constexpr int kFirstHandle = 5;  // DOS hands out 5 and up to programs
@@ -299,7 +306,9 @@ DOSFILE CREATEH(const char* name, uint16_t attributes) {
     set_error_from_errno();
     return 0;
   }
-  return adopt(fd);
+  DOSFILE h = adopt(fd);
+  if (h != 0) lookup(h)->written = true;
+  return h;
 }
 
 DOSFILE OPENH(const char* name, uint8_t mode) {
@@ -356,15 +365,12 @@ DOSFILE open_text_cp850(const char* name, uint8_t mode) {
     text.append(buf, size_t(n));
   }
   std::string decoded;
-  // The decoded text is read from a file in memory, so the readers see a
-  // file like any other.
-  int mem = host::cp850::decode_if_utf8(text, &decoded) ? ::memfd_create("text", MFD_CLOEXEC) : -1;
-  if (mem >= 0 && ::write(mem, decoded.data(), decoded.size()) == ssize_t(decoded.size()) &&
-      ::lseek(mem, 0, SEEK_SET) == 0) {
-    ::dup2(mem, f->fd);
-    ::close(mem);
+  if (host::cp850::decode_if_utf8(text, &decoded)) {
+    // The readers see the decoded text as the file's contents.
+    f->in_memory = true;
+    f->text = std::move(decoded);
+    f->text_pos = 0;
   } else {
-    if (mem >= 0) ::close(mem);
     ::lseek(f->fd, 0, SEEK_SET);
   }
   return h;
@@ -377,13 +383,22 @@ void CLOSEH(DOSFILE h) {
     ::unlink(f->temp_path.c_str());
   }
   ::close(f->fd);
+  const bool written = f->written && f->temp_path.empty();
   *f = Handle{};
+  if (written) host::files_changed();
 }
 
 uint16_t READH(DOSFILE h, uint16_t count, void* buffer) {
   Handle* f = lookup(h);
   if (!f) return 0;
   uint8_t* out = static_cast<uint8_t*>(buffer);
+  if (f->in_memory) {
+    const size_t n =
+        std::min<size_t>(count, f->text.size() - std::min(f->text_pos, f->text.size()));
+    if (n > 0) std::memcpy(out, f->text.data() + f->text_pos, n);
+    f->text_pos += n;
+    return uint16_t(n);
+  }
   size_t done = 0;
   while (done < count) {
     ssize_t n = ::read(f->fd, out + done, count - done);
@@ -401,7 +416,7 @@ uint16_t READH(DOSFILE h, uint16_t count, void* buffer) {
 uint16_t WRITEH(DOSFILE h, uint16_t count, const void* buffer) {
   Handle* f = lookup(h);
   if (!f) return 0;
-  if (f->read_only) {  // opened for writing, granted reading only
+  if (f->read_only || f->in_memory) {  // granted reading only
     DOS_LASTERROR = 5;
     return 0;
   }
@@ -416,12 +431,23 @@ uint16_t WRITEH(DOSFILE h, uint16_t count, const void* buffer) {
     }
     done += size_t(n);
   }
+  if (done > 0) f->written = true;
   return uint16_t(done);
 }
 
 uint32_t SEEKH(DOSFILE h, int32_t offset, uint8_t origin) {
   Handle* f = lookup(h);
   if (!f || origin > 2) return 0xffffffffu;
+  if (f->in_memory) {
+    const int64_t from[3] = {0, int64_t(f->text_pos), int64_t(f->text.size())};
+    const int64_t to = from[origin] + offset;
+    if (to < 0) {
+      DOS_LASTERROR = 25;  // seek error
+      return 0xffffffffu;
+    }
+    f->text_pos = size_t(to);
+    return uint32_t(to);
+  }
   static const int whence[3] = {SEEK_SET, SEEK_CUR, SEEK_END};
   off_t pos = ::lseek(f->fd, offset, whence[origin]);
   if (pos < 0) {
@@ -545,6 +571,7 @@ int16_t COMMITH(DOSFILE h) {
     ::unlink(f->temp_path.c_str());
   }
   *f = Handle{};
+  if (ok) host::files_changed();
   return ok ? 1 : 0;
 }
 

@@ -62,11 +62,16 @@ class BackendImpl {
   virtual void wait_retrace() = 0;
   virtual void idle() = 0;
   virtual void pump() = 0;
+  // host::files_changed(): the files live on the machine's own disk.
+  virtual void files_changed() {}
 };
 
 BackendImpl* make_headless_backend();
 BackendImpl* make_sdl_backend();
 BackendImpl* make_terminal_backend();
+#ifdef __EMSCRIPTEN__
+BackendImpl* make_web_backend();
+#endif
 
 // While held, DOS console output mirrored to standard output is kept back
 // (the terminal presenter owns the screen); releasing it writes what was kept.
@@ -134,6 +139,8 @@ void set_mouse_state(int16_t x, int16_t y, uint16_t buttons);
 // What the screen shows, as 8-bit RGB rows: 320 x 200 in graphics mode,
 // 640 x 200 (80 x 25 cells of 8 x 8) in text mode.
 void render_screen(std::vector<uint8_t>* rgb, int* w, int* h);
+// A screenshot: a PNG file (host_png.cpp); in the browser the picture is
+// handed to the page under the file's name instead (host_web.cpp).
 bool write_png(const char* path, const uint8_t* rgb, int w, int h);
 // 6-bit DAC intensity to 8 bits.
 inline uint8_t dac_to_8bit(uint8_t c) {

@@ -4,7 +4,7 @@
 // fixed address, a colour table (DAC), a text screen, a keyboard that raises an
 // interrupt per scan-code byte, a BIOS key queue, a mouse driver, a PC speaker,
 // a sound card doing DMA, and a 70 Hz vertical retrace. This header is the one
-// place where those things exist. Three backends provide them:
+// place where those things exist. Four backends provide them:
 //
 //   sdl       a real window (and audio device); the retrace wait sleeps to the
 //             next 1/70 s deadline and presents the picture.
@@ -13,6 +13,8 @@
 //   terminal  text mode only, on an ANSI terminal (used by `setup` when its
 //             standard input and output are terminals; else the window,
 //             which shows the text screen too).
+//   web       the browser build's (host_web.cpp): a page's canvas, keys and
+//             WebAudio, paced as the window is.
 //
 // All keep one logical clock (a retrace wait goes to the next 1/70 s frame
 // boundary, an idle poll on by 1 ms), so a session recorded in the window
@@ -209,6 +211,13 @@ void set_pcm_end_handler(InterruptHandler handler);
 // Mirrors DOS console output to standard output, converted from code page 850
 // to UTF-8 (CR dropped, LF kept), so messages reach a user whose window closes.
 void console_mirror(const char* cp850, size_t len);
+
+// ---------------------------------------------------------------- files
+
+// The program has closed a file it created or wrote (or committed a safe
+// write): a backend that keeps the player's files in storage of its own (the
+// browser's) saves them there now. Nothing to do for the others.
+void files_changed();
 
 // ---------------------------------------------------------------- pictures
 

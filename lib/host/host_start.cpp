@@ -139,6 +139,11 @@ bool display_available() {
   return (d && *d) || (w && *w) || (v && *v);
 }
 
+#ifdef __EMSCRIPTEN__
+detail::BackendImpl* select_backend(Backend) {
+  return detail::make_web_backend();  // in a browser there is only the page
+}
+#else
 detail::BackendImpl* select_backend(Backend kind) {
   switch (kind) {
     case Backend::Headless:
@@ -151,6 +156,7 @@ detail::BackendImpl* select_backend(Backend kind) {
   }
   return detail::make_sdl_backend();
 }
+#endif
 
 // Whether the current directory holds any of the game's data: its pictures
 // (gfx/), its game.cfg, or the configuration file the command line names
@@ -409,6 +415,9 @@ void idle() {
 }
 void pump() {
   impl()->pump();
+}
+void files_changed() {
+  impl()->files_changed();
 }
 uint32_t frame_count() {
   return static_cast<uint32_t>(g_ticks / detail::kTicksPerFrame);
