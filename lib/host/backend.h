@@ -20,6 +20,11 @@
 
 namespace host::detail {
 
+// How the window draws its picture (sdl_present.h); Auto chooses from the renderer.
+enum class RenderPath : uint8_t { Auto, Sharp, Integer, Nearest };
+// The path's word on the command line and in the statistics ("auto", "sharp", ...).
+const char* render_path_word(RenderPath path);
+
 struct Options {
   std::string program;  // "gravonite", "setup"
   std::string data_dir;
@@ -30,7 +35,9 @@ struct Options {
   bool headless = false;
   bool fullscreen = false;
   bool no_mouse = false;
-  int scale = 0;  // 0: fit the window; N: integer scale N
+  int scale = 0;                         // 0: fit the window; N: integer scale N
+  RenderPath render = RenderPath::Auto;  // --render, GV_RENDER
+  bool stats = false;                    // GV_STATS=1: present statistics on stderr
 };
 const Options& options();
 // The running program's name, for messages ("gravonite", "setup").
