@@ -188,7 +188,7 @@ constexpr auto kFrame = std::chrono::nanoseconds(1000000000LL / 70);
 // Later than this, a retrace wait starts the count again from now.
 constexpr auto kResync = std::chrono::milliseconds(250);
 // At most this many frames in a row go without a present.
-constexpr int kMostUnshown = 6;
+constexpr int kMostUnshown = 2;
 
 bool invisible_driver(const char* name) {
   return name != nullptr &&

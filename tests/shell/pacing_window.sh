@@ -6,6 +6,8 @@
 # frames), and the process uses little of a core walking and standing still.
 # A second run through the GPU path (--render sharp, llvmpipe with 15
 # threads) holds the same time and reaches the same picture at the same frame.
+# Before them, the input latency: from a key press reaching the X server to
+# the first changed pixel in the window, its median at most 2 frames.
 # Arguments: gravonite setup gvtool datadir. Exit 77 = skipped.
 set -u
 source "$(dirname "$0")/xvfb.bash"
@@ -21,6 +23,8 @@ done
 # and below what the two-pass path costs with one renderer thread.
 IDLE_LIMIT=15  # per cent of one core, standing still in the game
 WALK_LIMIT=35  # walking, the view scrolling
+LATENCY_LIMIT=28.6  # ms, the median: two frames
+DEMO="${GV_TEST_PROGRAMS_DIR:-$(dirname "$1")/tests/programs}/hostdemo"
 
 WORK=$(mktemp -d /tmp/gv_pacing_window_XXXXXX)
 XPID=
@@ -74,6 +78,29 @@ key() { echo "@+${2:-40} press $1"; echo "@+3 release $1"; }
 start_xvfb "$WORK" || fail "Xvfb did not start or does not answer: $(cat "$WORK/xvfb.log")"
 unset SDL_VIDEODRIVER GV_HEADLESS GV_SCRIPT GV_RENDER GV_SCALE
 export SDL_AUDIODRIVER=dummy GV_STATS=1
+
+# --- input latency: the test program waits for the retrace in its loop, as
+# the game does, and turns a bar white or black at every key.
+if ! python3 -c 'import ctypes; ctypes.cdll.LoadLibrary("libXtst.so.6")' 2>/dev/null; then
+  echo "no python3 with libXtst to press keys and time them: the latency is left out"
+elif [ ! -x "$DEMO" ]; then
+  fail "no test program at $DEMO"
+else
+  LP_NUM_THREADS=1 "$DEMO" -- retrace flash >"$WORK/demo.txt" 2>"$WORK/err.txt" &
+  GPID=$!
+  for _ in $(seq 200); do grep -q ready "$WORK/demo.txt" && break; sleep 0.05; done
+  WIN=$(window_of "$GPID" | tail -1)
+  [ -n "$WIN" ] || fail "no window for the test program"
+  sleep 0.3
+  LAT=$(python3 "$(dirname "$0")/key_latency.py" "$WIN" 10 300 40) || fail "latency: $LAT"
+  kill "$GPID"
+  wait "$GPID" 2>/dev/null
+  GPID=
+  echo "$LAT"
+  MED=$(sed -n 's/.*median=\([0-9.]*\).*/\1/p' <<<"$LAT")
+  awk -v m="$MED" -v l=$LATENCY_LIMIT 'BEGIN { exit !(m <= l) }' ||
+    fail "the median latency is $MED ms (limit $LATENCY_LIMIT ms, two frames)"
+fi
 
 HZ=$(getconf CLK_TCK)
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null; }
