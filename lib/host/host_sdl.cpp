@@ -1,6 +1,7 @@
 // host_sdl.cpp - the window backend: a resizable SDL window showing the
 // 320 x 200 picture (or the 80 x 25 text screen) at 4:3, the keyboard and
-// mouse, the audio device, and 70 Hz pacing by deadlines.
+// mouse, the audio device, and 70 Hz pacing by deadlines. How the picture is
+// drawn into the window is in sdl_present.cpp.
 #include <SDL.h>
 #include <fcntl.h>
 #include <unistd.h>
