@@ -13,14 +13,18 @@ namespace host::detail {
 
 // ---------------------------------------------------------------- scaling
 
-void make_scale_axis(int n, int m, bool blend, ScaleAxis* axis) {
+int sharp_factor(int w, int h, int dw, int dh) {
+  const int k = std::max((dw + w - 1) / w, (dh + h - 1) / h);
+  return std::clamp(k, 1, 4096 / w);
+}
+
+void make_scale_axis(int n, int m, int k, ScaleAxis* axis) {
   axis->src.assign(static_cast<size_t>(m), 0);
   axis->weight.assign(static_cast<size_t>(m), 0);
   if (n <= 0 || m <= 0) return;
-  const int k = std::max(1, (m + n - 1) / n);  // the whole factor
   for (int o = 0; o < m; o++) {
     int s, w = 0;
-    if (!blend) {
+    if (k <= 0) {
       s = static_cast<int>((2LL * o + 1) * n / (2LL * m));
     } else {
       // The centre of output pixel o in the k-times enlarged picture, and the
@@ -217,8 +221,7 @@ void close_renderer() {
 // of the way: every pixel keeps its size and only its edges are blended.
 SDL_Texture* sharp_upscale(SDL_Texture* tex, int w, int h, const SDL_Rect& dst) {
   if (g_integer_scale || !SDL_RenderTargetSupported(g_renderer)) return tex;
-  int k = std::max((dst.w + w - 1) / w, (dst.h + h - 1) / h);
-  k = std::clamp(k, 1, 4096 / w);
+  const int k = sharp_factor(w, h, dst.w, dst.h);
   if (dst.w % w == 0 && dst.h % h == 0) return tex;  // whole factors already
   if (g_upscaled == nullptr || g_up_w != w * k || g_up_h != h * k) {
     if (g_upscaled != nullptr) SDL_DestroyTexture(g_upscaled);
@@ -280,11 +283,15 @@ bool draw_surface(int w, int h, bool show) {
                  (static_cast<uint32_t>(p[1]) << f->Gshift) |
                  (static_cast<uint32_t>(p[2]) << f->Bshift) | opaque;
   }
-  const bool blend = g_path == RenderPath::Integer;
-  const int key[5] = {w, h, r.w, r.h, blend ? 1 : 0};
+  // The sharp path's look: its whole factor, and no blending where it has
+  // none (--scale, or whole factors both ways).
+  int k = 0;
+  if (g_path == RenderPath::Integer && !g_integer_scale && (r.w % w != 0 || r.h % h != 0))
+    k = sharp_factor(w, h, r.w, r.h);
+  const int key[5] = {w, h, r.w, r.h, k};
   if (std::memcmp(key, g_axes_key, sizeof key) != 0) {
-    make_scale_axis(w, r.w, blend, &g_xs);
-    make_scale_axis(h, r.h, blend, &g_ys);
+    make_scale_axis(w, r.w, k, &g_xs);
+    make_scale_axis(h, r.h, k, &g_ys);
     std::memcpy(g_axes_key, key, sizeof key);
   }
   const bool whole = resized || g_dirty || target != surf;

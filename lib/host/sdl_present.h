@@ -37,10 +37,13 @@ struct ScaleAxis {
   std::vector<uint16_t> src;
   std::vector<uint8_t> weight;
 };
-// n source pixels onto m output pixels. blend: as the whole-factor
-// enlargement by k = ceil(m / n) then a linear scaling to m (weights only
-// where two source pixels meet); else nearest.
-void make_scale_axis(int n, int m, bool blend, ScaleAxis* axis);
+// n source pixels onto m output pixels: as an enlargement by the whole
+// factor k followed by a linear scaling to m (weights only where two source
+// pixels meet); k = 0: nearest.
+void make_scale_axis(int n, int m, int k, ScaleAxis* axis);
+// The whole factor the sharp look enlarges a w x h picture by for a dw x dh
+// rectangle: the same on both axes, enough for the larger one.
+int sharp_factor(int w, int h, int dw, int dh);
 
 // Scales src (sw x sh pixels of 32 bits, 8 bits a channel) into dst (rows of
 // dst_pitch bytes) over the axes' sizes. rows: scratch, kept between calls.

@@ -7,7 +7,9 @@
 # A second run through the GPU path (--render sharp, llvmpipe with 15
 # threads) holds the same time and reaches the same picture at the same frame.
 # Before them, the input latency: from a key press reaching the X server to
-# the first changed pixel in the window, its median at most 2 frames.
+# the first changed pixel in the window, its median at most 2 frames; and the
+# look: the processor's integer path shows what the renderer's sharp path
+# shows (within rounding), nearest does not.
 # Arguments: gravonite setup gvtool datadir. Exit 77 = skipped.
 set -u
 source "$(dirname "$0")/xvfb.bash"
@@ -100,6 +102,30 @@ else
   MED=$(sed -n 's/.*median=\([0-9.]*\).*/\1/p' <<<"$LAT")
   awk -v m="$MED" -v l=$LATENCY_LIMIT 'BEGIN { exit !(m <= l) }' ||
     fail "the median latency is $MED ms (limit $LATENCY_LIMIT ms, two frames)"
+fi
+
+# --- the look of each path, on the text screen (640 x 200 into 960 x 720:
+# fractions both ways, so the sharp look blends edges).
+if command -v import >/dev/null && command -v compare >/dev/null && [ -x "$DEMO" ]; then
+  for path in sharp integer nearest; do
+    "$DEMO" --render $path -- text >"$WORK/demo.txt" 2>"$WORK/err.txt" &
+    GPID=$!
+    for _ in $(seq 200); do grep -q ready "$WORK/demo.txt" && break; sleep 0.05; done
+    WIN=$(window_of "$GPID" | tail -1)
+    [ -n "$WIN" ] || fail "no window for the test program"
+    sleep 0.5
+    timeout 20 import -window "$WIN" "$WORK/look_$path.png" || fail "no screenshot of $path"
+    kill "$GPID"
+    wait "$GPID" 2>/dev/null
+    GPID=
+  done
+  differ() { compare -metric AE -fuzz "$3" "$WORK/look_$1.png" "$WORK/look_$2.png" null: 2>&1; }
+  [ "$(differ sharp integer 1%)" = 0 ] ||
+    fail "integer differs from sharp in $(differ sharp integer 1%) pixels"
+  [ "$(differ sharp nearest 1%)" != 0 ] || fail "nearest looks like sharp: no blended edges?"
+  echo "look: integer as sharp ($(differ sharp integer 0) pixels off by rounding), nearest not"
+else
+  echo "no ImageMagick: the look of the paths is left out"
 fi
 
 HZ=$(getconf CLK_TCK)

@@ -16,7 +16,7 @@ using host::detail::ScaleAxis;
 
 struct AxisCase {
   int n, m;
-  bool blend;
+  int k;             // the whole factor, 0: nearest
   int fewest, most;  // plain copies of each source pixel
 };
 
@@ -26,14 +26,14 @@ struct AxisCase {
 // only where the run changes.
 TEST(ScaleAxis, RunsOfWholePixelsAndBlendsOnlyAtTheirEdges) {
   const AxisCase cases[] = {
-      {320, 960, true, 3, 3},  {320, 960, false, 3, 3}, {200, 720, true, 2, 4},
-      {200, 720, false, 3, 4}, {200, 1000, true, 5, 5}, {640, 1280, true, 2, 2},
-      {320, 1333, true, 3, 5}, {200, 600, false, 3, 3}, {320, 400, true, 0, 2},
+      {320, 960, 3, 3, 3},  {320, 960, 0, 3, 3},  {200, 720, 4, 2, 4},  {200, 720, 0, 3, 4},
+      {200, 1000, 5, 5, 5}, {640, 1280, 2, 2, 2}, {320, 1333, 5, 3, 5}, {200, 600, 0, 3, 3},
+      {320, 400, 2, 0, 2},  {320, 960, 4, 2, 3},
   };
   for (const AxisCase& c : cases) {
-    SCOPED_TRACE(std::to_string(c.n) + " -> " + std::to_string(c.m) + (c.blend ? " blend" : ""));
+    SCOPED_TRACE(std::to_string(c.n) + " -> " + std::to_string(c.m) + " k=" + std::to_string(c.k));
     ScaleAxis a;
-    make_scale_axis(c.n, c.m, c.blend, &a);
+    make_scale_axis(c.n, c.m, c.k, &a);
     ASSERT_EQ(a.src.size(), size_t(c.m));
     std::vector<int> plain(c.n, 0);
     for (int o = 0; o < c.m; o++) {
@@ -45,7 +45,7 @@ TEST(ScaleAxis, RunsOfWholePixelsAndBlendsOnlyAtTheirEdges) {
       if (a.weight[o] == 0) {
         plain[a.src[o]]++;
       } else {
-        EXPECT_TRUE(c.blend) << "nearest never blends (" << o << ")";
+        EXPECT_GT(c.k, 0) << "nearest never blends (" << o << ")";
         EXPECT_LT(a.src[o] + 1, c.n);
         // A blend is between a run and the next one.
         if (o > 0 && o + 1 < c.m) {
@@ -66,11 +66,14 @@ TEST(ScaleAxis, RunsOfWholePixelsAndBlendsOnlyAtTheirEdges) {
 // the middle row and column halfway between their neighbours; written at the
 // pitch given, leaving the rest of the row alone.
 TEST(ScalePicture, BlocksBlendsAndPitch) {
+  EXPECT_EQ(host::detail::sharp_factor(320, 200, 960, 720), 4);  // by the rows' 3.6
+  EXPECT_EQ(host::detail::sharp_factor(640, 200, 960, 720), 4);
+  EXPECT_EQ(host::detail::sharp_factor(320, 200, 5000, 3000), 12);  // textures up to 4096
   const uint32_t src[4] = {0x00000000, 0x00FFFFFF, 0x00FF0000, 0x000000FF};
   std::vector<uint32_t> rows;
   ScaleAxis xs, ys;
-  make_scale_axis(2, 6, true, &xs);
-  make_scale_axis(2, 6, true, &ys);
+  make_scale_axis(2, 6, 3, &xs);
+  make_scale_axis(2, 6, 3, &ys);
   std::vector<uint32_t> out(6 * 8, 0xDEADBEEF);
   scale_picture(src, 2, xs, ys, reinterpret_cast<uint8_t*>(out.data()), 8 * 4, &rows);
   for (int y = 0; y < 6; y++) {
@@ -80,8 +83,8 @@ TEST(ScalePicture, BlocksBlendsAndPitch) {
     EXPECT_EQ(out[y * 8 + 7], 0xDEADBEEFu);
   }
 
-  make_scale_axis(2, 5, true, &xs);
-  make_scale_axis(2, 5, true, &ys);
+  make_scale_axis(2, 5, 3, &xs);
+  make_scale_axis(2, 5, 3, &ys);
   out.assign(25, 0);
   scale_picture(src, 2, xs, ys, reinterpret_cast<uint8_t*>(out.data()), 5 * 4, &rows);
   EXPECT_EQ(out[0], 0x00000000u);
@@ -99,8 +102,8 @@ TEST(ScalePicture, BlocksBlendsAndPitch) {
   EXPECT_EQ(left_mid & 0xFFFF, 0u);
 
   // Nearest: every pixel is one of the picture's.
-  make_scale_axis(2, 5, false, &xs);
-  make_scale_axis(2, 5, false, &ys);
+  make_scale_axis(2, 5, 0, &xs);
+  make_scale_axis(2, 5, 0, &ys);
   scale_picture(src, 2, xs, ys, reinterpret_cast<uint8_t*>(out.data()), 5 * 4, &rows);
   for (int y = 0; y < 5; y++)
     for (int x = 0; x < 5; x++)
