@@ -26,6 +26,10 @@ done
 IDLE_LIMIT=15  # per cent of one core, standing still in the game
 WALK_LIMIT=35  # walking, the view scrolling
 LATENCY_LIMIT=28.6  # ms, the median: two frames
+# The sanitizer build is many times slower: its figures are printed, not held.
+LIMITS=1
+[ "${GV_SANITIZED:-0}" = 1 ] && { LIMITS=0; echo "sanitizer build: CPU use and latency not held to limits"; }
+within() { [ $LIMITS = 0 ] || awk -v v="$1" -v l="$2" 'BEGIN { exit !(v <= l) }'; }
 DEMO="${GV_TEST_PROGRAMS_DIR:-$(dirname "$1")/tests/programs}/hostdemo"
 
 WORK=$(mktemp -d /tmp/gv_pacing_window_XXXXXX)
@@ -100,7 +104,7 @@ else
   GPID=
   echo "$LAT"
   MED=$(sed -n 's/.*median=\([0-9.]*\).*/\1/p' <<<"$LAT")
-  awk -v m="$MED" -v l=$LATENCY_LIMIT 'BEGIN { exit !(m <= l) }' ||
+  within "$MED" $LATENCY_LIMIT ||
     fail "the median latency is $MED ms (limit $LATENCY_LIMIT ms, two frames)"
 fi
 
@@ -177,9 +181,9 @@ case $(path_of "$STATS") in
   integer | nearest) ;;
   *) fail "with a renderer that draws on the processor the path is $(path_of "$STATS")" ;;
 esac
-awk -v c="$WALK_CPU" -v l=$WALK_LIMIT 'BEGIN { exit !(c <= l) }' ||
+within "$WALK_CPU" $WALK_LIMIT ||
   fail "walking uses $WALK_CPU% of a core (limit $WALK_LIMIT%)"
-awk -v c="$IDLE_CPU" -v l=$IDLE_LIMIT 'BEGIN { exit !(c <= l) }' ||
+within "$IDLE_CPU" $IDLE_LIMIT ||
   fail "standing still uses $IDLE_CPU% of a core (limit $IDLE_LIMIT%)"
 
 run sharp LP_NUM_THREADS=15 -- --render sharp
