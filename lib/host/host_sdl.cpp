@@ -315,6 +315,7 @@ class SdlBackend final : public BackendImpl {
       last_present_ = now;
       present_frame(false);
     }
+    present_stats_poll();
     check_script_exhausted();
   }
 

@@ -474,6 +474,10 @@ SDL_Rect present_picture_rect(int ow, int oh) {
 
 void present_count_frame() {
   g_frames++;
+  present_stats_poll();
+}
+
+void present_stats_poll() {
   if (!g_stats) return;
   const auto now = Clock::now();
   if (now - g_stats_at >= std::chrono::seconds(5)) {

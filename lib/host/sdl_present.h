@@ -76,6 +76,8 @@ SDL_Rect present_picture_rect(int ow, int oh);
 // Statistics for GV_STATS=1: one line on stderr every few seconds and at the
 // end (frames, presents, drops, the slowest present).
 void present_count_frame();
+// Prints the line when it is due (called at retrace waits and idle polls).
+void present_stats_poll();
 void present_stats_line();
 
 }  // namespace host::detail
