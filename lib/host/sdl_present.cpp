@@ -2,6 +2,8 @@
 // choice at start, and the present statistics (sdl_present.h).
 #include "sdl_present.h"
 
+#include <time.h>
+
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -140,6 +142,16 @@ std::vector<uint8_t> g_rgb, g_shown, g_snap;
 // Statistics.
 uint64_t g_frames = 0, g_presents = 0, g_drops = 0;
 double g_worst = 0, g_expected = 0;
+// The processor's own time for the scaling pass (not the time waiting for
+// the window system, nor for a busy machine): what decides integer or nearest.
+double g_scale_cpu = 0;
+uint64_t g_scales = 0;
+
+double thread_seconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
 Clock::time_point g_stats_at{};
 
 // What the picture is made of; when none of it changed, neither did the picture.
@@ -299,7 +311,10 @@ bool draw_surface(int w, int h, bool show) {
   if (whole) SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
   uint8_t* at = static_cast<uint8_t*>(target->pixels) + static_cast<size_t>(r.y) * target->pitch +
                 static_cast<size_t>(r.x) * 4;
+  const double c0 = thread_seconds();
   scale_picture(g_src32.data(), w, g_xs, g_ys, at, target->pitch, &g_rows);
+  const double c = thread_seconds() - c0;
+  g_scale_cpu = g_scales++ == 0 ? c : g_scale_cpu * 0.875 + c * 0.125;
   if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
   if (target != surf) SDL_BlitSurface(target, nullptr, surf, nullptr);
   if (!show) return true;
@@ -314,22 +329,26 @@ bool open_surface() {
   return SDL_GetWindowSurface(g_window) != nullptr;
 }
 
-// The median of three timed draws of a black picture, without showing them.
-double time_draws(bool renderer) {
+// The median of three timed draws of a black picture through the renderer,
+// without showing them.
+double time_renderer_draws() {
   g_rgb.assign(320 * 200 * 3, 0);
   double t[3];
   for (double& d : t) {
     auto t0 = Clock::now();
-    if (renderer) {
-      draw_renderer(320, 200, false);
-      renderer_finish();
-    } else {
-      draw_surface(320, 200, false);
-    }
+    draw_renderer(320, 200, false);
+    renderer_finish();
     d = std::chrono::duration<double>(Clock::now() - t0).count();
   }
   std::sort(t, t + 3);
   return t[1];
+}
+
+// The scaling pass's time over three draws into the window's buffer.
+double time_surface_draws() {
+  g_rgb.assign(320 * 200 * 3, 0);
+  for (int i = 0; i < 3; i++) draw_surface(320, 200, false);
+  return g_scale_cpu;
 }
 
 void choose_path(const Options& opt) {
@@ -341,7 +360,7 @@ void choose_path(const Options& opt) {
   if (opt.render == RenderPath::Auto && !software_renderer(g_renderer)) {
     draw_renderer(320, 200, false);  // the first draw sets up what later ones reuse
     renderer_finish();
-    if (time_draws(true) <= kBudgetSeconds) {
+    if (time_renderer_draws() <= kBudgetSeconds) {
       g_path = RenderPath::Sharp;
       return;
     }
@@ -360,7 +379,7 @@ void choose_path(const Options& opt) {
     return;
   }
   g_path = opt.render == RenderPath::Nearest ? RenderPath::Nearest : RenderPath::Integer;
-  if (opt.render == RenderPath::Auto && time_draws(false) > kBudgetSeconds)
+  if (opt.render == RenderPath::Auto && time_surface_draws() > kBudgetSeconds)
     g_path = RenderPath::Nearest;
 }
 
@@ -419,7 +438,7 @@ bool present_frame(bool force) {
   g_worst = std::max(g_worst, took);
   g_expected = g_presents == 1 ? took : g_expected * 0.875 + took * 0.125;
   // A window made much larger can make the blended pass too slow.
-  if (!g_path_chosen && g_path == RenderPath::Integer && g_expected > kBudgetSeconds &&
+  if (!g_path_chosen && g_path == RenderPath::Integer && g_scale_cpu > kBudgetSeconds &&
       g_presents > 8) {
     g_path = RenderPath::Nearest;
     g_dirty = true;
