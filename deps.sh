@@ -3,7 +3,8 @@
 # As root it runs apt-get; otherwise it prints the command to run.
 set -euo pipefail
 PACKAGES=(cmake ninja-build g++ clang libsdl2-dev libpng-dev libgtest-dev libgmock-dev
-          libbenchmark-dev clang-format xvfb xdotool imagemagick x11-utils tmux sox)
+          libbenchmark-dev clang-format xvfb xdotool imagemagick x11-utils tmux sox
+          python3 libxtst6)
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
