@@ -5,7 +5,9 @@
 # (± 1 %, the wall clock between two screenshots the script takes at known
 # frames), and the process uses little of a core walking and standing still.
 # A second run through the GPU path (--render sharp, llvmpipe with 15
-# threads) holds the same time and reaches the same picture at the same frame.
+# threads) holds the same time and reaches the same picture at the same frame;
+# a third, that path with one thread (a present takes most of a frame),
+# holds the time too by leaving presents out.
 # Before them, the input latency: from a key press reaching the X server to
 # the first changed pixel in the window, its median at most 2 frames; and the
 # look: the processor's integer path shows what the renderer's sharp path
@@ -192,4 +194,10 @@ run sharp LP_NUM_THREADS=15 -- --render sharp
   fail "the runs waited for $(frames_of "$SLOW_STATS") and $(frames_of "$STATS") retraces"
 cmp -s "$WORK/slow.b.png" "$WORK/sharp.b.png" ||
   fail "the two runs show different pictures after 1400 frames"
+
+run dropping LP_NUM_THREADS=1 -- --render sharp
+[ "$(frames_of "$STATS")" = "$(frames_of "$SLOW_STATS")" ] ||
+  fail "the runs waited for $(frames_of "$SLOW_STATS") and $(frames_of "$STATS") retraces"
+cmp -s "$WORK/slow.b.png" "$WORK/dropping.b.png" ||
+  fail "the runs show different pictures after 1400 frames"
 echo "PASS"
