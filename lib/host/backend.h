@@ -20,6 +20,11 @@
 
 namespace host::detail {
 
+// How the window draws its picture (sdl_present.h); Auto chooses from the renderer.
+enum class RenderPath : uint8_t { Auto, Sharp, Integer, Nearest };
+// The path's word on the command line and in the statistics ("auto", "sharp", ...).
+const char* render_path_word(RenderPath path);
+
 struct Options {
   std::string program;  // "gravonite", "setup"
   std::string data_dir;
@@ -31,8 +36,10 @@ struct Options {
   bool fullscreen = false;
   bool window = false;  // --window: the window backend, even on a terminal
   bool no_mouse = false;
-  bool no_pads = false;  // the window backend leaves game pads alone
-  int scale = 0;         // 0: fit the window; N: integer scale N
+  bool no_pads = false;                  // the window backend leaves game pads alone
+  int scale = 0;                         // 0: fit the window; N: integer scale N
+  RenderPath render = RenderPath::Auto;  // --render, GV_RENDER
+  bool stats = false;                    // GV_STATS=1: present statistics on stderr
 };
 const Options& options();
 

@@ -1,6 +1,7 @@
 // host_sdl.cpp - the window backend: a resizable SDL window showing the
 // 320 x 200 picture (or the 80 x 25 text screen) at 4:3, the keyboard and
-// mouse, the audio device, and 70 Hz pacing by deadlines.
+// mouse, the audio device, and 70 Hz pacing by deadlines. How the picture is
+// drawn into the window is in sdl_present.cpp.
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <fcntl.h>
@@ -20,6 +21,7 @@
 #include "cp850.h"
 #include "sdl_keymap.h"
 #include "sdl_pads.h"
+#include "sdl_present.h"
 #include "x11_keymap.h"
 
 namespace host::detail {
@@ -247,6 +249,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto kFrame = std::chrono::nanoseconds(1000000000LL / 70);
+// Later than this, a retrace wait starts the count again from now.
+constexpr auto kResync = std::chrono::milliseconds(250);
+// At most this many frames in a row go without a present.
+constexpr int kMostUnshown = 2;
 
 bool invisible_driver(const char* name) {
   return name != nullptr &&
@@ -285,7 +291,6 @@ class SdlBackend final : public BackendImpl {
         exit_process(2);
       }
     }
-    integer_scale_ = opt.scale > 0;
     int scale = opt.scale > 0 ? opt.scale : 3;
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (opt.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -299,19 +304,7 @@ class SdlBackend final : public BackendImpl {
       exit_process(2);
     }
     SDL_SetWindowMinimumSize(window_, 320, 240);
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (renderer_ == nullptr) {
-      std::fprintf(stderr, "cannot draw into the window: %s\n", SDL_GetError());
-      exit_process(2);
-    }
-    graphics_tex_ =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, 320, 200);
-    text_tex_ =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, 640, 200);
-    SDL_SetTextureScaleMode(graphics_tex_, SDL_ScaleModeNearest);
-    SDL_SetTextureScaleMode(text_tex_, SDL_ScaleModeNearest);
+    present_open(window_, opt);
     SDL_ShowCursor(SDL_DISABLE);  // the game draws its own pointer where it shows one
     SDL_StartTextInput();
     open_keymap();
@@ -321,7 +314,7 @@ class SdlBackend final : public BackendImpl {
     if (!opt.wav.empty())
       std::fprintf(stderr, "--wav records the sound of headless runs only; this run plays it\n");
     deadline_ = Clock::now() + kFrame;
-    present(true);
+    present_frame(true);
   }
 
   // The X keyboard map, for what SDL does not say: which keys are dead keys.
@@ -372,22 +365,14 @@ class SdlBackend final : public BackendImpl {
     audio_dev_ = 0;
     pads_close();
     x11_keymap_close();
-    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    present_close();
     if (window_ != nullptr) SDL_DestroyWindow(window_);
-    renderer_ = nullptr;
     window_ = nullptr;
     SDL_Quit();
   }
 
   void wait_retrace() override {
-    present(false);
-    // The retrace comes every 1/70 s whatever the program does: the wait ends
-    // at the next one, at most a frame away. A program that was busy or idle
-    // past a retrace waits for the following one (no catching up, no spiral).
-    auto now = Clock::now();
-    if (deadline_ <= now) deadline_ += ((now - deadline_) / kFrame + 1) * kFrame;
-    std::this_thread::sleep_until(deadline_);
-    deadline_ += kFrame;
+    pace_and_present();
     clock_advance_to_next_frame();
     input_point();
   }
@@ -405,7 +390,11 @@ class SdlBackend final : public BackendImpl {
     }
     deliver_due_events();
     audio::pump_events();
-    if (now - last_present_ >= kFrame) present(false);
+    if (now - last_present_ >= kFrame) {
+      last_present_ = now;
+      present_frame(false);
+    }
+    present_stats_poll();
     check_script_exhausted();
   }
 
@@ -414,6 +403,32 @@ class SdlBackend final : public BackendImpl {
   }
 
  private:
+  // The retrace comes every 1/70 s whatever the program does, and the
+  // program's time is counted in retraces: 70 waits a second, every second.
+  // So the picture gives way, never the time: a present that would end past
+  // the deadline is left out (the next frame shows the picture), and a wait
+  // that comes late returns at once, until the waits are on time again. Only
+  // a program held up for longer (stopped, or the machine asleep) starts
+  // again from now, without rushing through the frames it missed.
+  void pace_and_present() {
+    auto now = Clock::now();
+    if (now - deadline_ > kResync) deadline_ = now;
+    const auto cost = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(present_expected_seconds()));
+    // Still a picture now and then on a machine too slow for any present.
+    if (now + cost <= deadline_ || frames_unshown_ >= kMostUnshown) {
+      last_present_ = now;
+      present_frame(false);
+      frames_unshown_ = 0;
+    } else {
+      present_skip();
+      frames_unshown_++;
+    }
+    present_count_frame();
+    std::this_thread::sleep_until(deadline_);
+    deadline_ += kFrame;
+  }
+
   void input_point() {
     take_events();
     deliver_due_events();
@@ -437,7 +452,7 @@ class SdlBackend final : public BackendImpl {
             sdl_dead_key_reset();
           } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
                      e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-            dirty_ = true;
+            present_invalidate();
           }
           break;
         case SDL_KEYDOWN: {
@@ -525,10 +540,10 @@ class SdlBackend final : public BackendImpl {
     // Window coordinates to the picture's, then to the driver's 640 x 200.
     int ww, wh, ow, oh;
     SDL_GetWindowSize(window_, &ww, &wh);
-    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    present_output_size(&ow, &oh);
     double px = ww > 0 ? wx * static_cast<double>(ow) / ww : wx;
     double py = wh > 0 ? wy * static_cast<double>(oh) / wh : wy;
-    SDL_Rect r = picture_rect(ow, oh);
+    SDL_Rect r = present_picture_rect(ow, oh);
     int x = r.w > 0 ? static_cast<int>((px - r.x) * 640 / r.w) : 0;
     int y = r.h > 0 ? static_cast<int>((py - r.y) * 200 / r.h) : 0;
     x = x < 0 ? 0 : x > 639 ? 639 : x;
@@ -560,141 +575,13 @@ class SdlBackend final : public BackendImpl {
     SDL_SetWindowFullscreen(window_, (f & SDL_WINDOW_FULLSCREEN_DESKTOP)
                                          ? 0
                                          : static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP));
-    dirty_ = true;
-  }
-
-  // The largest 4:3 rectangle in the output (in whole steps of 320 x 240
-  // with integer scaling), centred.
-  SDL_Rect picture_rect(int ow, int oh) const {
-    int w, h;
-    if (integer_scale_ && ow >= 320 && oh >= 240) {
-      int n = std::min(ow / 320, oh / 240);
-      w = 320 * n;
-      h = 240 * n;
-    } else if (ow * 3 >= oh * 4) {
-      h = oh;
-      w = oh * 4 / 3;
-    } else {
-      w = ow;
-      h = ow * 3 / 4;
-    }
-    return SDL_Rect{(ow - w) / 2, (oh - h) / 2, w, h};
-  }
-
-  // What the picture is made of; when none of it changed, neither did the picture.
-  bool screen_unchanged() {
-    const bool text = video_mode == VideoMode::Text;
-    const size_t n = text ? 4000 : 64000;
-    uint8_t state[8] = {static_cast<uint8_t>(video_mode),
-                        screen_on,
-                        text_blink,
-                        cursor_x,
-                        cursor_y,
-                        cursor_visible,
-                        static_cast<uint8_t>(text ? (frame_count() / 8) % 4 : 0),
-                        0};
-    const uint8_t* mem = text ? TEXTMEM : VGA;
-    bool same = snap_.size() == n + 768 + 8 && std::memcmp(snap_.data(), mem, n) == 0 &&
-                std::memcmp(snap_.data() + n, DAC, 768) == 0 &&
-                std::memcmp(snap_.data() + n + 768, state, 8) == 0;
-    if (!same) {
-      snap_.resize(n + 768 + 8);
-      std::memcpy(snap_.data(), mem, n);
-      std::memcpy(snap_.data() + n, DAC, 768);
-      std::memcpy(snap_.data() + n + 768, state, 8);
-    }
-    return same;
-  }
-
-  void present(bool force) {
-    last_present_ = Clock::now();
-    if (screen_unchanged() && !force && !dirty_) return;  // nothing new to show
-    const bool whole = dirty_ || force;
-    dirty_ = false;
-    int w, h;
-    render_screen(&rgb_, &w, &h);
-    SDL_Texture* tex = w == 320 ? graphics_tex_ : text_tex_;
-    // Only the rows that changed are sent and enlarged again: a blinking
-    // cursor, the one change of a screen waiting for a key, is one text row.
-    int y0 = 0, y1 = h;
-    const size_t row = size_t(w) * 3;
-    if (!whole && tex == last_tex_ && last_rgb_.size() == rgb_.size()) {
-      while (y0 < h && std::memcmp(&rgb_[y0 * row], &last_rgb_[y0 * row], row) == 0) ++y0;
-      while (y1 > y0 && std::memcmp(&rgb_[(y1 - 1) * row], &last_rgb_[(y1 - 1) * row], row) == 0)
-        --y1;
-    }
-    if (!whole && y0 >= y1) return;  // a blink phase that shows nothing new
-    last_rgb_ = rgb_;
-    last_tex_ = tex;
-    if (y0 < y1) {
-      SDL_Rect rows{0, y0, w, y1 - y0};
-      SDL_UpdateTexture(tex, &rows, &rgb_[y0 * row], w * 3);
-    }
-    int ow, oh;
-    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
-    SDL_Rect dst = picture_rect(ow, oh);
-    SDL_Texture* shown = sharp_upscale(tex, w, h, dst, y0, y1);
-    if (dst.x > 0 || dst.y > 0 || dst.w < ow || dst.h < oh) {  // bars beside the picture
-      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-      SDL_RenderClear(renderer_);
-    }
-    SDL_RenderCopy(renderer_, shown, nullptr, &dst);
-    SDL_RenderPresent(renderer_);
-  }
-
-  // A picture scaled by a fraction (200 rows to 720 is 3.6 each) shows
-  // pixels of unequal size when scaled to the nearest pixel. So it is first
-  // enlarged by a whole factor, pixel for pixel, then smoothly scaled the rest
-  // of the way: every pixel keeps its size and only its edges are blended.
-  // Rows y0..y1 of tex changed since the last call (all of them when the
-  // enlarged picture is new or was made from another texture).
-  SDL_Texture* sharp_upscale(SDL_Texture* tex, int w, int h, const SDL_Rect& dst, int y0, int y1) {
-    if (integer_scale_ || !SDL_RenderTargetSupported(renderer_)) return tex;
-    // Each direction by its own whole factor: the text screen's pixels are
-    // 2.4 times as tall as wide, and a common factor would draw it twice as
-    // wide as needed.
-    const int kx = std::clamp((dst.w + w - 1) / w, 1, 4096 / w);
-    const int ky = std::clamp((dst.h + h - 1) / h, 1, 4096 / h);
-    if (dst.w % w == 0 && dst.h % h == 0) return tex;  // whole factors already
-    if (upscaled_ == nullptr || up_w_ != w * kx || up_h_ != h * ky) {
-      if (upscaled_ != nullptr) SDL_DestroyTexture(upscaled_);
-      upscaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
-                                    w * kx, h * ky);
-      if (upscaled_ == nullptr) return tex;
-      SDL_SetTextureScaleMode(upscaled_, SDL_ScaleModeLinear);
-      up_w_ = w * kx;
-      up_h_ = h * ky;
-      up_src_ = nullptr;
-    }
-    if (up_src_ != tex) {
-      y0 = 0;
-      y1 = h;
-    }
-    up_src_ = tex;
-    if (y0 >= y1) return upscaled_;  // nothing changed: the enlarged picture stands
-    if (SDL_SetRenderTarget(renderer_, upscaled_) != 0) return tex;
-    const SDL_Rect rows{0, y0 * ky, w * kx, (y1 - y0) * ky};
-    SDL_RenderSetClipRect(renderer_, &rows);
-    SDL_RenderCopy(renderer_, tex, nullptr, nullptr);
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderTarget(renderer_, nullptr);
-    return upscaled_;
+    present_invalidate();
   }
 
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* graphics_tex_ = nullptr;
-  SDL_Texture* text_tex_ = nullptr;
-  SDL_Texture* upscaled_ = nullptr;
-  int up_w_ = 0, up_h_ = 0;
-  SDL_Texture* up_src_ = nullptr;    // what upscaled_ was made from
-  SDL_Texture* last_tex_ = nullptr;  // the texture last_rgb_ was sent to
-  std::vector<uint8_t> last_rgb_;
   SDL_AudioDeviceID audio_dev_ = 0;
-  bool integer_scale_ = false;
-  bool dirty_ = true;
-  std::vector<uint8_t> rgb_, snap_;
   Clock::time_point deadline_{};
+  int frames_unshown_ = 0;
   Clock::time_point last_present_{};
   Clock::time_point last_take_{};
   int last_mx_ = -1, last_my_ = -1;

@@ -58,6 +58,19 @@ namespace detail {
 const Options& options() {
   return g_options;
 }
+const char* render_path_word(RenderPath path) {
+  switch (path) {
+    case RenderPath::Auto:
+      return "auto";
+    case RenderPath::Sharp:
+      return "sharp";
+    case RenderPath::Integer:
+      return "integer";
+    case RenderPath::Nearest:
+      return "nearest";
+  }
+  return "auto";
+}
 }  // namespace detail
 
 namespace {
@@ -89,6 +102,10 @@ void print_help(const ProgramInfo& info) {
       "  --fullscreen      start in fullscreen (Alt+Enter toggles)\n"
       "  --window          in a window even when started from a terminal\n"
       "  --scale N         show the picture N times its size, in whole steps\n"
+      "  --render PATH     how the window draws its picture: sharp (through the GPU,\n"
+      "                    blended edges), integer (on the processor, blended edges)\n"
+      "                    or nearest (on the processor, fastest); by default sharp\n"
+      "                    on a GPU, integer or nearest without one\n"
       "  --wav FILE        (headless) write the sound to FILE as WAV\n"
       "  --no-mouse        run as if no mouse were connected\n"
       "  --no-pads         leave game pads alone (the window only)\n"
@@ -99,8 +116,9 @@ void print_help(const ProgramInfo& info) {
       "programs write (saved levels, keyboard.dat) goes to $XDG_DATA_HOME/gravonite\n"
       "(~/.local/share/gravonite), which is read first.\n\n"
       "The same settings may come from the environment: GV_DATA, GV_HEADLESS=1,\n"
-      "GV_SCRIPT, GV_RECORD, GV_FULLSCREEN=1, GV_SCALE, GV_WAV, GV_NO_MOUSE=1,\n"
-      "GV_NO_PADS=1.\n\n"
+      "GV_SCRIPT, GV_RECORD, GV_FULLSCREEN=1, GV_SCALE, GV_RENDER, GV_WAV,\n"
+      "GV_NO_MOUSE=1, GV_NO_PADS=1. GV_STATS=1 prints the window's frames, presents,\n"
+      "dropped presents and slowest present on the standard error every 5 seconds.\n\n"
       "Exit codes:\n"
       "%s"
       "  2  a bad option or script%s, or no window could open\n"
@@ -128,6 +146,13 @@ int parse_scale(const std::string& s, const char* from) {
   if (s.empty() || *end != 0 || v < 1 || v > 16)
     usage_error(std::string(from) + " takes a whole number from 1 to 16, not \"" + s + "\"");
   return static_cast<int>(v);
+}
+
+detail::RenderPath parse_render(const std::string& s, const char* from) {
+  for (auto p :
+       {detail::RenderPath::Sharp, detail::RenderPath::Integer, detail::RenderPath::Nearest})
+    if (s == detail::render_path_word(p)) return p;
+  usage_error(std::string(from) + " takes sharp, integer or nearest, not \"" + s + "\"");
 }
 
 bool display_available() {
@@ -208,6 +233,9 @@ void start(int argc, char** argv, const ProgramInfo& info) {
   // GV_SCALE is read after the options, so that --scale wins over a bad value.
   const char* env_scale = std::getenv("GV_SCALE");
   bool scale_given = false;
+  const char* env_render = std::getenv("GV_RENDER");
+  bool render_given = false;
+  o.stats = env_flag("GV_STATS");
   o.headless = env_flag("GV_HEADLESS");
   o.fullscreen = env_flag("GV_FULLSCREEN");
   o.no_mouse = env_flag("GV_NO_MOUSE");
@@ -253,6 +281,9 @@ void start(int argc, char** argv, const ProgramInfo& info) {
     } else if (a == "--scale") {
       o.scale = parse_scale(arg(), "--scale");
       scale_given = true;
+    } else if (a == "--render") {
+      o.render = parse_render(arg(), "--render");
+      render_given = true;
     } else if (a == "--wav") {
       o.wav = arg();
     } else if (a == "--no-mouse") {
@@ -265,6 +296,7 @@ void start(int argc, char** argv, const ProgramInfo& info) {
   }
 
   if (!scale_given && env_scale && *env_scale) o.scale = parse_scale(env_scale, "GV_SCALE");
+  if (!render_given && env_render && *env_render) o.render = parse_render(env_render, "GV_RENDER");
 
   // The DOS command tail: a blank, then the words with single blanks, in
   // code page 850, at most 127 bytes.

@@ -190,7 +190,7 @@ TEST(HostHeadless, Options) {
   auto help = gvtest::run(kDemo, {"--help"}, o);
   EXPECT_EQ(help.exit_code, 0);
   for (const char* opt : {"--data", "--headless", "--script", "--record", "--fullscreen", "--scale",
-                          "--wav", "--no-mouse", "--no-pads"})
+                          "--render", "GV_RENDER", "GV_STATS", "--wav", "--no-mouse", "--no-pads"})
     EXPECT_NE(help.out.find(opt), std::string::npos) << opt;
   auto version = gvtest::run(kDemo, {"--version"}, o);
   EXPECT_EQ(version.exit_code, 0);
@@ -201,6 +201,8 @@ TEST(HostHeadless, Options) {
   } bad[] = {{{"--bogus"}, "unknown option --bogus"},
              {{"--scale", "0"}, "--scale takes a whole number"},
              {{"--scale"}, "--scale needs a value"},
+             {{"--render", "smooth"}, "--render takes sharp, integer or nearest, not \"smooth\""},
+             {{"--render"}, "--render needs a value"},
              {{"--headless", "--script", "missing.gvs"}, "cannot read the script"},
              {{"--headless", "--script", "."}, "cannot read the script"},
              {{"--headless", "--data", "no/such/dir"}, "cannot use the game directory"},
@@ -250,6 +252,8 @@ TEST(HostHeadless, AnOptionOnTheCommandLineWinsOverTheEnvironment) {
   } cases[] = {
       {"GV_SCALE", "abc", {"--scale", "2"}, 4, nullptr},
       {"GV_SCALE", "abc", {}, 2, "GV_SCALE takes a whole number"},
+      {"GV_RENDER", "fast", {"--render", "nearest"}, 4, nullptr},
+      {"GV_RENDER", "fast", {}, 2, "GV_RENDER takes sharp, integer or nearest"},
       {"GV_DATA", "no/such/dir", {"--data", "game"}, 4, nullptr},
       {"GV_SCRIPT", "missing.gvs", {}, 4, nullptr},
   };

@@ -6,6 +6,8 @@
 // Command tail words:
 //   text        show a text screen instead of the bars
 //   retrace     wait for the retrace in the input loop instead of idling
+//   flash       every key turns the first bar white, the next black, and so
+//               on (the window test of input latency watches it)
 //   pace N      time N retrace waits, print the intervals' statistics, exit
 //   close       register a close handler that prints "closed" and exits 5
 #include <algorithm>
@@ -123,6 +125,7 @@ int main(int argc, char** argv) {
   say(buf);
 
   const bool use_retrace = has_word(tail, "retrace");
+  const bool flash = has_word(tail, "flash");
   int16_t mx = -1, my = -1;
   uint16_t mb = 0xFFFF;
   for (;;) {
@@ -135,6 +138,10 @@ int main(int argc, char** argv) {
       if (code == 0x011B) {
         say("bye\n");
         host::exit_process(0);
+      }
+      if (flash) {
+        const uint8_t c = host::DAC[0] == 63 ? 0 : 63;
+        std::memset(host::DAC, c, 3);
       }
     }
     int16_t x, y;

@@ -205,8 +205,8 @@ echo "idle: $((PCT / 100)).$(printf %02d $((PCT % 100)))% of one core"
 (cd "$WORK" && "$DEMO" -- pace 700 >"$WORK/pace.txt" 2>&1) || fail "pace run failed"
 grep '^pace' "$WORK/pace.txt"
 # Never faster than 70 a second; the typical wait within a millisecond of
-# 1/70 s. (A machine busy elsewhere may make a wait late: the next one then
-# starts again from there, so the rate may drop under load, not the pacing.)
+# 1/70 s. (A machine busy elsewhere may make a wait late: the next ones then
+# return at once until the waits are on time again, up to a quarter second.)
 RATE=$(sed -n 's/.*rate=\([0-9.]*\).*/\1/p' "$WORK/pace.txt")
 MEDIAN=$(sed -n 's/.*median=\([0-9.]*\)ms.*/\1/p' "$WORK/pace.txt")
 awk -v r="$RATE" 'BEGIN { exit !(r > 50.0 && r < 70.5) }' || fail "retrace rate $RATE/s"
