@@ -211,6 +211,10 @@ class WebBackend final : public BackendImpl {
     ev.key = k;
     ev.down = down;
     ev.ch = down ? web_key_to_cp850(key) : 0;
+    // A dead key types nothing by itself: the browser gives the accented
+    // letter (or the accent and the letter) with the next key, as the window
+    // does.
+    ev.no_char = down && std::strcmp(key, "Dead") == 0;
     if (down) {
       press_due_[k & 0x1FF] = frame_count() + 1;
       queue_live_event(ev);
