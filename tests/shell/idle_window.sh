@@ -20,6 +20,9 @@ need_built "$GRAVONITE" "$SETUP" "$DATA/gfx/p_star.vgi"
 # blinking cursor, so it is drawn again about nine times a second.
 TEXT_LIMIT=1600
 GRAPHIC_LIMIT=500
+# The sanitizer build is many times slower: its figures are printed, not held.
+HOLD_LIMITS=1
+[ "${GV_SANITIZED:-0}" = 1 ] && { HOLD_LIMITS=0; echo "sanitizer build: CPU use not held to limits"; }
 
 work=$(mktemp -d)
 xvfb_pid=
@@ -53,7 +56,7 @@ measure() {
   t1=$(awk '{print $14 + $15}' "/proc/$pid/stat")
   pct=$(((t1 - t0) * 10000 / (4 * hz)))
   echo "idle, $1: $((pct / 100)).$(printf %02d $((pct % 100)))% of one core"
-  [ "$pct" -le "$2" ] || fail "$1 uses $((pct / 100))% of a core (limit $(($2 / 100))%)"
+  [ "$HOLD_LIMITS" = 0 ] || [ "$pct" -le "$2" ] || fail "$1 uses $((pct / 100))% of a core (limit $(($2 / 100))%)"
 }
 
 (cd "$work" && exec "$GRAVONITE") >"$work/out.txt" 2>&1 &
