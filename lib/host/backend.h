@@ -116,6 +116,11 @@ bool script_given();
 // min_frame: due no earlier than this (a release goes at least one frame
 // after its press, so a program polling once a frame sees every press).
 void queue_live_event(ScriptEvent ev, uint32_t min_frame = 0);
+// The pointer as a backend sees it (the driver's 640 x 200, clamped; the
+// buttons' bits): queued as a live mouse event when it changed. A click
+// shorter than a frame still holds the button for one frame, and nothing after
+// it comes sooner, so the queue stays in time order. Nothing without a mouse.
+void queue_live_pointer(int x, int y, uint16_t buttons);
 // A layout character that came apart from its key press (an input method
 // sends its text later): given to the latest live press still waiting to be
 // delivered, if it has none. False when there is no such press.

@@ -100,6 +100,39 @@ void queue_live_event(ScriptEvent ev, uint32_t min_frame) {
   g_events.insert(it, std::move(ev));
 }
 
+namespace {
+struct LivePointer {
+  int x = -1, y = -1;
+  uint16_t buttons = 0;     // as last queued
+  uint16_t held = 0;        // as last seen
+  uint32_t button_due = 0;  // the frame the last press is due
+  uint32_t last_due = 0;    // the frame the last pointer event is due
+} g_pointer;
+}  // namespace
+
+void queue_live_pointer(int x, int y, uint16_t buttons) {
+  x = std::clamp(x, 0, 639);
+  y = std::clamp(y, 0, 199);
+  const uint16_t released = g_pointer.held & ~buttons;
+  const uint16_t pressed = buttons & ~g_pointer.held;
+  g_pointer.held = buttons;
+  if (x == g_pointer.x && y == g_pointer.y && buttons == g_pointer.buttons) return;
+  g_pointer.x = x;
+  g_pointer.y = y;
+  g_pointer.buttons = buttons;
+  if (!mouse_present()) return;
+  ScriptEvent ev;
+  ev.kind = ScriptEvent::Mouse;
+  ev.x = static_cast<int16_t>(x);
+  ev.y = static_cast<int16_t>(y);
+  ev.buttons = buttons;
+  uint32_t min_frame = released ? g_pointer.button_due + 1 : 0;
+  min_frame = std::max(min_frame, g_pointer.last_due);
+  queue_live_event(ev, min_frame);
+  g_pointer.last_due = std::max(frame_count() + 1, min_frame);
+  if (pressed) g_pointer.button_due = g_pointer.last_due;
+}
+
 bool attach_layout_char(uint8_t cp850) {
   for (auto it = g_events.rbegin(); it != g_events.rend(); ++it) {
     if (it->line != 0 || it->kind != ScriptEvent::Key) continue;  // script events

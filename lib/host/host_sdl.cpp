@@ -546,28 +546,8 @@ class SdlBackend final : public BackendImpl {
     SDL_Rect r = present_picture_rect(ow, oh);
     int x = r.w > 0 ? static_cast<int>((px - r.x) * 640 / r.w) : 0;
     int y = r.h > 0 ? static_cast<int>((py - r.y) * 200 / r.h) : 0;
-    x = x < 0 ? 0 : x > 639 ? 639 : x;
-    y = y < 0 ? 0 : y > 199 ? 199 : y;
-    const uint16_t released = mouse_buttons_ & ~buttons;
-    const uint16_t pressed = buttons & ~mouse_buttons_;
     mouse_buttons_ = buttons;
-    if (x == last_mx_ && y == last_my_ && buttons == last_mb_) return;
-    last_mx_ = x;
-    last_my_ = y;
-    last_mb_ = buttons;
-    if (!mouse_present()) return;
-    ScriptEvent ev;
-    ev.kind = ScriptEvent::Mouse;
-    ev.x = static_cast<int16_t>(x);
-    ev.y = static_cast<int16_t>(y);
-    ev.buttons = buttons;
-    // A click shorter than a frame still holds the button for one frame, and
-    // nothing after it may come sooner (the queue stays in time order).
-    uint32_t min_frame = released ? button_due_ + 1 : 0;
-    min_frame = std::max(min_frame, last_mouse_due_);
-    queue_live_event(ev, min_frame);
-    last_mouse_due_ = std::max(frame_count() + 1, min_frame);
-    if (pressed) button_due_ = last_mouse_due_;
+    queue_live_pointer(x, y, buttons);
   }
 
   void toggle_fullscreen() {
@@ -584,10 +564,7 @@ class SdlBackend final : public BackendImpl {
   int frames_unshown_ = 0;
   Clock::time_point last_present_{};
   Clock::time_point last_take_{};
-  int last_mx_ = -1, last_my_ = -1;
-  uint16_t last_mb_ = 0;
-  uint16_t mouse_buttons_ = 0;
-  uint32_t button_due_ = 0, last_mouse_due_ = 0;
+  uint16_t mouse_buttons_ = 0;  // as the pointer events leave them
 };
 
 }  // namespace

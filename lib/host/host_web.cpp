@@ -223,30 +223,8 @@ class WebBackend final : public BackendImpl {
     }
   }
 
-  // As the window's pointer: a click shorter than a frame still holds the
-  // button for one frame, and nothing after it comes sooner.
-  void mouse_event(int x, int y, uint16_t buttons) {
-    x = std::clamp(x, 0, 639);
-    y = std::clamp(y, 0, 199);
-    const uint16_t released = mouse_buttons_ & ~buttons;
-    const uint16_t pressed = buttons & ~mouse_buttons_;
-    mouse_buttons_ = buttons;
-    if (x == last_mx_ && y == last_my_ && buttons == last_mb_) return;
-    last_mx_ = x;
-    last_my_ = y;
-    last_mb_ = buttons;
-    if (!mouse_present()) return;
-    ScriptEvent ev;
-    ev.kind = ScriptEvent::Mouse;
-    ev.x = static_cast<int16_t>(x);
-    ev.y = static_cast<int16_t>(y);
-    ev.buttons = buttons;
-    uint32_t min_frame = released ? button_due_ + 1 : 0;
-    min_frame = std::max(min_frame, last_mouse_due_);
-    queue_live_event(ev, min_frame);
-    last_mouse_due_ = std::max(frame_count() + 1, min_frame);
-    if (pressed) button_due_ = last_mouse_due_;
-  }
+  // As the window's pointer (queue_live_pointer).
+  void mouse_event(int x, int y, uint16_t buttons) { queue_live_pointer(x, y, buttons); }
 
   bool fast_ = false;
   int rate_ = 0;
@@ -255,9 +233,6 @@ class WebBackend final : public BackendImpl {
   std::vector<uint8_t> rgb_;
   double deadline_ = 0, idle_mark_ = 0, idle_ahead_ms_ = 0, last_turn_ = 0, last_present_ = 0;
   uint32_t press_due_[0x200] = {};
-  int last_mx_ = -1, last_my_ = -1;
-  uint16_t last_mb_ = 0, mouse_buttons_ = 0;
-  uint32_t button_due_ = 0, last_mouse_due_ = 0;
 };
 
 }  // namespace
