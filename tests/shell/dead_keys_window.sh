@@ -13,30 +13,14 @@ DATA=$4
 need_tools Xvfb xdotool setxkbmap
 need_built "$GRAVONITE" "$DATA/gfx/p_menu.vgi"
 
-WORK=$(mktemp -d /tmp/gv_dead_keys_window_XXXXXX)
-XPID=
-GPID=
-cleanup() {
-  [ -n "$GPID" ] && kill "$GPID" 2>/dev/null
-  [ -n "$XPID" ] && kill "$XPID" 2>/dev/null
-  [ "${GV_KEEP_TEMP:-0}" = 1 ] && echo "kept $WORK" || rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-cp -r "$DATA"/. "$WORK/data"
-sed -i 's/^Menu_type .*/Menu_type old/' "$WORK/data/game.cfg"
-grep -q '^No_startup_waitkey' "$WORK/data/game.cfg" || echo No_startup_waitkey >>"$WORK/data/game.cfg"
+window_session dead_keys_window
 
 start_xvfb "$WORK" || cannot_run "Xvfb did not start: $(cat "$WORK/xvfb.log")"
 setxkbmap -layout fr || cannot_run "setxkbmap cannot set the French layout"
 unset SDL_VIDEODRIVER XMODIFIERS
 export SDL_AUDIODRIVER=dummy
 
-"$GRAVONITE" --data "$WORK/data" --record "$WORK/session.txt" >"$WORK/game.log" 2>&1 &
-GPID=$!
-WID=$(window_of "$GPID")
-[ -n "$WID" ] || { echo "the game opened no window"; cat "$WORK/game.log"; exit 1; }
-timeout 10 xdotool windowfocus --sync "$WID" 2>/dev/null || true
+start_game_window --record "$WORK/session.txt"
 
 # The game takes its keys once a frame; a pause after each is plenty.
 key() {

@@ -13,29 +13,13 @@ DATA=$4
 need_tools Xvfb xdotool od
 need_built "$GRAVONITE" "$DATA/gfx/p_menu.vgi"
 
-WORK=$(mktemp -d /tmp/gv_editor_window_XXXXXX)
-XPID=
-GPID=
-cleanup() {
-  [ -n "$GPID" ] && kill "$GPID" 2>/dev/null
-  [ -n "$XPID" ] && kill "$XPID" 2>/dev/null
-  [ "${GV_KEEP_TEMP:-0}" = 1 ] && echo "kept $WORK" || rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-cp -r "$DATA"/. "$WORK/data"
-sed -i 's/^Menu_type .*/Menu_type old/' "$WORK/data/game.cfg"
-grep -q '^No_startup_waitkey' "$WORK/data/game.cfg" || echo No_startup_waitkey >>"$WORK/data/game.cfg"
+window_session editor_window
 
 start_xvfb "$WORK" || cannot_run "Xvfb did not start: $(cat "$WORK/xvfb.log")"
 unset SDL_VIDEODRIVER
 export SDL_AUDIODRIVER=dummy
 
-"$GRAVONITE" --data "$WORK/data" >"$WORK/game.log" 2>&1 &
-GPID=$!
-WID=$(window_of "$GPID")
-[ -n "$WID" ] || { echo "the game opened no window"; cat "$WORK/game.log"; exit 1; }
-timeout 10 xdotool windowfocus --sync "$WID" 2>/dev/null || true
+start_game_window
 read -r W H < <(xdotool getwindowgeometry "$WID" | awk '/Geometry/ { split($2, g, "x"); print g[1], g[2] }')
 
 # Screen pixel (x, y) of the 320 x 200 picture, in the window's coordinates.

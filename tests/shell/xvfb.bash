@@ -34,3 +34,34 @@ window_of() {
   done
   return 1
 }
+
+# window_session NAME: the scratch directory of a window test, $WORK, with
+# $WORK/data a copy of $DATA using the text main menu (its items reached by
+# their order) and no start-up key wait. At the end the game ($GPID) and the X
+# server ($XPID) are stopped and $WORK removed (kept with GV_KEEP_TEMP=1).
+window_session() {
+  WORK=$(mktemp -d "/tmp/gv_$1_XXXXXX")
+  XPID=
+  GPID=
+  trap window_session_end EXIT
+  cp -r "$DATA"/. "$WORK/data"
+  sed -i 's/^Menu_type .*/Menu_type old/' "$WORK/data/game.cfg"
+  grep -q '^No_startup_waitkey' "$WORK/data/game.cfg" ||
+    echo No_startup_waitkey >>"$WORK/data/game.cfg"
+}
+window_session_end() {
+  [ -n "$GPID" ] && kill "$GPID" 2>/dev/null
+  [ -n "$XPID" ] && kill "$XPID" 2>/dev/null
+  if [ "${GV_KEEP_TEMP:-0}" = 1 ]; then echo "kept $WORK"; else rm -rf "$WORK"; fi
+}
+
+# start_game_window ARGS...: the game ($GRAVONITE) on the session's data in a
+# window of the test's display, its output in $WORK/game.log: sets GPID and
+# WID (the test fails when no window comes) and gives the window the focus.
+start_game_window() {
+  "$GRAVONITE" --data "$WORK/data" "$@" >"$WORK/game.log" 2>&1 &
+  GPID=$!
+  WID=$(window_of "$GPID")
+  [ -n "$WID" ] || { echo "the game opened no window"; cat "$WORK/game.log"; exit 1; }
+  timeout 10 xdotool windowfocus --sync "$WID" 2>/dev/null || true
+}
