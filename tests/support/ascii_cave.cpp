@@ -5,43 +5,11 @@
 #include <cstring>
 #include <sstream>
 
+#include "cave_legend.h"
 #include "engine.h"
 
 namespace gvtest {
 namespace {
-
-struct LegendEntry {
-  char c;
-  uint8_t byte;
-  const char* name;
-};
-
-// The one legend. Objects at rest in lower case, falling in capitals;
-// creatures with a clear mode bit in capitals, with the mode bit set in
-// lower case.
-constexpr LegendEntry kLegend[] = {
-    {'%', 0x00, "FRAGILE_WALL"},   {'r', 0x01, "ROCK"},
-    {'R', 0x81, "ROCK falling"},   {':', 0x02, "DIRT"},
-    {'=', 0x03, "BRICK_WALL"},     {'.', 0x04, "EMPTY"},
-    {'S', 0x05, "SWITCH"},         {'1', 0x06, "START1"},
-    {'2', 0x07, "START2"},         {'E', 0x08, "EXIT_DOOR"},
-    {'d', 0x09, "DIAMOND"},        {'D', 0x89, "DIAMOND falling"},
-    {'C', 0x0a, "CHASER"},         {'c', 0x8a, "CHASER mode set"},
-    {'W', 0x0b, "WANDERER"},       {'w', 0x8b, "WANDERER mode set"},
-    {'#', 0x0c, "STEEL_WALL"},     {',', 0x0d, "PEBBLE"},
-    {';', 0x8d, "PEBBLE falling"}, {'&', 0x0e, "WAVE_BOMB"},
-    {'b', 0x0f, "BOMB"},           {'B', 0x8f, "BOMB falling"},
-    {'<', 0x10, "CANNON_LEFT"},    {'>', 0x11, "CANNON_RIGHT"},
-    {'G', 0x12, "DIGGER"},         {'g', 0x92, "DIGGER mode set"},
-    {'o', 0x13, "BALL"},           {'O', 0x93, "BALL falling"},
-    {'P', 0x14, "PLAYER1_FRONT"},  {'[', 0x15, "PLAYER1_LEFT"},
-    {']', 0x16, "PLAYER1_RIGHT"},  {'x', 0x17, "EXPLOSION1"},
-    {'y', 0x18, "EXPLOSION2"},     {'z', 0x19, "EXPLOSION3"},
-    {'{', 0x1a, "SHOT_LEFT"},      {'}', 0x1b, "SHOT_RIGHT"},
-    {'Q', 0x1c, "PLAYER2_FRONT"},  {'(', 0x1d, "PLAYER2_LEFT"},
-    {')', 0x1e, "PLAYER2_RIGHT"},  {'*', 0x97, "BLAST"},
-    {'~', 0x98, "WAVE"},
-};
 
 std::string_view trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r'))
@@ -83,7 +51,7 @@ Cave parse_rows(const std::vector<std::string_view>& rows, const std::vector<Pok
       const char c = rows[y][x];
       const size_t i = y * width + x;
       if (poked[i]) continue;  // a poke gives the byte, whatever the picture shows
-      if (c == '?') {
+      if (c == legend_unknown) {
         ADD_FAILURE() << "cell (" << x << "," << y << ") is '?' but has no poke";
         return {};
       }
@@ -118,23 +86,26 @@ std::vector<std::string> picture_rows(const Cave& cave) {
 
 }  // namespace
 
+// The cave legend, with EMPTY drawn as picture_empty: a blank around a row
+// is not a cell.
 char CellChar(uint8_t byte) {
-  for (const LegendEntry& e : kLegend)
-    if (e.byte == byte) return e.c;
-  return '?';
+  if (byte == EMPTY) return picture_empty;
+  const cave_legend_entry* e = legend_entry_of_byte(byte);
+  return e ? e->c : legend_unknown;
 }
 
 int CharCell(char c) {
-  for (const LegendEntry& e : kLegend)
-    if (e.c == c) return e.byte;
-  return -1;
+  if (c == picture_empty) return EMPTY;
+  if (c == ' ' || c == legend_unknown) return -1;
+  const cave_legend_entry* e = legend_entry_of_char(c);
+  return e ? e->byte : -1;
 }
 
 std::string LegendText() {
   std::string s;
-  for (const LegendEntry& e : kLegend) {
+  for (const cave_legend_entry& e : cave_legend) {
     s += "  ";
-    s += e.c;
+    s += CellChar(e.byte);
     s += " = ";
     s += e.name;
     s += " (" + hex(e.byte) + ")\n";
@@ -207,7 +178,7 @@ std::string RenderCave(const Cave& cave) {
   for (const std::string& row : picture_rows(cave)) s += row + "\n";
   for (int y = 0; y < cave.ly; ++y)
     for (int x = 0; x < cave.lx; ++x)
-      if (CellChar(cave.at(x, y)) == '?')
+      if (CellChar(cave.at(x, y)) == legend_unknown)
         s += "(" + std::to_string(x) + "," + std::to_string(y) + ")=" + hex(cave.at(x, y)) + "\n";
   return s;
 }

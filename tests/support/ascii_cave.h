@@ -1,18 +1,18 @@
 // ascii_cave.h - caves as small ASCII pictures, for tests.
 //
-// One character per cell; the legend (ascii_cave.cpp, kLegend) is the one
-// place that maps characters to cell bytes. Besides the 31 element codes it
-// names the flagged bytes that occur in play: falling objects in capitals
-// (R D B O, ';' for a falling pebble), creatures whose mode bit is set in
-// lower case (c w g), the pending explosions BLAST '*' and WAVE '~'. Any
-// other byte (an UPDATED bit, an unknown code) is written as '?' in the
-// picture and given by a Poke {x, y, byte}; rendering does the same and lists
-// those cells under the picture, so a difference is always visible.
+// One character per cell, in the cave legend of the levels
+// (game/cave_legend.h): '.' DIRT, 'o' ROCK, '*' DIAMOND, 'X' EXIT_DOOR and so
+// on, with its characters for the flagged bytes that occur in play ('0' a
+// falling rock, 'c' a chaser with its mode bit set, '!' a BLAST, ...). EMPTY,
+// a blank in the levels, is '_' here. Any other byte (an UPDATED bit, an
+// unknown code) is written as '?' in the picture and given by a Poke
+// {x, y, byte}; rendering does the same and lists those cells under the
+// picture, so a difference is always visible.
 //
 //   Cave before = ParseCave(R"(
 //     #####
-//     #.r.#
-//     #...#
+//     #_o_#
+//     #___#
 //     #####)");
 //   LoadCave(before);  APPLY_RULES();
 //   EXPECT_CAVE(ParseCave(...));          // prints both pictures on a mismatch

@@ -39,12 +39,12 @@ using gvtool::SimKey;
 // diamond the exit waits for.
 const char* const kCave = R"(
     ##############
-    #1.:d:...<...#
-    #..S.........#
-    #:::::.......#
-    #....r...C...#
-    #.d..:..>....#
-    #..........E.#
+    #1_.*.___<___#
+    #__S_________#
+    #....._______#
+    #____o___C___#
+    #_*__.__>____#
+    #__________X_#
     ##############)";
 
 constexpr uint16_t kUp = kSimExtended | SC_UP, kDown = kSimExtended | SC_DOWN,

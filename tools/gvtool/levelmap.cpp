@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "cave_legend.h"
 #include "common.h"
 #include "cp850.h"
 #include "display.h"
@@ -18,51 +19,9 @@ namespace gvtool {
 
 namespace {
 
-struct Legend {
-  char c;
-  uint8_t code;
-  const char* name;
-};
-
-// One character per element. The first twenty are what the editor paints;
-// the others appear only in caves saved during play or after editor ticks.
-constexpr Legend kLegend[] = {
-    {'%', FRAGILE_WALL, "FRAGILE_WALL"},
-    {'o', ROCK, "ROCK"},
-    {'.', DIRT, "DIRT"},
-    {'B', BRICK_WALL, "BRICK_WALL"},
-    {' ', EMPTY, "EMPTY"},
-    {'S', SWITCH, "SWITCH"},
-    {'1', START1, "START1"},
-    {'2', START2, "START2"},
-    {'X', EXIT_DOOR, "EXIT_DOOR"},
-    {'*', DIAMOND, "DIAMOND"},
-    {'C', CHASER, "CHASER"},
-    {'W', WANDERER, "WANDERER"},
-    {'#', STEEL_WALL, "STEEL_WALL"},
-    {',', PEBBLE, "PEBBLE"},
-    {'V', WAVE_BOMB, "WAVE_BOMB"},
-    {'b', BOMB, "BOMB"},
-    {'<', CANNON_LEFT, "CANNON_LEFT"},
-    {'>', CANNON_RIGHT, "CANNON_RIGHT"},
-    {'D', DIGGER, "DIGGER"},
-    {'O', BALL, "BALL"},
-    {'A', PLAYER1_FRONT, "PLAYER1_FRONT"},
-    {'E', PLAYER1_LEFT, "PLAYER1_LEFT"},
-    {'F', PLAYER1_RIGHT, "PLAYER1_RIGHT"},
-    {'x', EXPLOSION1, "EXPLOSION1"},
-    {'y', EXPLOSION2, "EXPLOSION2"},
-    {'z', EXPLOSION3, "EXPLOSION3"},
-    {'(', SHOT_LEFT, "SHOT_LEFT"},
-    {')', SHOT_RIGHT, "SHOT_RIGHT"},
-    {'G', PLAYER2_FRONT, "PLAYER2_FRONT"},
-    {'H', PLAYER2_LEFT, "PLAYER2_LEFT"},
-    {'I', PLAYER2_RIGHT, "PLAYER2_RIGHT"},
-};
-
 // The character for a cell whose byte is written in a "cell" line and has no
 // element of its own (codes 1Fh..3Fh).
-constexpr char kUnknown = '?';
+constexpr char kUnknown = legend_unknown;
 
 bool number(const std::string& s, long lo, long hi, long* v) {
   if (s.empty()) return false;
@@ -75,23 +34,23 @@ bool number(const std::string& s, long lo, long hi, long* v) {
 
 }  // namespace
 
+// A level text holds the legend's elements; a flagged byte is a "cell" line.
 char legend_char(uint8_t code) {
-  for (const Legend& l : kLegend)
-    if (l.code == code) return l.c;
-  return 0;
+  const cave_legend_entry* e = legend_entry_of_byte(code);
+  return e && legend_is_element(*e) ? e->c : 0;
 }
 
 int legend_code(char c) {
-  for (const Legend& l : kLegend)
-    if (l.c == c) return l.code;
-  return -1;
+  const cave_legend_entry* e = legend_entry_of_char(c);
+  return e && legend_is_element(*e) ? e->byte : -1;
 }
 
 std::string legend_text() {
   std::string s;
   char buf[80];
-  for (const Legend& l : kLegend) {
-    std::snprintf(buf, sizeof buf, "  '%c'  %02Xh  %s\n", l.c, l.code, l.name);
+  for (const cave_legend_entry& e : cave_legend) {
+    if (!legend_is_element(e)) continue;
+    std::snprintf(buf, sizeof buf, "  '%c'  %02Xh  %s\n", e.c, e.byte, e.name);
     s += buf;
   }
   return s;

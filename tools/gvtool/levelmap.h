@@ -30,8 +30,9 @@ struct LevelText {
   std::vector<Cell> cells;  // "cell X Y HEX": bytes the legend cannot show
 };
 
-// The legend: the character of a cell byte's element, and back. Bytes with
-// flag bits or without a character of their own are kept as "cell" lines.
+// The legend's elements (game/cave_legend.h): the character of a cell
+// byte's element, and back. Bytes with flag bits or without a character of
+// their own are kept as "cell" lines.
 char legend_char(uint8_t code);  // 0 when the code has no character
 int legend_code(char c);         // -1 when the character means nothing
 // The legend as text, one "c  code  NAME" line per character, for the help.
