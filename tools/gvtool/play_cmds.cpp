@@ -140,10 +140,11 @@ Outcome simulate(const std::string& moves, const std::string& moves2, const Timi
           oy2 = START2Y;
           first = false;
         }
-        if (trace && (J1X != ox || J1Y != oy || DIAM1 != od))
+        const bool moved2 = two && (J2X != ox2 || J2Y != oy2);
+        if (trace && (J1X != ox || J1Y != oy || (DIAM1 != od && !moved2)))
           std::printf("frame %5d  step %4zu  %s%d,%d -> %d,%d  diamonds %u/%u\n", f, t.step_of(f),
                       two ? "player 1 " : "", ox, oy, J1X, J1Y, DIAM1, RDIAM1);
-        if (trace && two && (J2X != ox2 || J2Y != oy2))
+        if (trace && moved2)
           std::printf("frame %5d  step %4zu  player 2 %d,%d -> %d,%d  diamonds %u/%u\n", f,
                       t.step_of(f - 1), ox2, oy2, J2X, J2Y, DIAM1, RDIAM1);
         ox = J1X;
