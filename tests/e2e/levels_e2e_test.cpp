@@ -169,6 +169,29 @@ TEST(TwoPlayerLevel, NeitherPlayerWinsAlone) {
   }
 }
 
+// At another speed the two players' moves keep their order within the steps:
+// the game's rules and the real game agree, and both win.
+TEST(TwoPlayerLevel, AnotherSpeedIsPlayedAlikeBySimulationAndGame) {
+  for (const char* speed : {"2", "10"}) {
+    std::string out;
+    EXPECT_EQ(run(kTool + " simulate " + kDuoSrc + " --speed " + speed, &out), 0)
+        << "speed " << speed << ": " << out;
+    EXPECT_EQ(run(kTool + " replay " + kDuoSrc + " --name duo --speed " + speed + " --game " +
+                      kGame + " --data " + kData,
+                  &out),
+              0)
+        << "speed " << speed << ": " << out;
+  }
+}
+
+// Player 2's moves given empty are refused in words, not taken for a
+// one-player game.
+TEST(TwoPlayerLevel, EmptyMovesOfPlayerTwoAreRefused) {
+  std::string out;
+  EXPECT_EQ(run(kTool + " simulate " + kDuoSrc + " --moves2 ''", &out), 2) << out;
+  EXPECT_NE(out.find("--moves2 needs player 2's moves"), std::string::npos) << out;
+}
+
 // A solution that stops short is reported as a failure by both players.
 TEST(StandardLevelReplay, AnUnfinishedSolutionFails) {
   std::string src = gvtest::shell_quote(std::string(GV_SOURCE_DIR) + "/assets/levels/01.txt"), out;
