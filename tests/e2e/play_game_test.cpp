@@ -68,7 +68,7 @@ class PlayGame : public ::testing::Test {
 TEST_F(PlayGame, CollectTheDiamondsOpenTheExitAndComplete) {
   load(R"(
     ###########
-    #1.d.d:..E#
+    #1_*_*.__X#
     ###########)",
        2, "7");
   SOUND = 0;  // the falling tone plays before the key wait
@@ -108,7 +108,7 @@ TEST_F(PlayGame, CollectTheDiamondsOpenTheExitAndComplete) {
 TEST_F(PlayGame, ALongNameIsCutInTheCompletionMessage) {
   load(R"(
     #####
-    #1E.#
+    #1X_#
     #####)",
        0, "abcdefghijklmnopqrstuvwxyz0123456789");
   SOUND = 1;
@@ -129,9 +129,9 @@ TEST_F(PlayGame, ALongNameIsCutInTheCompletionMessage) {
 TEST_F(PlayGame, DieUnderARockSeeGameOverAndLeaveWithEscape) {
   load(R"(
     #######
-    ###r###
-    ###:###
-    ###1.E#
+    ###o###
+    ###.###
+    ###1_X#
     #######)",
        0, "3");
   play_script(R"(
@@ -156,7 +156,7 @@ TEST_F(PlayGame, DieUnderARockSeeGameOverAndLeaveWithEscape) {
 TEST_F(PlayGame, TwoPlayersSecondTakesTheLastDiamondFirstWalksOut) {
   load(R"(
     #########
-    #2d:.:1E#
+    #2*._.1X#
     #########)",
        1, "12");
   play_script(R"(
@@ -186,7 +186,7 @@ TEST_F(PlayGame, TwoPlayersSecondTakesTheLastDiamondFirstWalksOut) {
 // 2 moves in the same frame: into the open exit. The view is drawn once more
 // with player 2 in the exit before the message names player 2.
 TEST_F(PlayGame, TwoPlayersSecondWalksOutWhileTheFirstIsAtTheEdge) {
-  load("1#2E#", 0, "9");
+  load("1#2X#", 0, "9");
   play_script(R"(
     @5 press left
     @5 press d
@@ -219,11 +219,11 @@ TEST_F(PlayGame, TwoPlayersSecondWalksOutWhileTheFirstIsAtTheEdge) {
 TEST_F(PlayGame, ZoomedAndSmoothViewsInAGame) {
   const char* cave = R"(
     ####################
-    #1:::d:::r::::d::::#
-    #::r:::d::::::::r::#
-    #::::::::::::::::::#
-    #:::d::::r:::::::::#
-    #::::::::::::::::E:#
+    #1...*...o....*....#
+    #..o...*........o..#
+    #..................#
+    #...*....o.........#
+    #................X.#
     ####################)";
   load(cave, 9, "zoom");
   SCROLLING_TYPE = 2;
@@ -287,7 +287,7 @@ TEST_F(PlayGame, SpecialModeWCompletesWithAndWithoutTheTone) {
        " J.1!>>>"},
   };
   for (const Case& k : cases) {
-    load("#1d2E#", 1, "4");
+    load("#1*2X#", 1, "4");
     SUPER_POWERS = 1;
     SOUND = k.sound;
     // (a release in the same frame as its press would empty the queue again)
@@ -313,10 +313,10 @@ TEST_F(PlayGame, UnplayableCavesReturnAtOnce) {
     int players;
     const char* cave;
   } cases[] = {
-      {1, "#1..#"},  // no exit
-      {1, "#..E#"},  // no start
-      {2, "#1.E#"},  // no start for player 2
-      {2, "#..2#"},  // none for player 1
+      {1, "#1__#"},  // no exit
+      {1, "#__X#"},  // no start
+      {2, "#1_X#"},  // no start for player 2
+      {2, "#__2#"},  // none for player 1
   };
   for (const Case& k : cases) {
     load(k.cave, 0, "x");

@@ -99,7 +99,7 @@ class GameSound : public ::testing::Test {
     // the level goes on until Escape.
     gvtest::LoadCave(gvtest::ParseCave(R"(
       ############
-      #1::d:::::E#
+      #1..*.....X#
       ############)"));
     NRDIAM1 = 2;
     std::snprintf(LEVELNAME, sizeof LEVELNAME, "%s", "1");
@@ -167,7 +167,7 @@ TEST_F(GameSound, WalkingOnTheSpeakerMakesNoClick) {
   SBLASTER = 0;
   gvtest::LoadCave(gvtest::ParseCave(R"(
       ##########################
-      #1:::::::::::::::::::::E:#
+      #1.....................X.#
       ##########################)"));
   NRDIAM1 = 1;
   const wav_probe::Wav w = play(R"(
@@ -373,7 +373,7 @@ TEST_F(GameSound, TheCompletionFallsThroughAHundredFramesThenWaitsInSilence) {
   };
   for (const Case& c : cases) {
     fresh_level();
-    gvtest::LoadCave(gvtest::ParseCave("#1E#"));
+    gvtest::LoadCave(gvtest::ParseCave("#1X#"));
     NRDIAM1 = 0;  // the exit is open: one step right completes the level
     SBLASTER = c.sblaster;
     if (SBLASTER) {

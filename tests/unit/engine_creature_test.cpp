@@ -18,73 +18,73 @@ const TickCase kCreatureCases[] = {
     // A hunter kills a player in the cell it tries, whatever its mode.
     {"ChaserKillsPlayer1OnItsLeft", R"(
         #####
-        #PC.#
+        #AC_#
         #####)", 1, R"(
         #####
-        #*C.#
+        #!C_#
         #####)", 10, 1},
     {"ModeSetChaserKillsPlayer1OnItsLeft", R"(
         #####
-        #Pc.#
+        #Ac_#
         #####)", 1, R"(
         #####
-        #*c.#
+        #!c_#
         #####)", 10, 1},
     {"ChaserKillsPlayer2", R"(
         #####
-        #(C.#
+        #HC_#
         #####)", 1, R"(
         #####
-        #*C.#
+        #!C_#
         #####)", 10, 0, 1},
     // Towards the player is left, but a clear mode only allows right or down.
     {"ChaserWithClearModeStepsAway", R"(
         #######
-        #P..C.#
+        #A__C_#
         #######)", 1, R"(
         #######
-        #P...C#
+        #A___C#
         #######)", 10},
     {"ModeSetChaserStepsTowardsPlayer", R"(
         #######
-        #P..c.#
+        #A__c_#
         #######)", 1, R"(
         #######
-        #P.c..#
+        #A_c__#
         #######)", 10},
     {"ChaserStepsUpTowardsPlayer", R"(
         #####
-        #...#
-        #.c.#
-        #...#
+        #___#
+        #_c_#
+        #___#
         #####)", 1, R"(
         #####
-        #.c.#
-        #...#
-        #...#
+        #_c_#
+        #___#
+        #___#
         #####)", 10, 0, 0, {}, {}, 2, 1},
     {"ChaserStepsDownTowardsPlayer", R"(
         #####
-        #.C.#
-        #...#
-        #...#
+        #_C_#
+        #___#
+        #___#
         #####)", 1, R"(
         #####
-        #...#
-        #.C.#
-        #...#
+        #___#
+        #_C_#
+        #___#
         #####)", 10, 0, 0, {}, {}, 2, 3},
     // Left fails on the mode, right on the wall, up on the mode: down.
     {"ChaserCyclesThroughDirections", R"(
         #####
-        #...#
-        #.C##
-        #...#
+        #___#
+        #_C##
+        #___#
         #####)", 1, R"(
         #####
-        #...#
-        #..##
-        #.C.#
+        #___#
+        #__##
+        #_C_#
         #####)", 10, 0, 0, {}, {}, 1, 2},
     {"ChaserOnPlayerCellDoesNothing", R"(
         ###
@@ -109,10 +109,10 @@ const TickCase kCreatureCases[] = {
         ###)"},
     {"WalledInWandererAndDiggerFlip", R"(
         #####
-        #W#G#
+        #W#D#
         #####)", 1, R"(
         #####
-        #w#g#
+        #w#d#
         #####)"},
     // A creature steps only into EMPTY with the state bit clear.
     {"ChaserDoesNotEnterEmptyWithStateBit", R"(
@@ -124,295 +124,295 @@ const TickCase kCreatureCases[] = {
         #####)", 0, 0, 0, {{1, 1, 0x84}}, {{1, 1, 0x84}}},
     {"DiggerDigsTowardsPlayer", R"(
         ######
-        #G:.P#
+        #D._A#
         ######)", 1, R"(
         ######
-        #.G.P#
+        #_D_A#
         ######)", 10},
     {"ChaserDoesNotDig", R"(
         ######
-        #C:.P#
-        #.####
+        #C._A#
+        #_####
         ######)", 1, R"(
         ######
-        #.:.P#
+        #_._A#
         #C####
         ######)", 10},
     {"DiggerBlastsWanderer", R"(
         #####
-        #WG.#
+        #WD_#
         #####)", 1, R"(
         #####
-        #*G.#
+        #!D_#
         #####)", 10},
     // Behind the pass the BLAST carries no UPDATED bit. The WANDERER, walled
     // in, has just flipped its mode clear.
     {"DiggerBlastsWandererOnItsRight", R"(
         ####
-        #Gw#
+        #Dw#
         ####)", 1, R"(
         ####
-        #G*#
+        #D!#
         ####)", 10},
     // Only a WANDERER with a clear mode bit is blasted; this one is passed.
     {"DiggerIgnoresModeSetWanderer", R"(
         #####
-        #wG.#
+        #wD_#
         #####)", 1, R"(
         #####
-        #W.G#
+        #W_D#
         #####)", 10},
     // A WANDERER never tests for players: this one finds no way and flips.
     {"WandererIgnoresPlayer", R"(
         #####
-        #Pw.#
+        #Aw_#
         #####)", 1, R"(
         #####
-        #PW.#
+        #AW_#
         #####)"},
     {"WandererGoesLeftAlongCorridor", R"(
         #######
-        #....w#
+        #____w#
         #######)", 4, R"(
         #######
-        #w....#
+        #w____#
         #######)", 40},
     {"WandererFlipsAtCorridorEnd", R"(
         #######
-        #....w#
+        #____w#
         #######)", 5, R"(
         #######
-        #W....#
+        #W____#
         #######)", 40},
     {"WandererComesBack", R"(
         #######
-        #....w#
+        #____w#
         #######)", 6, R"(
         #######
-        #.W...#
+        #_W___#
         #######)", 50},
     {"WandererWithClearModeGoesDown", R"(
         #####
-        #.W=#
-        #=.=#
+        #_WB#
+        #B_B#
         #####)", 1, R"(
         #####
-        #..=#
-        #=W=#
+        #__B#
+        #BWB#
         #####)", 10},
     // Stepping left is a write ahead: it carries the UPDATED bit, so the
     // creature does not step again in the same tick.
     {"ModeSetCreatureStepsOnceLeft", R"(
         #######
-        #...w.#
+        #___w_#
         #######)", 1, R"(
         #######
-        #..w..#
+        #__w__#
         #######)", 10},
     // A try past the edge of the grid counts as a failure.
     {"ChaserAtGridCornerSkipsTheEdge", R"(
-        C.
-        ..)", 1, R"(
-        .C
-        ..)", 10, 0, 0, {}, {}, -5, -5},
+        C_
+        __)", 1, R"(
+        _C
+        __)", 10, 0, 0, {}, {}, -5, -5},
     // Tries past the left edge or the top row are skipped, not wrapped into
     // the row above: both walled-in WANDERERs just flip.
     {"ModeSetWandererAtLeftEdgeDoesNotWrap", R"(
-        #..
-        w..)", 1, R"(
-        #..
-        W..)"},
+        #__
+        w__)", 1, R"(
+        #__
+        W__)"},
     {"ModeSetWandererOnTopRowDoesNotWrap", R"(
-        #w.
-        ...)", 1, R"(
-        #W.
-        ...)"},
+        #w_
+        ___)", 1, R"(
+        #W_
+        ___)"},
     // The neighbour is tested without its UPDATED bit: 0x44 is EMPTY.
     {"ChaserTestsNeighbourWithoutUpdatedBit", R"(
         ####
         #?c#
         ####)", 1, R"(
         ####
-        #c.#
+        #c_#
         ####)", 10, 0, 0, {{1, 1, 0x44}}, {}, 0, 0},
     {"DiggerKillsPlayer2Below", R"(
         ###
+        #D#
         #G#
-        #Q#
         ###)", 1, R"(
         ###
-        #G#
-        #*#
+        #D#
+        #!#
         ###)", 10, 0, 1, {}, {}, 1, 3},
     {"ModeSetDiggerDigsLeft", R"(
         #####
-        #.:g#
+        #_.d#
         #####)", 1, R"(
         #####
-        #.g.#
+        #_d_#
         #####)", 10},
     // A long corridor: the step written ahead is seen however the row is cut
     // into pieces for the scan.
     {"WandererCrossesLongCorridor", R"(
         ##################################
-        #...............................w#
+        #_______________________________w#
         ##################################)", 20, R"(
         ##################################
-        #...........w....................#
+        #___________w____________________#
         ##################################)", 200},
 };
 
 const TickCase kShotCases[] = {
     {"ShotRightFlies", R"(
         #####
-        #}..#
+        #)__#
         #####)", 1, R"(
         #####
-        #.}.#
+        #_)_#
         #####)"},
     {"ShotLeftFliesOnePerTick", R"(
         #####
-        #..{#
+        #__(#
         #####)", 1, R"(
         #####
-        #.{.#
+        #_(_#
         #####)"},
     {"ShotRightHitsRock", R"(
         #####
-        #}r.#
+        #)o_#
         #####)", 1, R"(
         #####
-        #.x.#
+        #_x_#
         #####)", 100},
     {"ShotRightStoppedByDiamond", R"(
         #####
-        #}d.#
+        #)*_#
         #####)", 1, R"(
         #####
-        #xd.#
+        #x*_#
         #####)", 100},
     {"ShotStoppedBySteelAfterFlight", R"(
         #####
-        #}..#
+        #)__#
         #####)", 3, R"(
         #####
-        #..x#
+        #__x#
         #####)", 100},
     {"ShotLeftInColumnZero", R"(
-        {..
-        ...)", 1, R"(
-        x..
-        ...)", 100},
+        (__
+        ___)", 1, R"(
+        x__
+        ___)", 100},
     {"ShotRightInLastColumn", R"(
-        ..}
-        ...)", 1, R"(
-        ..x
-        ...)", 100},
+        __)
+        ___)", 1, R"(
+        __x
+        ___)", 100},
     {"ShotLeftHitsBomb", R"(
         #####
-        #b{.#
+        #b(_#
         #####)", 1, R"(
         #####
-        #*..#
+        #!__#
         #####)", 100},
     {"ShotLeftKillsPlayer1", R"(
         #####
-        #P{.#
+        #A(_#
         #####)", 1, R"(
         #####
-        #*..#
+        #!__#
         #####)", 100, 1},
     {"ShotLeftStoppedByStartAndSwitch", R"(
         #######
-        #1{S{.#
+        #1(S(_#
         #######)", 1, R"(
         #######
-        #1xSx.#
+        #1xSx_#
         #######)", 200},
     // Only exact EMPTY lets a shot fly on; DIRT is destroyed.
     {"ShotRightDestroysDirt", R"(
         #####
-        #}:.#
+        #)._#
         #####)", 1, R"(
         #####
-        #.x.#
+        #_x_#
         #####)", 100},
     {"ShotRightStoppedByStart2", R"(
         #####
-        #}2.#
+        #)2_#
         #####)", 1, R"(
         #####
-        #x2.#
+        #x2_#
         #####)", 100},
     // Only the exact bytes stop a shot or let it fly on: a falling DIAMOND
     // is destroyed, and 0x84 is not EMPTY to a shot.
     {"ShotLeftDestroysFallingDiamond", R"(
         #####
-        #.D{#
+        #_+(#
         #####)", 1, R"(
         #####
-        #.x.#
+        #_x_#
         #####)", 100},
     {"ShotLeftDestroysEmptyWithStateBit", R"(
         ####
-        #?{#
+        #?(#
         ####)", 1, R"(
         ####
-        #x.#
+        #x_#
         ####)", 100, 0, 0, {{1, 1, 0x84}}},
     {"ShotLeftHitsWaveBomb", R"(
         #####
-        #&{.#
+        #V(_#
         #####)", 1, R"(
         #####
-        #~..#
+        #~__#
         #####)", 100},
 };
 
 const TickCase kCannonCases[] = {
     {"CannonRightFiresOnEighthTick", R"(
         ######
-        #>...#
+        #>___#
         ######)", 8, R"(
         ######
-        #>}..#
+        #>)__#
         ######)", 100, 0, 0, {}, {}, -1, -1, 1},
     {"CannonRightQuietBeforeEighthTick", R"(
         ######
-        #>...#
+        #>___#
         ######)", 7, R"(
         ######
-        #>...#
+        #>___#
         ######)", 0, 0, 0, {}, {}, -1, -1, 1},
     {"CannonShotFliesNextTick", R"(
         ######
-        #>...#
+        #>___#
         ######)", 9, R"(
         ######
-        #>.}.#
+        #>_)_#
         ######)", 100, 0, 0, {}, {}, -1, -1, 1},
     {"CannonOffNeverFires", R"(
         ######
-        #>...#
+        #>___#
         ######)", 40, R"(
         ######
-        #>...#
+        #>___#
         ######)", 0, 0, 0, {}, {}, -1, -1, 0, 7},
     {"CannonRightBlockedByRock", R"(
         ######
-        #>r..#
+        #>o__#
         ######)", 1, R"(
         ######
-        #>r..#
+        #>o__#
         ######)", 0, 0, 0, {}, {}, -1, -1, 1, 7},
     // The shot replaces FRAGILE_WALL and DIRT; on the left it is written
     // ahead and does not fly in the tick it is fired.
     {"CannonLeftFiresThroughDirtAndFragileWall", R"(
         #######
-        #:<.%<#
+        #.<_%<#
         #######)", 1, R"(
         #######
-        #{<.{<#
+        #(<_(<#
         #######)", 200, 0, 0, {}, {}, -1, -1, 1, 7},
     // Only the exact bytes FRAGILE_WALL, DIRT and EMPTY take a shot.
     {"CannonLeftDoesNotFireIntoFlaggedEmpty", R"(
@@ -426,37 +426,37 @@ const TickCase kCannonCases[] = {
     // in this same tick, and takes the cannon with it.
     {"CannonLeftKillsPlayerSameTickBlast", R"(
         #####
-        #...#
-        #P<.#
-        #...#
+        #___#
+        #A<_#
+        #___#
         #####)", 1, R"(
         #####
-        #xx.#
-        #xx.#
-        #xx.#
+        #xx_#
+        #xx_#
+        #xx_#
         #####)", 700, 1, 0, {}, {}, -1, -1, 1, 7},
     {"CannonRightKillsPlayerBlastNextTick", R"(
         #####
-        #.>P#
+        #_>A#
         #####)", 1, R"(
         #####
-        #.>*#
+        #_>!#
         #####)", 200, 1, 0, {}, {}, -1, -1, 1, 7},
     {"CannonRightPlayerBlastExplodes", R"(
         #####
-        #.>P#
+        #_>A#
         #####)", 2, R"(
         #####
-        #.xx#
+        #_xx#
         #####)", 300, 1, 0, {}, {}, -1, -1, 1, 7},
     // The player-2 test only follows a player-1 hit, so it never holds:
     // player 2 just blocks a cannon.
     {"CannonDoesNotShootPlayer2", R"(
         #######
-        #Q<.>)#
+        #G<_>I#
         #######)", 1, R"(
         #######
-        #Q<.>)#
+        #G<_>I#
         #######)", 0, 0, 0, {}, {}, -1, -1, 1, 7},
 };
 // clang-format on

@@ -20,43 +20,43 @@ const TickCase kPassCases[] = {
     {"UpdatedBitIsClearedAndCellWaits", R"(
         #####
         #???#
-        #...#
+        #___#
         #####)", 1, R"(
         #####
-        #rx{#
-        #...#
+        #ox(#
+        #___#
         #####)", 0, 0, 0, {{1, 1, 0x41}, {2, 1, 0x57}, {3, 1, 0x5a}}},
     {"ExplosionStages", R"(
         #####
         #xyz#
         #####)", 1, R"(
         #####
-        #yz.#
+        #yz_#
         #####)"},
     {"ExplosionThreeWithStateBitEnds", R"(
         ###
         #?#
         ###)", 1, R"(
         ###
-        #.#
+        #_#
         ###)", 0, 0, 0, {{1, 1, 0x99}}},
     {"InertElementsStay", R"(
         ########
-        #%:=S12#
-        #E#&.QP#
+        #%.BS12#
+        #X#V_GA#
         ########)", 10, R"(
         ########
-        #%:=S12#
-        #E#&.QP#
+        #%.BS12#
+        #X#V_GA#
         ########)"},
 };
 
 const TickCase kBlastCases[] = {
     {"BlastFillsItsBlock", R"(
         #####
-        #...#
-        #.*.#
-        #...#
+        #___#
+        #_!_#
+        #___#
         #####)", 1, R"(
         #####
         #xxx#
@@ -65,9 +65,9 @@ const TickCase kBlastCases[] = {
         #####)", 800},
     {"BlastBlockFadesInThreeTicks", R"(
         #####
-        #...#
-        #.*.#
-        #...#
+        #___#
+        #_!_#
+        #___#
         #####)", 3, R"(
         #####
         #zzz#
@@ -76,91 +76,91 @@ const TickCase kBlastCases[] = {
         #####)", 800},
     {"BlastBlockEmptyAfterFourTicks", R"(
         #####
-        #...#
-        #.*.#
-        #...#
+        #___#
+        #_!_#
+        #___#
         #####)", 4, R"(
         #####
-        #...#
-        #...#
-        #...#
+        #___#
+        #___#
+        #___#
         #####)", 800},
     {"BlastInTopLeftCell", R"(
-        *...
-        ....
-        ....)", 1, R"(
-        xx..
-        xx..
-        ....)", 300},
+        !___
+        ____
+        ____)", 1, R"(
+        xx__
+        xx__
+        ____)", 300},
     {"BlastInBottomRightCell", R"(
-        ....
-        ....
-        ...*)", 1, R"(
-        ....
-        ..xx
-        ..xx)", 300},
+        ____
+        ____
+        ___!)", 1, R"(
+        ____
+        __xx
+        __xx)", 300},
     {"BlastSparesRestingDiamondNotFallingOne", R"(
         #####
-        #D*d#
+        #+!*#
         #####)", 1, R"(
         #####
-        #xxd#
+        #xx*#
         #####)", 100},
     {"BlastTurnsBombIntoBlast", R"(
         #####
-        #b*.#
+        #b!_#
         #####)", 1, R"(
         #####
-        #*xx#
+        #!xx#
         #####)", 200},
     {"BombBlastExplodesNextTick", R"(
         #####
-        #b*.#
+        #b!_#
         #####)", 2, R"(
         #####
         #xxy#
         #####)", 300},
     {"BlastCatchesFallingBomb", R"(
         #####
-        #B*.#
+        #$!_#
         #####)", 1, R"(
         #####
-        #*xx#
+        #!xx#
         #####)", 200},
     // A BOMB carrying the UPDATED bit is not caught by the BOMB test.
     {"BlastDestroysUpdatedBomb", R"(
         #####
-        #?*.#
+        #?!_#
         #####)", 1, R"(
         #####
         #xxx#
         #####)", 200, 0, 0, {{1, 1, 0x4f}}},
     {"BlastTurnsWaveBombIntoWave", R"(
         #####
-        #&*.#
+        #V!_#
         #####)", 1, R"(
         #####
         #~xx#
         #####)", 200},
     {"BlastKillsPlayer1", R"(
         #####
-        #P*.#
+        #A!_#
         #####)", 1, R"(
         #####
-        #*xx#
+        #!xx#
         #####)", 200, 1},
     {"BlastKillsPlayer2", R"(
         #####
-        #.*)#
+        #_!I#
         #####)", 1, R"(
         #####
-        #xx*#
+        #xx!#
         #####)", 200, 0, 1},
     {"BlastSparesIndestructibles", R"(
         #####
         #S1##
-        #2*E#
-        #:%=#
+        #2!X#
+        #.%B#
         #####)", 1, R"(
         #####
         #S1##
@@ -170,91 +170,91 @@ const TickCase kBlastCases[] = {
     // One ring per tick: a BOMB beside the BLAST carries it on.
     {"BlastChainThroughBombs", R"(
         #######
-        #.bbb*#
+        #_bbb!#
         #######)", 3, R"(
         #######
-        #.*xxy#
+        #_!xxy#
         #######)", 500},
 };
 
 const TickCase kWaveCases[] = {
     {"WaveConvertsChaserAndSwallowsModeSetOne", R"(
         #####
-        #.c.#
-        #C~.#
+        #_c_#
+        #C~_#
         #####)", 1, R"(
         #####
-        #.~.#
-        #dx~#
+        #_~_#
+        #*x~#
         #####)", 100},
     {"WaveSwallowsModeSetWandererAndFallingBomb", R"(
         #####
-        #.B.#
-        #w~.#
+        #_$_#
+        #w~_#
         #####)", 1, R"(
         #####
-        #.~.#
+        #_~_#
         #~x~#
         #####)", 100},
     {"WaveSwallowsModeSetDigger", R"(
         #####
-        #...#
-        #g~.#
+        #___#
+        #d~_#
         #####)", 1, R"(
         #####
-        #.~.#
+        #_~_#
         #~x~#
         #####)", 100},
     // The conversions carry no UPDATED bit: ahead of the pass they act in
     // the same tick. The BALL made from a WANDERER falls into the explosion.
     {"WaveBallFromWandererFallsSameTick", R"(
         #####
-        #.W.#
-        #.~.#
+        #_W_#
+        #_~_#
         #####)", 1, R"(
         #####
-        #...#
-        #~O~#
+        #___#
+        #~@~#
         #####)", 100},
     {"WaveRockFromDiggerFallsSameTick", R"(
         ######
-        #....#
-        #.G~.#
-        #....#
+        #____#
+        #_D~_#
+        #____#
         ######)", 1, R"(
         ######
-        #..~.#
-        #..x~#
-        #.R~.#
+        #__~_#
+        #__x~#
+        #_0~_#
         ######)", 100},
     {"WaveTurnsBombIntoBlast", R"(
         #####
         #b~b#
         #####)", 1, R"(
         #####
-        #*x*#
+        #!x!#
         #####)", 100},
     {"WaveKillsBothPlayers", R"(
         #####
-        #P~Q#
+        #A~G#
         #####)", 1, R"(
         #####
         #~x~#
         #####)", 100, 1, 1},
     {"WaveStoppedByWallsAndExplosionThree", R"(
         #####
-        #.d.#
+        #_*_#
         #z~S#
-        ##=##
+        ##B##
         #####)", 1, R"(
         #####
-        #.d.#
-        #.xS#
-        ##=##
+        #_*_#
+        #_xS#
+        ##B##
         #####)", 100},
     {"WaveStoppedByStart1", R"(
         #####
-        #1~.#
+        #1~_#
         #####)", 1, R"(
         #####
         #1x~#
@@ -263,78 +263,78 @@ const TickCase kWaveCases[] = {
     // bit is swallowed without a death.
     {"WaveSwallowsFlaggedPlayerAlive", R"(
         #####
-        #?~.#
+        #?~_#
         #####)", 1, R"(
         #####
         #~x~#
         #####)", 100, 0, 0, {{1, 1, 0x94}}},
     // The left neighbour is tested only inside the row.
     {"WaveAtLeftEdgeDoesNotWrap", R"(
-        ...
-        ~..
-        ...)", 1, R"(
-        ~..
-        x~.
-        ~..)", 100},
+        ___
+        ~__
+        ___)", 1, R"(
+        ~__
+        x~_
+        ~__)", 100},
     // ROCK, BALL, EXPLOSION1 and EXPLOSION3 stop it whatever their flag bits.
     {"WaveStoppedByFlaggedCodes", R"(
         #####
-        #.?.#
-        #R~2#
+        #_?_#
+        #0~2#
         #####)", 1, R"(
         #####
-        #.*.#
-        #rx2#
+        #_!_#
+        #ox2#
         #####)", 600, 0, 0, {{2, 1, 0xd7}}},
     {"WaveStoppedByBall", R"(
         #####
-        #o~.#
+        #O~_#
         #####)", 1, R"(
         #####
-        #ox~#
+        #Ox~#
         #####)", 100},
     {"WaveEatsDirtAndFragileWall", R"(
         #####
-        #.:.#
-        #%~:#
+        #_._#
+        #%~.#
         #####)", 1, R"(
         #####
-        #.~.#
+        #_~_#
         #~x~#
         #####)", 100},
     // Only the exact DIAMOND stops the WAVE: a falling one is swallowed.
     {"WaveSwallowsFallingDiamond", R"(
         #####
-        #.D.#
-        #.~.#
+        #_+_#
+        #_~_#
         #####)", 1, R"(
         #####
-        #.~.#
+        #_~_#
         #~x~#
         #####)", 100},
     {"WaveAtGridEdgeSkipsMissingNeighbours", R"(
-        ~.
-        ..)", 1, R"(
+        ~_
+        __)", 1, R"(
         x~
-        ~.)", 100},
+        ~_)", 100},
     // A closed room: a checkerboard of WAVE and EXPLOSION1 spreads and turns
     // over, then the room drains from its upper-left corner.
     {"WaveRoomAfterOneTick", R"(
         #####
-        #...#
-        #.~.#
-        #...#
+        #___#
+        #_~_#
+        #___#
         #####)", 1, R"(
         #####
-        #.~.#
+        #_~_#
         #~x~#
-        #.~.#
+        #_~_#
         #####)", 100},
     {"WaveRoomFilledAfterTwoTicks", R"(
         #####
-        #...#
-        #.~.#
-        #...#
+        #___#
+        #_~_#
+        #___#
         #####)", 2, R"(
         #####
         #~x~#
@@ -343,9 +343,9 @@ const TickCase kWaveCases[] = {
         #####)", 500},
     {"WaveRoomTurnsOverAfterThreeTicks", R"(
         #####
-        #...#
-        #.~.#
-        #...#
+        #___#
+        #_~_#
+        #___#
         #####)", 3, R"(
         #####
         #x~x#
@@ -354,25 +354,25 @@ const TickCase kWaveCases[] = {
         #####)", 1000},
     {"WaveRoomDrainsFromUpperLeft", R"(
         #####
-        #...#
-        #.~.#
-        #...#
+        #___#
+        #_~_#
+        #___#
         #####)", 6, R"(
         #####
-        #.zy#
+        #_zy#
         #zyx#
         #yx~#
         #####)", 2000},
     {"WaveRoomEndsEmpty", R"(
         #####
-        #...#
-        #.~.#
-        #...#
+        #___#
+        #_~_#
+        #___#
         #####)", 10, R"(
         #####
-        #...#
-        #...#
-        #...#
+        #___#
+        #___#
+        #___#
         #####)", 2100},
 };
 // clang-format on
@@ -383,7 +383,7 @@ INSTANTIATE_TEST_SUITE_P(Blast, Explosions, ::testing::ValuesIn(kBlastCases),
 INSTANTIATE_TEST_SUITE_P(Wave, Explosions, ::testing::ValuesIn(kWaveCases), gvtest::TickCaseName());
 
 TEST(CannonCadence, FiresEveryEighthTickAndPausesWhileOff) {
-  gvtest::LoadCave(gvtest::ParseCave("###\n#.#\n###"));
+  gvtest::LoadCave(gvtest::ParseCave("###\n#_#\n###"));
   IS_FIRE = 1;
   CANON = 0;
   std::string fired;
@@ -411,7 +411,7 @@ TEST(CannonCadence, FiresEveryEighthTickAndPausesWhileOff) {
 }
 
 TEST(CannonCadence, OnlyTheValueOneSwitchesOn) {
-  gvtest::LoadCave(gvtest::ParseCave("###\n#.#\n###"));
+  gvtest::LoadCave(gvtest::ParseCave("###\n#_#\n###"));
   IS_FIRE = 2;
   CANON = 7;
   APPLY_RULES();
@@ -420,7 +420,7 @@ TEST(CannonCadence, OnlyTheValueOneSwitchesOn) {
 }
 
 TEST(CannonCadence, CountBeyondThePeriodFiresAtOnce) {
-  gvtest::LoadCave(gvtest::ParseCave("###\n#.#\n###"));
+  gvtest::LoadCave(gvtest::ParseCave("###\n#_#\n###"));
   IS_FIRE = 1;
   CANON = 500;
   APPLY_RULES();
@@ -460,7 +460,7 @@ TEST(BlastCell, FromTheGameLoops) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "cell 0x" << std::hex << int(c.before));
-    gvtest::LoadCave(gvtest::ParseCave("...\n...\n..."));
+    gvtest::LoadCave(gvtest::ParseCave("___\n___\n___"));
     CAVE[4] = c.before;
     SND = 0;
     DIE1 = DIE2 = 0;
@@ -473,7 +473,7 @@ TEST(BlastCell, FromTheGameLoops) {
 }
 
 TEST(Sound, AccumulatorWrapsAround) {
-  gvtest::LoadCave(gvtest::ParseCave("#####\n#.*.#\n#####"));
+  gvtest::LoadCave(gvtest::ParseCave("#####\n#_!_#\n#####"));
   IS_FIRE = 0;
   SND = 65500;
   APPLY_RULES();
@@ -481,7 +481,7 @@ TEST(Sound, AccumulatorWrapsAround) {
 }
 
 TEST(BlastCell, AheadFlagMarksTheWrite) {
-  gvtest::LoadCave(gvtest::ParseCave("b.P"));
+  gvtest::LoadCave(gvtest::ParseCave("b_A"));
   BLAST_CELL(0, true);
   BLAST_CELL(1, true);
   BLAST_CELL(2, true);
@@ -491,7 +491,7 @@ TEST(BlastCell, AheadFlagMarksTheWrite) {
 }
 
 TEST(BlastCell, OutsideTheGridDoesNothing) {
-  gvtest::LoadCave(gvtest::ParseCave("..\n.."));
+  gvtest::LoadCave(gvtest::ParseCave("__\n__"));
   CAVE[4] = BOMB;
   CAVE[60000 % CAVE_SIZE] = BOMB;
   SND = 0;

@@ -18,88 +18,88 @@ const TickCase kFallCases[] = {
     // A column drops as one: the cell below has always been handled first.
     {"RockColumnDropsTogether", R"(
         ###
-        #r#
-        #r#
-        #r#
-        #.#
-        #.#
+        #o#
+        #o#
+        #o#
+        #_#
+        #_#
         ###)", 2, R"(
         ###
-        #.#
-        #.#
-        #R#
-        #R#
-        #R#
+        #_#
+        #_#
+        #0#
+        #0#
+        #0#
         ###)"},
     {"RockColumnLandsWithSound", R"(
         ###
-        #r#
-        #r#
-        #r#
-        #.#
-        #.#
+        #o#
+        #o#
+        #o#
+        #_#
+        #_#
         ###)", 3, R"(
         ###
-        #.#
-        #.#
-        #r#
-        #r#
-        #r#
+        #_#
+        #_#
+        #o#
+        #o#
+        #o#
         ###)", 1500},
     {"RockOnPlayerCrushes", R"(
         #######
-        #.....#
-        #..R..#
-        #..P..#
-        #.....#
-        #.....#
+        #_____#
+        #__0__#
+        #__A__#
+        #_____#
+        #_____#
         #######)", 1, R"(
         #######
-        #.....#
-        #.xxx.#
-        #.x*x.#
-        #.xxx.#
-        #.....#
+        #_____#
+        #_xxx_#
+        #_x!x_#
+        #_xxx_#
+        #_____#
         #######)", 800, 1},
     // The player's BLAST explodes again around the player one tick later.
     {"RockOnPlayerSecondBlast", R"(
         #######
-        #.....#
-        #..R..#
-        #..P..#
-        #.....#
-        #.....#
+        #_____#
+        #__0__#
+        #__A__#
+        #_____#
+        #_____#
         #######)", 2, R"(
         #######
-        #.....#
-        #.xxx.#
-        #.xxx.#
-        #.xxx.#
-        #.....#
+        #_____#
+        #_xxx_#
+        #_xxx_#
+        #_xxx_#
+        #_____#
         #######)", 1600, 1},
     {"RockResting_OnPlayerDoesNothing", R"(
         #####
-        #.r.#
-        #.P.#
+        #_o_#
+        #_A_#
         #####)", 1, R"(
         #####
-        #.r.#
-        #.P.#
+        #_o_#
+        #_A_#
         #####)"},
     // The DIAMOND tests the cell below whole, the ROCK and BALL masked: a
     // CHASER with its mode bit set is not struck by a DIAMOND.
     {"DiamondLandsOnModeSetChaser", R"(
         #####
-        #.D.#
+        #_+_#
         ##c##
         #####)", 1, R"(
         #####
-        #.d.#
+        #_*_#
         ##c##
         #####)", 300, 0, 0, {}, {}, 2, 2},
     {"RockStrikesModeSetChaser", R"(
         #####
-        #.R.#
+        #_0_#
         ##c##
         #####)", 1, R"(
         #####
@@ -108,7 +108,7 @@ const TickCase kFallCases[] = {
         #####)", 300, 0, 0, {}, {}, 2, 2},
     {"BallStrikesModeSetChaser", R"(
         #####
-        #.O.#
+        #_@_#
         ##c##
         #####)", 1, R"(
         #####
@@ -117,7 +117,7 @@ const TickCase kFallCases[] = {
         #####)", 300, 0, 0, {}, {}, 2, 2},
     {"DiamondStrikesChaser", R"(
         #####
-        #.D.#
+        #_+_#
         ##C##
         #####)", 1, R"(
         #####
@@ -126,206 +126,206 @@ const TickCase kFallCases[] = {
         #####)", 300, 0, 0, {}, {}, 2, 2},
     {"PebbleNeverCrushes", R"(
         #####
-        #.;.#
-        #.P.#
+        #_;_#
+        #_A_#
         #####)", 1, R"(
         #####
-        #.,.#
-        #.P.#
+        #_,_#
+        #_A_#
         #####)", 100},
     {"DiamondLandingSound", R"(
         #####
-        #.D.#
-        #.:.#
+        #_+_#
+        #_._#
         #####)", 1, R"(
         #####
-        #.d.#
-        #.:.#
+        #_*_#
+        #_._#
         #####)", 300},
     // The crush blast of a BOMB is centred on what it hit: here a wall row.
     {"FallingBombOnSteelExplodes", R"(
         #####
-        #...#
-        #.B.#
+        #___#
+        #_$_#
         #####)", 1, R"(
         #####
-        #...#
+        #___#
         #xxx#
         #####)", 200},
     {"FallingBombOnDirtStaysFalling", R"(
         #####
-        #.B.#
-        #.:.#
+        #_$_#
+        #_._#
         #####)", 5, R"(
         #####
-        #.B.#
-        #.:.#
+        #_$_#
+        #_._#
         #####)"},
     {"FallingBombOnDirtFallsOnWhenDug", R"(
         #####
-        #.B.#
-        #...#
-        #.:.#
+        #_$_#
+        #___#
+        #_._#
         #####)", 1, R"(
         #####
-        #...#
-        #.B.#
-        #.:.#
+        #___#
+        #_$_#
+        #_._#
         #####)"},
     {"FallingBombExplodesOnPlayerInDugDirt", R"(
         #####
-        #.B.#
-        #.P.#
+        #_$_#
+        #_A_#
         #####)", 1, R"(
         #####
         #xxx#
-        #x*x#
+        #x!x#
         #####)", 500, 1},
     {"BombAtRestOnSteelStays", R"(
         #####
-        #.b.#
+        #_b_#
         #####)", 3, R"(
         #####
-        #.b.#
+        #_b_#
         #####)"},
     // No landing for a BOMB, but it rolls off a PEBBLE and loses the state bit.
     {"FallingBombRollsOffPebbleAtRest", R"(
         #####
-        #.B.#
-        #.,.#
+        #_$_#
+        #_,_#
         #####)", 1, R"(
         #####
-        #b..#
-        #.,.#
+        #b__#
+        #_,_#
         #####)"},
     {"RockRollsLeftThenFalls1", R"(
         #####
-        #...#
-        #.r.#
-        #.r.#
+        #___#
+        #_o_#
+        #_o_#
         #####)", 1, R"(
         #####
-        #...#
-        #r..#
-        #.r.#
+        #___#
+        #o__#
+        #_o_#
         #####)"},
     {"RockRollsLeftThenFalls2", R"(
         #####
-        #...#
-        #.r.#
-        #.r.#
+        #___#
+        #_o_#
+        #_o_#
         #####)", 2, R"(
         #####
-        #...#
-        #...#
-        #Rr.#
+        #___#
+        #___#
+        #0o_#
         #####)"},
     {"RockRollsRightWhenLeftBlocked", R"(
         #####
-        #...#
-        #=r.#
-        #.r.#
+        #___#
+        #Bo_#
+        #_o_#
         #####)", 1, R"(
         #####
-        #...#
-        #=.r#
-        #.r.#
+        #___#
+        #B_o#
+        #_o_#
         #####)"},
     {"RockNeedsEmptyBelowTheSideCell", R"(
         #####
-        #...#
-        #.r.#
-        #:r:#
+        #___#
+        #_o_#
+        #.o.#
         #####)", 1, R"(
         #####
-        #...#
-        #.r.#
-        #:r:#
+        #___#
+        #_o_#
+        #.o.#
         #####)"},
     {"DiamondRollsOffBomb", R"(
         #####
-        #.d.#
-        #.b.#
+        #_*_#
+        #_b_#
         #####)", 1, R"(
         #####
-        #d..#
-        #.b.#
+        #*__#
+        #_b_#
         #####)"},
     {"RockOnFragileWallDestroysIt", R"(
         #####
-        #.r.#
-        #.%.#
+        #_o_#
+        #_%_#
         #####)", 1, R"(
         #####
-        #...#
-        #.x.#
+        #___#
+        #_x_#
         #####)"},
     {"FallingRockLandsThenBreaksFragileWall", R"(
         #####
-        #.R.#
-        #.%.#
+        #_0_#
+        #_%_#
         #####)", 1, R"(
         #####
-        #...#
-        #.x.#
+        #___#
+        #_x_#
         #####)", 500},
     // On the bottom row nothing falls, lands or rolls.
     {"BottomRowFallingRockStaysFalling", R"(
-        ...
-        .r.
-        .R.)", 2, R"(
-        ...
-        ...
-        RR.)"},
+        ___
+        _o_
+        _0_)", 2, R"(
+        ___
+        ___
+        00_)"},
     // The DIAMOND tests the cell below whole: a falling ROCK is not slippery.
     {"DiamondDoesNotRollOffFallingRock", R"(
-        ...
-        .d.
-        .R.)", 2, R"(
-        ...
-        .d.
-        .R.)"},
+        ___
+        _*_
+        _0_)", 2, R"(
+        ___
+        _*_
+        _0_)"},
     // PEBBLE tests its side cells whole, ROCK masked: 0x84 is EMPTY to a ROCK.
     {"PebbleSideTestIsWholeByte", R"(
         #####
-        #?,=#
-        #?,=#
+        #?,B#
+        #?,B#
         #####)", 1, R"(
         #####
-        #?,=#
-        #?,=#
+        #?,B#
+        #?,B#
         #####)", 0, 0, 0, {{1, 1, 0x84}, {1, 2, 0x84}}, {{1, 1, 0x84}, {1, 2, 0x84}}},
     {"RockSideTestIgnoresStateBit", R"(
         #####
-        #?r=#
-        #?r=#
+        #?oB#
+        #?oB#
         #####)", 1, R"(
         #####
-        #r.=#
-        #?r=#
+        #o_B#
+        #?oB#
         #####)", 0, 0, 0, {{1, 1, 0x84}, {1, 2, 0x84}}, {{1, 2, 0x84}}},
     {"PebbleRollsOffRockWholeTests", R"(
         #####
-        #.,.#
-        #.r.#
+        #_,_#
+        #_o_#
         #####)", 1, R"(
         #####
-        #,..#
-        #.r.#
+        #,__#
+        #_o_#
         #####)"},
     {"BombAtRestRollsOffRock", R"(
         #####
-        #.b=#
-        #.r.#
+        #_bB#
+        #_o_#
         #####)", 1, R"(
         #####
-        #b.=#
-        #.r.#
+        #b_B#
+        #_o_#
         #####)"},
     {"FallingBombOnRockExplodes", R"(
         #####
-        #.B.#
-        #.r.#
+        #_$_#
+        #_o_#
         #####)", 1, R"(
         #####
         #xxx#
@@ -333,322 +333,322 @@ const TickCase kFallCases[] = {
         #####)", 500},
     {"DiamondRollsRightWhenLeftBlocked", R"(
         #####
-        #:d.#
-        #.d.#
+        #.*_#
+        #_*_#
         #####)", 1, R"(
         #####
-        #:.d#
-        #.d.#
+        #._*#
+        #_*_#
         #####)"},
     // Landing and rolling happen in the same tick.
     {"FallingRockLandsAndRollsSameTick", R"(
         #####
-        #.R.#
-        #.d.#
+        #_0_#
+        #_*_#
         #####)", 1, R"(
         #####
-        #r..#
-        #.d.#
+        #o__#
+        #_*_#
         #####)", 500},
     // A struck BOMB becomes a BLAST behind the pass: it goes off next tick.
     {"RockCrushesBombWhichExplodesNextTick", R"(
         #######
-        #.....#
-        #..R..#
-        #..b..#
-        #..:..#
+        #_____#
+        #__0__#
+        #__b__#
+        #__.__#
         #######)", 1, R"(
         #######
-        #.....#
-        #.xxx.#
-        #.x*x.#
-        #.xxx.#
+        #_____#
+        #_xxx_#
+        #_x!x_#
+        #_xxx_#
         #######)", 800},
     {"FallingBallCrushesPlayer2", R"(
         #####
-        #.O.#
-        #.).#
-        #...#
+        #_@_#
+        #_I_#
+        #___#
         #####)", 1, R"(
         #####
         #xxx#
-        #x*x#
+        #x!x#
         #xxx#
         #####)", 800, 0, 1},
     // At the left edge and just above the bottom row the crush is cut short.
     {"CrushAtGridEdge", R"(
-        R..
-        C..)", 1, R"(
-        xx.
-        xx.)", 300, 0, 0, {}, {}, 0, 1},
+        0__
+        C__)", 1, R"(
+        xx_
+        xx_)", 300, 0, 0, {}, {}, 0, 1},
     // Rolling left across a long row, one rock after another.
     {"RocksRollLeftAlongLongRow", R"(
         ####################################
-        #..................................#
-        #...................r.r.r.r.r.r.r..#
-        #...................r.r.r.r.r.r.r..#
+        #__________________________________#
+        #___________________o_o_o_o_o_o_o__#
+        #___________________o_o_o_o_o_o_o__#
         ####################################)", 1, R"(
         ####################################
-        #..................................#
-        #..................r.r.r.r.r.r.r...#
-        #...................r.r.r.r.r.r.r..#
+        #__________________________________#
+        #__________________o_o_o_o_o_o_o___#
+        #___________________o_o_o_o_o_o_o__#
         ####################################)"},
     // Every member of the struck set is struck; a creature walled in below
     // flips its mode first, which the masked test of a ROCK ignores.
     {"FallingRockStrikesCreaturesAndPlayers", R"(
         #########################
-        #.R.#.R.#.R.#.R.#.R.#.R.#
-        ##W###G###[###]###Q###(##
+        #_0_#_0_#_0_#_0_#_0_#_0_#
+        ##W###D###E###F###G###H##
         #########################)", 1, R"(
         #########################
         #xxx#xxx#xxx#xxx#xxx#xxx#
-        ##x###x###*###*###*###*##
+        ##x###x###!###!###!###!##
         #########################)", 1800, 1, 1},
     // A BALL is not slippery.
     {"RockDoesNotRollOffBall", R"(
         #####
-        #.r.#
-        #.o.#
-        #=%=#
+        #_o_#
+        #_O_#
+        #B%B#
         #####)", 1, R"(
         #####
-        #.r.#
-        #.o.#
-        #=%=#
+        #_o_#
+        #_O_#
+        #B%B#
         #####)"},
     // The fall test is masked for a ROCK and a BALL, whole for the others:
     // only the ROCK and the BALL fall into 0x84.
     {"FallIntoEmptyWithStateBitMaskedOrWhole", R"(
         ###########
-        #r.d.,.b.o#
-        #?.?.?.?.?#
+        #o_*_,_b_O#
+        #?_?_?_?_?#
         ###########)", 1, R"(
         ###########
-        #..d.,.b..#
-        #R.?.?.?.O#
+        #__*_,_b__#
+        #0_?_?_?_@#
         ###########)", 0, 0, 0,
         {{1, 2, 0x84}, {3, 2, 0x84}, {5, 2, 0x84}, {7, 2, 0x84}, {9, 2, 0x84}},
         {{3, 2, 0x84}, {5, 2, 0x84}, {7, 2, 0x84}}},
     // DIAMOND and BOMB test their side cells masked, like the ROCK.
     {"DiamondSideTestIgnoresStateBit", R"(
         #####
-        #?d=#
-        #?r=#
+        #?*B#
+        #?oB#
         #####)", 1, R"(
         #####
-        #d.=#
-        #?r=#
+        #*_B#
+        #?oB#
         #####)", 0, 0, 0, {{1, 1, 0x84}, {1, 2, 0x84}}, {{1, 2, 0x84}}},
     {"BombSideTestIgnoresStateBit", R"(
         #####
-        #?b=#
-        #?r=#
+        #?bB#
+        #?oB#
         #####)", 1, R"(
         #####
-        #b.=#
-        #?r=#
+        #b_B#
+        #?oB#
         #####)", 0, 0, 0, {{1, 1, 0x84}, {1, 2, 0x84}}, {{1, 2, 0x84}}},
     // The wall test of a ROCK is masked too: 0x80 breaks like FRAGILE_WALL.
     {"RockBreaksFragileWallWithStateBit", R"(
         #####
-        #.r.#
-        #.?.#
+        #_o_#
+        #_?_#
         #####)", 1, R"(
         #####
-        #...#
-        #.x.#
+        #___#
+        #_x_#
         #####)", 0, 0, 0, {{2, 2, 0x80}}},
     // Rolling tests the column first: nothing rolls into the next or the
     // previous row.
     {"RockAtLeftEdgeDoesNotRollIntoRowAbove", R"(
-        ...
-        r#.
-        r#.)", 1, R"(
-        ...
-        r#.
-        r#.)"},
+        ___
+        o#_
+        o#_)", 1, R"(
+        ___
+        o#_
+        o#_)"},
     {"DiamondAtRightEdgeDoesNotRollIntoNextRow", R"(
-        .#d
-        .#r
-        ..#)", 1, R"(
-        .#d
-        .#r
-        ..#)"},
+        _#*
+        _#o
+        __#)", 1, R"(
+        _#*
+        _#o
+        __#)"},
     // The row below is handled first: a creature that steps out from under
     // a falling rock is missed, one that steps under it is crushed.
     {"CreatureStepsAwayFromFallingRock", R"(
         #####
-        #.R.#
-        #.C.#
-        #...#
+        #_0_#
+        #_C_#
+        #___#
         #####)", 1, R"(
         #####
-        #...#
-        #.R.#
-        #.C.#
+        #___#
+        #_0_#
+        #_C_#
         #####)", 10, 0, 0, {}, {}, 2, 3},
     {"CreatureStepsUnderFallingRock", R"(
         ######
-        #.R..#
-        #C...#
-        #....#
+        #_0__#
+        #C___#
+        #____#
         ######)", 1, R"(
         ######
-        #xxx.#
-        #xxx.#
-        #xxx.#
+        #xxx_#
+        #xxx_#
+        #xxx_#
         ######)", 810, 0, 0, {}, {}, 4, 2},
 };
 
 const TickCase kBallCases[] = {
     {"BallRollsRightAlongFloor", R"(
         #######
-        #.o...#
+        #_O___#
         #######)", 3, R"(
         #######
-        #....o#
+        #____O#
         #######)"},
     {"BallStepsBackAtObstacle", R"(
         #######
-        #.o...#
+        #_O___#
         #######)", 4, R"(
         #######
-        #...o.#
+        #___O_#
         #######)"},
     {"BallSwingsBetweenLastTwoCells", R"(
         #######
-        #.o...#
+        #_O___#
         #######)", 5, R"(
         #######
-        #....o#
+        #____O#
         #######)"},
     {"BallOnFragileWallStays", R"(
         #####
-        #.o.#
-        #.%.#
+        #_O_#
+        #_%_#
         #####)", 3, R"(
         #####
-        #.o.#
-        #.%.#
+        #_O_#
+        #_%_#
         #####)"},
     {"BallOnFragileWallDoesNotTryLeft", R"(
         #####
-        #.o=#
-        #.%.#
+        #_OB#
+        #_%_#
         #####)", 1, R"(
         #####
-        #.o=#
-        #.%.#
+        #_OB#
+        #_%_#
         #####)"},
     {"BallLandsThenMovesInSameTick", R"(
         #####
-        #.O.#
+        #_@_#
         #####)", 1, R"(
         #####
-        #..o#
+        #__O#
         #####)", 500},
     // The cell below is handled first: an EXPLOSION2 there is EXPLOSION3 when
     // the BALL looks, and an EXPLOSION1 written this tick is one.
     {"BallFallsIntoExplosionThree", R"(
         ###
-        #o#
+        #O#
         #y#
         ###)", 1, R"(
         ###
-        #.#
-        #O#
+        #_#
+        #@#
         ###)"},
     {"BallFallsIntoExplosionOne", R"(
         ###
-        #o#
+        #O#
         #?#
         ###)", 1, R"(
         ###
-        #.#
-        #O#
+        #_#
+        #@#
         ###)", 0, 0, 0, {{1, 2, 0x57}}},
     // The sideways test is masked: 0x84 is EMPTY to a BALL.
     {"BallSideTestIgnoresStateBit", R"(
         #########
-        #o?#=?o=#
+        #O?#B?OB#
         #########)", 1, R"(
         #########
-        #.o#=o.=#
+        #_O#BO_B#
         #########)", 0, 0, 0, {{2, 1, 0x84}, {5, 1, 0x84}}},
     {"BallFallsIntoExplosion", R"(
         ###
-        #o#
+        #O#
         #x#
-        #.#
+        #_#
         ###)", 1, R"(
         ###
-        #.#
-        #O#
-        #.#
+        #_#
+        #@#
+        #_#
         ###)"},
     // The WAVE below is written in this tick; the BALL overwrites it.
     {"BallFallsIntoPendingWave", R"(
         #####
-        #.o.#
-        #~..#
+        #_O_#
+        #~__#
         #####)", 1, R"(
         #####
-        #~..#
-        #xO.#
+        #~__#
+        #x@_#
         #####)", 100},
     // Sideways moves take the row-major neighbour: they wrap between rows.
     {"BallWrapsRightIntoNextRow", R"(
-        ...o
-        .###
+        ___O
+        _###
         ####)", 1, R"(
-        ....
-        o###
+        ____
+        O###
         ####)"},
     {"BallWrapsLeftIntoRowAbove", R"(
-        ##..
-        o###
+        ##__
+        O###
         ####)", 1, R"(
-        ##.o
-        .###
+        ##_O
+        _###
         ####)"},
     {"BallWrapsBackAndForth", R"(
-        ##..
-        o###
+        ##__
+        O###
         ####)", 2, R"(
-        ##..
-        o###
+        ##__
+        O###
         ####)"},
     {"BallOnBottomRowStillMoves", R"(
         ###
-        o..)", 1, R"(
+        O__)", 1, R"(
         ###
-        .o.)"},
+        _O_)"},
     // Nothing lies before the first cell or after the last.
     {"BallInFirstCellHasNoLeft", R"(
-        o#
+        O#
         ##)", 1, R"(
-        o#
+        O#
         ##)"},
     {"BallInLastCellHasNoRight", R"(
         ##
-        .o)", 1, R"(
+        _O)", 1, R"(
         ##
-        o.)"},
+        O_)"},
     {"FallingBallOnFragileWallLandsAndStays", R"(
         #####
-        #.O.#
-        #.%.#
+        #_@_#
+        #_%_#
         #####)", 1, R"(
         #####
-        #.o.#
-        #.%.#
+        #_O_#
+        #_%_#
         #####)", 500},
     {"BallStepsLeftWhenRightBlocked", R"(
         #####
-        #.o=#
+        #_OB#
         #####)", 1, R"(
         #####
-        #o.=#
+        #O_B#
         #####)"},
 };
 // clang-format on

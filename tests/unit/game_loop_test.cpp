@@ -83,9 +83,9 @@ class Loop : public ::testing::Test {
 
 const char* const kCorridor = R"(
     ##########
-    #1.:d..r.#
-    #........#
-    #.......E#
+    #1_.*__o_#
+    #________#
+    #_______X#
     ##########)";
 
 TEST_F(Loop, TheScreenShowsTheCaveBeforeTheFramesMove) {
@@ -111,9 +111,9 @@ TEST_F(Loop, TheScreenShowsTheCaveBeforeTheFramesMove) {
 TEST_F(Loop, OneTickEverySpeedFramesAndOneMovePerTick) {
   load(R"(
     #####
-    #1r.#
-    #...#
-    #..E#
+    #1o_#
+    #___#
+    #__X#
     #####)",
        0);
   ASSERT_TRUE(ONE_PLAYER_BEGIN());
@@ -135,9 +135,9 @@ TEST_F(Loop, OneTickEverySpeedFramesAndOneMovePerTick) {
 TEST_F(Loop, WithSpeedZeroThePlayerMovesEveryFrameAndTheEngineNeverTicks) {
   load(R"(
     ##########
-    #1.......#
-    #r.......#
-    #.......E#
+    #1_______#
+    #o_______#
+    #_______X#
     ##########)",
        0);
   _SPEED_ = 0;
@@ -168,7 +168,7 @@ TEST_F(Loop, PitchDecaysBy50PerFrameDownTo60) {
 TEST_F(Loop, CannonIndicatorFollowsTheSwitch) {
   load(R"(
     ######
-    #1S.E#
+    #1S_X#
     ######)",
        0);
   O_IS_FIRE = 0;  // the last game ended with the cannons off
@@ -351,8 +351,8 @@ TEST_F(Loop, WithoutSpecialModeTheKeysDoNothing) {
 TEST_F(Loop, StartIsTheFirstInStorageOrderAndAnEmptyQuotaOpensTheExit) {
   load(R"(
     #######
-    #..]..#
-    #1...E#
+    #__F__#
+    #1___X#
     #######)",
        0);
   ASSERT_TRUE(ONE_PLAYER_BEGIN());
@@ -378,9 +378,9 @@ TEST_F(Loop, TheCountdownCarriesOverFromTheLastGame) {
 
 const char* const kTwo = R"(
     ############
-    #2:::..:::1#
-    #..........#
-    #.........E#
+    #2...__...1#
+    #__________#
+    #_________X#
     ############)";
 
 TEST_F(Loop, TwoPlayersPlayerOneWinsTiesAndPlayerTwoMovesNextFrame) {
@@ -479,7 +479,7 @@ TEST_F(Loop, TwoPlayersWithPlayerOneDeadPlayerTwoGoesOn) {
 TEST_F(Loop, TwoPlayersPlayWithoutAnExitAndADeadPlayerOneHasNoSpecialKeys) {
   load(R"(
     #######
-    #2.r.1#
+    #2_o_1#
     #######)",
        1);
   SUPER_POWERS = 1;
@@ -497,7 +497,7 @@ TEST_F(Loop, TwoPlayersPlayWithoutAnExitAndADeadPlayerOneHasNoSpecialKeys) {
 TEST_F(Loop, TwoPlayersDiamondsAreCommonAndPlayerTwoOpensTheExitForBoth) {
   load(R"(
     ########
-    #2d.d1E#
+    #2*_*1X#
     ########)",
        2);
   ASSERT_TRUE(TWO_PLAYERS_BEGIN());

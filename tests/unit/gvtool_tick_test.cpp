@@ -81,16 +81,16 @@ class GvtoolTick : public ::testing::Test {
 TEST_F(GvtoolTick, OneTickByDefaultKeepsTheHeader) {
   const gvtest::Cave in = gvtest::ParseCave(R"(
       #####
-      #.r.#
-      #...#
+      #_o_#
+      #___#
       #####)");
   write("in.gvc", level(in, 7, 120));
   ASSERT_EQ(tick(""), 0) << err_;
   EXPECT_EQ(out_, "SND=0 DIE1=0 DIE2=0 CANON=1 FIRE=0\n");
   EXPECT_CAVE_EQ(gvtest::ParseCave(R"(
       #####
-      #...#
-      #.R.#
+      #___#
+      #_0_#
       #####)"),
                  out_cave());
   EXPECT_EQ(read("out.gvc").substr(0, 16), header(7, 5, 4, 2, 3, 4, 5, 120));
@@ -100,30 +100,30 @@ TEST_F(GvtoolTick, OneTickByDefaultKeepsTheHeader) {
 TEST_F(GvtoolTick, DeathsAndSoundAreReported) {
   write("in.gvc", level(gvtest::ParseCave(R"(
       #####
-      #.R.#
-      #.P.#
-      #...#
+      #_0_#
+      #_A_#
+      #___#
       #####)")));
   ASSERT_EQ(tick("--ticks 1"), 0) << err_;
   EXPECT_EQ(out_, "SND=800 DIE1=1 DIE2=0 CANON=1 FIRE=0\n");
 }
 
 TEST_F(GvtoolTick, CannonCadenceFromFireAndCanon) {
-  write("in.gvc", level(gvtest::ParseCave("#>..#")));
+  write("in.gvc", level(gvtest::ParseCave("#>__#")));
   ASSERT_EQ(tick("--ticks 8"), 0) << err_;
   EXPECT_EQ(out_, "SND=100 DIE1=0 DIE2=0 CANON=0 FIRE=1\n");
-  EXPECT_CAVE_EQ(gvtest::ParseCave("#>}.#"), out_cave());
+  EXPECT_CAVE_EQ(gvtest::ParseCave("#>)_#"), out_cave());
 
   ASSERT_EQ(tick("--ticks 8 --fire 0 --canon 5"), 0) << err_;
   EXPECT_EQ(out_, "SND=0 DIE1=0 DIE2=0 CANON=5 FIRE=0\n");
-  EXPECT_CAVE_EQ(gvtest::ParseCave("#>..#"), out_cave());
+  EXPECT_CAVE_EQ(gvtest::ParseCave("#>__#"), out_cave());
 
   ASSERT_EQ(tick("--canon 7"), 0) << err_;
   EXPECT_EQ(out_, "SND=100 DIE1=0 DIE2=0 CANON=0 FIRE=1\n");
 }
 
 TEST_F(GvtoolTick, ZeroTicksCopiesTheLevel) {
-  const gvtest::Cave in = gvtest::ParseCave("#?R#", {{1, 0, 0x5f}});
+  const gvtest::Cave in = gvtest::ParseCave("#?0#", {{1, 0, 0x5f}});
   write("in.gvc", level(in, 0, -3));
   ASSERT_EQ(tick("--ticks 0"), 0) << err_;
   EXPECT_EQ(out_, "SND=0 DIE1=0 DIE2=0 CANON=0 FIRE=0\n");
@@ -134,34 +134,34 @@ TEST_F(GvtoolTick, ZeroTicksCopiesTheLevel) {
 TEST_F(GvtoolTick, PlayerOneDefaultsToFirstStartOrPlayerCell) {
   const char* picture = R"(
       #######
-      #.....#
-      #..c..#
-      #....1#
-      #.P...#
+      #_____#
+      #__c__#
+      #____1#
+      #_A___#
       #######)";
   write("in.gvc", level(gvtest::ParseCave(picture)));
   ASSERT_EQ(tick(""), 0) << err_;  // towards (5,3): right, which needs a clear mode: up
   EXPECT_CAVE_EQ(gvtest::ParseCave(R"(
       #######
-      #..c..#
-      #.....#
-      #....1#
-      #.P...#
+      #__c__#
+      #_____#
+      #____1#
+      #_A___#
       #######)"),
                  out_cave());
   ASSERT_EQ(tick("--j1 1,2"), 0) << err_;  // towards (1,2): left
   EXPECT_CAVE_EQ(gvtest::ParseCave(R"(
       #######
-      #.....#
-      #.c...#
-      #....1#
-      #.P...#
+      #_____#
+      #_c___#
+      #____1#
+      #_A___#
       #######)"),
                  out_cave());
 }
 
 TEST_F(GvtoolTick, BadLevelsAreRefusedAndNothingIsWritten) {
-  const gvtest::Cave cave = gvtest::ParseCave("###\n#.#\n###");
+  const gvtest::Cave cave = gvtest::ParseCave("###\n#_#\n###");
   const std::string good = level(cave);
   const struct {
     const char* name;
@@ -193,7 +193,7 @@ TEST_F(GvtoolTick, BadLevelsAreRefusedAndNothingIsWritten) {
 }
 
 TEST_F(GvtoolTick, BadArgumentsAreRefused) {
-  write("in.gvc", level(gvtest::ParseCave("#.#")));
+  write("in.gvc", level(gvtest::ParseCave("#_#")));
   const char* bad[] = {"--ticks", "--ticks -1", "--ticks x", "--fire 2", "--canon 70000",
                        "--j1 3",  "--j1 a,b",   "--bogus",   "extra.gvc"};
   for (const char* args : bad) {

@@ -331,9 +331,9 @@ TEST_F(KeyboardDat, KeysSteerThePlayerTheirBindingsName) {
   };
   // Each player in the middle of its own dirt, a steel wall between them.
   const gvtest::Cave cave = gvtest::ParseCave(R"(
-    :::#:::
-    :P:#:Q:
-    :::#:::)");
+    ...#...
+    .A.#.G.
+    ...#...)");
   for (const auto& c : cases) {
     restore_start_bindings();
     std::remove("keyboard.dat");

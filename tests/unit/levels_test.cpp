@@ -108,7 +108,7 @@ TEST_F(Levels, ReadsHeaderFieldsAndPause) {
   write("levels/1.gvc", header(0, 3, 2, -1, 5, 2, 1, 140) + cells);
   int16_t pause = 0;
   ASSERT_EQ(READ_LEVEL("levels\\1.gvc", &pause), 0);
-  EXPECT_CAVE(gvtest::ParseCave("#dd\nddd"));
+  EXPECT_CAVE(gvtest::ParseCave("#**\n***"));
   EXPECT_EQ(SX, -1);
   EXPECT_EQ(SY, 5);
   EXPECT_EQ(NRDIAM1, 2);
@@ -178,7 +178,7 @@ TEST_F(Levels, ReadOnlyFileIsRead) {
 TEST_F(Levels, ShortCellsLeaveTheRestOfTheGrid) {
   write("levels/short.gvc", header(0, 4, 3, 0, 0, 5, 6, 0) + std::string(5, char(EMPTY)));
   ASSERT_EQ(READ_LEVEL("levels\\short.gvc", nullptr), 0);
-  EXPECT_CAVE(gvtest::ParseCave("....\n.:::\n::::"));
+  EXPECT_CAVE(gvtest::ParseCave("____\n_...\n...."));
   EXPECT_EQ(NRDIAM1, 5);
   EXPECT_EQ(LEVEL_CELLS_READ, 5);
 }
@@ -216,7 +216,7 @@ TEST_F(Levels, ShortHeaderWithMergedSizeTooLargeIsRefused) {
 
 TEST_F(Levels, WriteReplacesWholeAndFailsCleanly) {
   write("levels/keep.gvc", "old contents");
-  gvtest::LoadCave(gvtest::ParseCave("#r#"));
+  gvtest::LoadCave(gvtest::ParseCave("#o#"));
   ASSERT_EQ(WRITE_LEVEL("levels\\keep.gvc"), 0);
   EXPECT_EQ(read("levels/keep.gvc").size(), 16u + 3u);
   // A directory that does not exist: -1, nothing written.
@@ -228,7 +228,7 @@ TEST_F(Levels, WriteReplacesWholeAndFailsCleanly) {
 }
 
 TEST_F(Levels, WriteAsKeepsMarkerAndPause) {
-  gvtest::LoadCave(gvtest::ParseCave("d"));
+  gvtest::LoadCave(gvtest::ParseCave("*"));
   SX = SY = 0;
   NRDIAM1 = NRDIAM2 = 0;
   ASSERT_EQ(WRITE_LEVEL_AS("levels\\as.gvc", 3, -9), 0);

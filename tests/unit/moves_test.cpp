@@ -132,70 +132,70 @@ constexpr int16_t NONE = MOVE_NONE, MADE = MOVE_MADE, EXIT = MOVE_EXIT;
 // clang-format off
 const MoveCase kMoves[] = {
   // Walking and digging: the player's code for the direction, EMPTY behind, +10.
-  {"dig_right", 1, "R", "#P:#", "#.]#", {}, {MADE, 1, 0, 0, 70, 0, 0, 2, 6}},
-  {"walk_left", 1, "L", "#.P#", "#[.#", {}, {MADE, -1, 0, 0, 70, 0, 0, 1, 6}},
-  {"walk_up_faces_front", 1, "U", "#.#\n#]#", "#P#\n#.#", {}, {MADE, 0, -1, 0, 70, 0, 0, 4, 6}},
-  {"down_into_explosion2", 1, "D", "#[#\n#y#", "#.#\n#P#", {}, {MADE, 0, 1, 0, 70, 0, 0, 3, 6}},
-  {"into_explosion3", 1, "R", "#Pz#", "#.]#", {}, {MADE, 1, 0, 0, 70, 0, 0, 2, 6}},
+  {"dig_right", 1, "R", "#A.#", "#_F#", {}, {MADE, 1, 0, 0, 70, 0, 0, 2, 6}},
+  {"walk_left", 1, "L", "#_A#", "#E_#", {}, {MADE, -1, 0, 0, 70, 0, 0, 1, 6}},
+  {"walk_up_faces_front", 1, "U", "#_#\n#F#", "#A#\n#_#", {}, {MADE, 0, -1, 0, 70, 0, 0, 4, 6}},
+  {"down_into_explosion2", 1, "D", "#E#\n#y#", "#_#\n#A#", {}, {MADE, 0, 1, 0, 70, 0, 0, 3, 6}},
+  {"into_explosion3", 1, "R", "#Az#", "#_F#", {}, {MADE, 1, 0, 0, 70, 0, 0, 2, 6}},
   // The first held direction in the order up, down, left, right.
-  {"up_before_right", 1, "UR", "#.#\n#P:\n#:#", "#P#\n#.:\n#:#", {}, {MADE, 0, -1, 0, 70, 0, 0, 4, 6}},
-  {"down_before_left", 1, "DL", "#.#\n:P#\n#:#", "#.#\n:.#\n#P#", {}, {MADE, 0, 1, 0, 70, 0, 0, 3, 6}},
-  {"left_before_right", 1, "LR", "#:P:#", "#[.:#", {}, {MADE, -1, 0, 0, 70, 0, 0, 1, 6}},
+  {"up_before_right", 1, "UR", "#_#\n#A.\n#.#", "#A#\n#_.\n#.#", {}, {MADE, 0, -1, 0, 70, 0, 0, 4, 6}},
+  {"down_before_left", 1, "DL", "#_#\n.A#\n#.#", "#_#\n._#\n#A#", {}, {MADE, 0, 1, 0, 70, 0, 0, 3, 6}},
+  {"left_before_right", 1, "LR", "#.A.#", "#E_.#", {}, {MADE, -1, 0, 0, 70, 0, 0, 1, 6}},
   // No attempt while the countdown runs.
-  {"countdown_running", 1, "R", "#P:#", "#P:#", {.keyrep = 3, .facing = 1}, {NONE, 0, 0, 0, 60, 0, 0, 1, 3}},
-  {"no_key", 1, "", "#P:#", "#P:#", {}, {NONE, 0, 0, 0, 60, 0, 0, 0, 0}},
+  {"countdown_running", 1, "R", "#A.#", "#A.#", {.keyrep = 3, .facing = 1}, {NONE, 0, 0, 0, 60, 0, 0, 1, 3}},
+  {"no_key", 1, "", "#A.#", "#A.#", {}, {NONE, 0, 0, 0, 60, 0, 0, 0, 0}},
   // The cave's edge: no attempt, but the countdown and the facing are set.
-  {"edge_up", 1, "U", ":P:\n:::", ":P:\n:::", {}, {NONE, 0, 0, 0, 60, 0, 0, 4, 6}},
-  {"edge_down", 1, "D", ":::\n:P:", ":::\n:P:", {}, {NONE, 0, 0, 0, 60, 0, 0, 3, 6}},
-  {"edge_left", 1, "L", "P::", "P::", {}, {NONE, 0, 0, 0, 60, 0, 0, 1, 6}},
-  {"edge_right", 1, "R", "::P", "::P", {}, {NONE, 0, 0, 0, 60, 0, 0, 2, 6}},
+  {"edge_up", 1, "U", ".A.\n...", ".A.\n...", {}, {NONE, 0, 0, 0, 60, 0, 0, 4, 6}},
+  {"edge_down", 1, "D", "...\n.A.", "...\n.A.", {}, {NONE, 0, 0, 0, 60, 0, 0, 3, 6}},
+  {"edge_left", 1, "L", "A..", "A..", {}, {NONE, 0, 0, 0, 60, 0, 0, 1, 6}},
+  {"edge_right", 1, "R", "..A", "..A", {}, {NONE, 0, 0, 0, 60, 0, 0, 2, 6}},
   // Diamonds.
-  {"diamond", 1, "R", "#Pd#", "#.]#", {.rdiam = 3, .diam = 1}, {MADE, 1, 0, 2, 2000, 0, 0, 2, 6}},
-  {"last_diamond_opens", 1, "L", "#dP#", "#[.#", {.rdiam = 3, .diam = 2}, {MADE, -1, 0, 3, 20000, 1, 0, 1, 6}},
-  {"falling_diamond", 1, "U", "#D#\n#P#", "#P#\n#.#", {.rdiam = 1}, {MADE, 0, -1, 1, 20000, 1, 0, 4, 6}},
-  {"beyond_the_quota", 1, "R", "#Pd#", "#.]#", {.rdiam = 2, .diam = 2, .open = 1}, {MADE, 1, 0, 3, 2000, 1, 0, 2, 6}},
-  {"quota_zero", 1, "R", "#Pd#", "#.]#", {.rdiam = 0, .open = 1}, {MADE, 1, 0, 1, 2000, 1, 0, 2, 6}},
-  {"p2_last_diamond", 2, "R", "#Qd#", "#.)#", {.rdiam = 1}, {MADE, 1, 0, 1, 20000, 1, 0, 2, 6}},
+  {"diamond", 1, "R", "#A*#", "#_F#", {.rdiam = 3, .diam = 1}, {MADE, 1, 0, 2, 2000, 0, 0, 2, 6}},
+  {"last_diamond_opens", 1, "L", "#*A#", "#E_#", {.rdiam = 3, .diam = 2}, {MADE, -1, 0, 3, 20000, 1, 0, 1, 6}},
+  {"falling_diamond", 1, "U", "#+#\n#A#", "#A#\n#_#", {.rdiam = 1}, {MADE, 0, -1, 1, 20000, 1, 0, 4, 6}},
+  {"beyond_the_quota", 1, "R", "#A*#", "#_F#", {.rdiam = 2, .diam = 2, .open = 1}, {MADE, 1, 0, 3, 2000, 1, 0, 2, 6}},
+  {"quota_zero", 1, "R", "#A*#", "#_F#", {.rdiam = 0, .open = 1}, {MADE, 1, 0, 1, 2000, 1, 0, 2, 6}},
+  {"p2_last_diamond", 2, "R", "#G*#", "#_I#", {.rdiam = 1}, {MADE, 1, 0, 1, 20000, 1, 0, 2, 6}},
   // The exit.
-  {"closed_exit", 1, "R", "#PE#", "#PE#", {}, {MADE, 0, 0, 0, 60, 0, 0, 2, 6}},
-  {"open_exit_p1_front", 1, "R", "#[E#", "#.P#", {.open = 1}, {EXIT, 1, 0, 0, 60, 1, 0, 2, 6}},
-  {"open_exit_p1_from_below", 1, "U", "#E#\n#P#", "#P#\n#.#", {.open = 1}, {EXIT, 0, -1, 0, 60, 1, 0, 4, 6}},
-  {"open_exit_p2_right", 2, "R", "#QE#", "#.)#", {.open = 1}, {EXIT, 1, 0, 0, 60, 1, 0, 2, 6}},
-  {"open_exit_p2_left", 2, "L", "#EQ#", "#(.#", {.open = 1}, {EXIT, -1, 0, 0, 60, 1, 0, 1, 6}},
-  {"open_exit_p2_down", 2, "D", "#Q#\n#E#", "#.#\n#Q#", {.open = 1}, {EXIT, 0, 1, 0, 60, 1, 0, 3, 6}},
+  {"closed_exit", 1, "R", "#AX#", "#AX#", {}, {MADE, 0, 0, 0, 60, 0, 0, 2, 6}},
+  {"open_exit_p1_front", 1, "R", "#EX#", "#_A#", {.open = 1}, {EXIT, 1, 0, 0, 60, 1, 0, 2, 6}},
+  {"open_exit_p1_from_below", 1, "U", "#X#\n#A#", "#A#\n#_#", {.open = 1}, {EXIT, 0, -1, 0, 60, 1, 0, 4, 6}},
+  {"open_exit_p2_right", 2, "R", "#GX#", "#_I#", {.open = 1}, {EXIT, 1, 0, 0, 60, 1, 0, 2, 6}},
+  {"open_exit_p2_left", 2, "L", "#XG#", "#H_#", {.open = 1}, {EXIT, -1, 0, 0, 60, 1, 0, 1, 6}},
+  {"open_exit_p2_down", 2, "D", "#G#\n#X#", "#_#\n#G#", {.open = 1}, {EXIT, 0, 1, 0, 60, 1, 0, 3, 6}},
   // Walking into EXPLOSION1 or a shot kills; the player's code is not written.
-  {"into_explosion1", 1, "R", "#Px#", "#.x#", {}, {MADE, 1, 0, 0, 160, 0, 1, 2, 6}},
-  {"into_shot_left", 1, "R", "#P{#", "#.x#", {}, {MADE, 1, 0, 0, 160, 0, 1, 2, 6}},
-  {"into_shot_right", 1, "U", "#}#\n#P#", "#x#\n#.#", {}, {MADE, 0, -1, 0, 160, 0, 1, 4, 6}},
-  {"into_pending_blast", 1, "L", "#*P#", "#*.#", {}, {MADE, -1, 0, 0, 60, 0, 1, 1, 6}},
-  {"p2_into_explosion1", 2, "L", "#xQ#", "#x.#", {}, {MADE, -1, 0, 0, 160, 0, 1, 1, 6}},
+  {"into_explosion1", 1, "R", "#Ax#", "#_x#", {}, {MADE, 1, 0, 0, 160, 0, 1, 2, 6}},
+  {"into_shot_left", 1, "R", "#A(#", "#_x#", {}, {MADE, 1, 0, 0, 160, 0, 1, 2, 6}},
+  {"into_shot_right", 1, "U", "#)#\n#A#", "#x#\n#_#", {}, {MADE, 0, -1, 0, 160, 0, 1, 4, 6}},
+  {"into_pending_blast", 1, "L", "#!A#", "#!_#", {}, {MADE, -1, 0, 0, 60, 0, 1, 1, 6}},
+  {"p2_into_explosion1", 2, "L", "#xG#", "#x_#", {}, {MADE, -1, 0, 0, 160, 0, 1, 1, 6}},
   // The switch toggles the cannons; the player stays.
-  {"switch_off", 1, "R", "#PS#", "#PS#", {.is_fire = 1}, {MADE, 0, 0, 0, 60, 0, 0, 2, 6, 0}},
-  {"switch_on", 2, "U", "#S#\n#Q#", "#S#\n#Q#", {.is_fire = 0}, {MADE, 0, 0, 0, 60, 0, 0, 4, 6, 1}},
-  {"switch_odd_value", 1, "L", "#SP#", "#SP#", {.is_fire = 7}, {MADE, 0, 0, 0, 60, 0, 0, 1, 6, 0}},
+  {"switch_off", 1, "R", "#AS#", "#AS#", {.is_fire = 1}, {MADE, 0, 0, 0, 60, 0, 0, 2, 6, 0}},
+  {"switch_on", 2, "U", "#S#\n#G#", "#S#\n#G#", {.is_fire = 0}, {MADE, 0, 0, 0, 60, 0, 0, 4, 6, 1}},
+  {"switch_odd_value", 1, "L", "#SA#", "#SA#", {.is_fire = 7}, {MADE, 0, 0, 0, 60, 0, 0, 1, 6, 0}},
   // Pushing, sideways only, into an EMPTY cell beyond; no sound.
-  {"push_rock_right", 1, "R", "#Pr.#", "#.]r#", {}, {MADE, 1, 0, 0, 60, 0, 0, 2, 6}},
-  {"push_rock_left", 2, "L", "#.rQ#", "#r(.#", {}, {MADE, -1, 0, 0, 60, 0, 0, 1, 6}},
-  {"push_falling_rock_rests", 1, "R", "#PR.#", "#.]r#", {}, {MADE, 1, 0, 0, 60, 0, 0, 2, 6}},
-  {"push_pebble", 1, "L", "#.,P#", "#,[.#", {}, {MADE, -1, 0, 0, 60, 0, 0, 1, 6}},
-  {"push_falling_bomb", 1, "R", "#PB.#", "#.]b#", {}, {MADE, 1, 0, 0, 60, 0, 0, 2, 6}},
-  {"push_ball_into_explosion", 1, "R", "#Pox#", "#.]o#", {}, {MADE, 1, 0, 0, 60, 0, 0, 2, 6}},
-  {"push_ball_into_explosion3", 1, "L", "#zoP#", "#o[.#", {}, {MADE, -1, 0, 0, 60, 0, 0, 1, 6}},
-  {"rock_not_into_explosion", 1, "R", "#Pry#", "#Pry#", {}, {MADE, 0, 0, 0, 60, 0, 0, 2, 6}},
-  {"rock_not_into_dirt", 1, "L", "#:rP#", "#:rP#", {}, {MADE, 0, 0, 0, 60, 0, 0, 1, 6}},
+  {"push_rock_right", 1, "R", "#Ao_#", "#_Fo#", {}, {MADE, 1, 0, 0, 60, 0, 0, 2, 6}},
+  {"push_rock_left", 2, "L", "#_oG#", "#oH_#", {}, {MADE, -1, 0, 0, 60, 0, 0, 1, 6}},
+  {"push_falling_rock_rests", 1, "R", "#A0_#", "#_Fo#", {}, {MADE, 1, 0, 0, 60, 0, 0, 2, 6}},
+  {"push_pebble", 1, "L", "#_,A#", "#,E_#", {}, {MADE, -1, 0, 0, 60, 0, 0, 1, 6}},
+  {"push_falling_bomb", 1, "R", "#A$_#", "#_Fb#", {}, {MADE, 1, 0, 0, 60, 0, 0, 2, 6}},
+  {"push_ball_into_explosion", 1, "R", "#AOx#", "#_FO#", {}, {MADE, 1, 0, 0, 60, 0, 0, 2, 6}},
+  {"push_ball_into_explosion3", 1, "L", "#zOA#", "#OE_#", {}, {MADE, -1, 0, 0, 60, 0, 0, 1, 6}},
+  {"rock_not_into_explosion", 1, "R", "#Aoy#", "#Aoy#", {}, {MADE, 0, 0, 0, 60, 0, 0, 2, 6}},
+  {"rock_not_into_dirt", 1, "L", "#.oA#", "#.oA#", {}, {MADE, 0, 0, 0, 60, 0, 0, 1, 6}},
   // (the cell "beyond" in storage order would be EMPTY: the row above's last cell, the next row's first)
-  {"rock_in_column_0", 1, "L", "::.\nrP.", "::.\nrP.", {}, {MADE, 0, 0, 0, 60, 0, 0, 1, 6}},
-  {"rock_in_last_column", 1, "R", ".Pr\n...", ".Pr\n...", {}, {MADE, 0, 0, 0, 60, 0, 0, 2, 6}},
-  {"no_vertical_push", 1, "U", "#.#\n#r#\n#P#", "#.#\n#r#\n#P#", {}, {MADE, 0, 0, 0, 60, 0, 0, 4, 6}},
-  {"diamond_is_not_pushed", 1, "R", "#Pd.#", "#.].#", {.rdiam = 9}, {MADE, 1, 0, 1, 2000, 0, 0, 2, 6}},
+  {"rock_in_column_0", 1, "L", ".._\noA_", ".._\noA_", {}, {MADE, 0, 0, 0, 60, 0, 0, 1, 6}},
+  {"rock_in_last_column", 1, "R", "_Ao\n___", "_Ao\n___", {}, {MADE, 0, 0, 0, 60, 0, 0, 2, 6}},
+  {"no_vertical_push", 1, "U", "#_#\n#o#\n#A#", "#_#\n#o#\n#A#", {}, {MADE, 0, 0, 0, 60, 0, 0, 4, 6}},
+  {"diamond_is_not_pushed", 1, "R", "#A*_#", "#_F_#", {.rdiam = 9}, {MADE, 1, 0, 1, 2000, 0, 0, 2, 6}},
   // Everything else blocks.
-  {"steel", 1, "R", "#P##", "#P##", {}, {MADE, 0, 0, 0, 60, 0, 0, 2, 6}},
-  {"brick", 1, "R", "#P=#", "#P=#", {}, {MADE, 0, 0, 0, 60, 0, 0, 2, 6}},
-  {"fragile", 1, "R", "#P%#", "#P%#", {}, {MADE, 0, 0, 0, 60, 0, 0, 2, 6}},
-  {"start_marker", 1, "R", "#P2#", "#P2#", {}, {MADE, 0, 0, 0, 60, 0, 0, 2, 6}},
-  {"creature", 1, "R", "#PC#", "#PC#", {}, {MADE, 0, 0, 0, 60, 0, 0, 2, 6}},
-  {"other_player", 1, "R", "#PQ#", "#PQ#", {}, {MADE, 0, 0, 0, 60, 0, 0, 2, 6}},
-  {"cannon", 2, "L", "#<Q#", "#<Q#", {}, {MADE, 0, 0, 0, 60, 0, 0, 1, 6}},
+  {"steel", 1, "R", "#A##", "#A##", {}, {MADE, 0, 0, 0, 60, 0, 0, 2, 6}},
+  {"brick", 1, "R", "#AB#", "#AB#", {}, {MADE, 0, 0, 0, 60, 0, 0, 2, 6}},
+  {"fragile", 1, "R", "#A%#", "#A%#", {}, {MADE, 0, 0, 0, 60, 0, 0, 2, 6}},
+  {"start_marker", 1, "R", "#A2#", "#A2#", {}, {MADE, 0, 0, 0, 60, 0, 0, 2, 6}},
+  {"creature", 1, "R", "#AC#", "#AC#", {}, {MADE, 0, 0, 0, 60, 0, 0, 2, 6}},
+  {"other_player", 1, "R", "#AG#", "#AG#", {}, {MADE, 0, 0, 0, 60, 0, 0, 2, 6}},
+  {"cannon", 2, "L", "#<G#", "#<G#", {}, {MADE, 0, 0, 0, 60, 0, 0, 1, 6}},
 };
 // clang-format on
 
@@ -205,19 +205,19 @@ std::string move_name(const ::testing::TestParamInfo<MoveCase>& p) {
 INSTANTIATE_TEST_SUITE_P(Table, Moves, ::testing::ValuesIn(kMoves), move_name);
 
 TEST(MovesExtra, TheOriginBecomesEmptyWhateverItHolds) {
-  gvtest::LoadCave(ParseCave("#r:#"));
+  gvtest::LoadCave(ParseCave("#o.#"));
   J1X = 1;  // the engine has put a rock where the player stands
   J1Y = 0;
   KEYREP1 = 0;
   for (auto& k : KEYSTAT) k = 0;
   KEYSTAT[RT1] = 1;
   EXPECT_EQ(MOVE_PLAYER1(), MOVE_MADE);
-  EXPECT_CAVE(ParseCave("#.]#"));
+  EXPECT_CAVE(ParseCave("#_F#"));
   KEYSTAT[RT1] = 0;
 }
 
 TEST(MovesExtra, TheCountdownIsTheSpeedAndABindingAbove127IsNeverHeld) {
-  gvtest::LoadCave(ParseCave("#P::#"));
+  gvtest::LoadCave(ParseCave("#A..#"));
   J1X = 1;
   J1Y = 0;
   KEYREP1 = 0;
@@ -245,7 +245,7 @@ TEST(MovesExtra, TheCountdownIsTheSpeedAndABindingAbove127IsNeverHeld) {
 // A shot that has just moved carries the UPDATED bit: it still counts as
 // the player's own shot, by its element code.
 TEST(ShotsExtra, AMovingShotOfTheSameDirectionStopsTheShot) {
-  const Cave before = ParseCave("#?[#", {{1, 0, 0x5a}});
+  const Cave before = ParseCave("#?E#", {{1, 0, 0x5a}});
   gvtest::LoadCave(before);
   J1X = 2;
   J1Y = 0;
@@ -286,25 +286,25 @@ TEST_P(Shots, Space) {
 
 // clang-format off
 const ShotCase kShots[] = {
-  {"left_into_dirt", "#:[#", "#{[#", 1, 0, 160, 3},
-  {"right_into_rock", "#]r#", "#]}#", 2, 0, 160, 3},
-  {"right_into_empty", "#].#", "#]}#", 2, 0, 160, 3},
-  {"into_the_other_player", "#]Q#", "#]}#", 2, 0, 160, 3},
-  {"into_the_closed_exit", "#E[#", "#{[#", 1, 0, 160, 3},
-  {"falling_diamond_is_shot", "#]D#", "#]}#", 2, 0, 160, 3},
-  {"shot_left_faced_right", "#]{#", "#]}#", 2, 0, 160, 3},
-  {"diamond_stops", "#]d#", "#]d#", 2, 0, 60, 0},
-  {"steel_stops", "#]##", "#]##", 2, 0, 60, 0},
-  {"switch_stops", "#S[#", "#S[#", 1, 0, 60, 0},
-  {"start1_stops", "#1[#", "#1[#", 1, 0, 60, 0},
-  {"start2_stops", "#]2#", "#]2#", 2, 0, 60, 0},
-  {"own_shot_stops", "#{[#", "#{[#", 1, 0, 60, 0},
-  {"cooling_down", "#]:#", "#]:#", 2, 2, 60, 2},
-  {"facing_up", "#P:#", "#P:#", 4, 0, 60, 0},
-  {"facing_down", "#P:#", "#P:#", 3, 0, 60, 0},
-  {"not_moved_yet", "#P:#", "#P:#", 0, 0, 60, 0},
-  {"column_0", "[::", "[::", 1, 0, 60, 0},
-  {"last_column", "::]", "::]", 2, 0, 60, 0},
+  {"left_into_dirt", "#.E#", "#(E#", 1, 0, 160, 3},
+  {"right_into_rock", "#Fo#", "#F)#", 2, 0, 160, 3},
+  {"right_into_empty", "#F_#", "#F)#", 2, 0, 160, 3},
+  {"into_the_other_player", "#FG#", "#F)#", 2, 0, 160, 3},
+  {"into_the_closed_exit", "#XE#", "#(E#", 1, 0, 160, 3},
+  {"falling_diamond_is_shot", "#F+#", "#F)#", 2, 0, 160, 3},
+  {"shot_left_faced_right", "#F(#", "#F)#", 2, 0, 160, 3},
+  {"diamond_stops", "#F*#", "#F*#", 2, 0, 60, 0},
+  {"steel_stops", "#F##", "#F##", 2, 0, 60, 0},
+  {"switch_stops", "#SE#", "#SE#", 1, 0, 60, 0},
+  {"start1_stops", "#1E#", "#1E#", 1, 0, 60, 0},
+  {"start2_stops", "#F2#", "#F2#", 2, 0, 60, 0},
+  {"own_shot_stops", "#(E#", "#(E#", 1, 0, 60, 0},
+  {"cooling_down", "#F.#", "#F.#", 2, 2, 60, 2},
+  {"facing_up", "#A.#", "#A.#", 4, 0, 60, 0},
+  {"facing_down", "#A.#", "#A.#", 3, 0, 60, 0},
+  {"not_moved_yet", "#A.#", "#A.#", 0, 0, 60, 0},
+  {"column_0", "E..", "E..", 1, 0, 60, 0},
+  {"last_column", "..F", "..F", 2, 0, 60, 0},
 };
 // clang-format on
 

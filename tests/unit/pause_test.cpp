@@ -25,11 +25,11 @@ namespace {
 // a tick, so the cave tells how many ticks have run.
 constexpr const char* kCave = R"(
     ############
-    #1::::::::E#
+    #1........X#
     ############
-    #..........#
-    #....W.....#
-    #..........#
+    #__________#
+    #____W_____#
+    #__________#
     ############)";
 
 struct PauseCase {

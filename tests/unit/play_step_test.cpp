@@ -40,12 +40,12 @@ using gvtool::SimKey;
 // diamond the exit waits for.
 const char* const kCave = R"(
     ##############
-    #1.:d:...<...#
-    #..S.........#
-    #:::::.......#
-    #....r...C...#
-    #.d..:..>....#
-    #..........E.#
+    #1_.*.___<___#
+    #__S_________#
+    #....._______#
+    #____o___C___#
+    #_*__.__>____#
+    #__________X_#
     ##############)";
 
 constexpr uint16_t kUp = kSimExtended | SC_UP, kDown = kSimExtended | SC_DOWN,
@@ -55,12 +55,12 @@ constexpr uint16_t kUp = kSimExtended | SC_UP, kDown = kSimExtended | SC_DOWN,
 // between them, a rock resting on earth.
 const char* const kCave2 = R"(
     ##############
-    #2...r....d.1#
-    #.d..:....:..#
-    #:::::.......#
-    #......E.....#
-    #............#
-    #............#
+    #2___o____*_1#
+    #_*__.____.__#
+    #....._______#
+    #______X_____#
+    #____________#
+    #____________#
     ##############)";
 
 struct Game {
