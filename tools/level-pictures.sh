@@ -10,7 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 mkdir -p docs/levels
-for src in assets/levels/[0-9]*.txt; do
+for src in assets/levels/[0-9]*.txt assets/levels/duo.txt; do
   n=$(basename "$src" .txt)
   # The large caves at 4 pixels a cell, so their pictures stay small.
   width=$(awk '/^map$/ { getline; print length($0); exit }' "$src")

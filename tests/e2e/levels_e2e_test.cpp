@@ -82,12 +82,24 @@ TEST_P(StandardLevel, SolutionWinsInTheRealGame) {
   EXPECT_NE(out.find("completed in the game"), std::string::npos) << out;
 }
 
+INSTANTIATE_TEST_SUITE_P(Shipped, StandardLevel, ::testing::ValuesIn(level_sources()),
+                         [](const auto& p) { return "level" + number_of(p.param); });
+
+// The levels from 2 on (the first asks for all five of its diamonds).
+std::vector<std::string> level_sources_from_two() {
+  std::vector<std::string> out;
+  for (const std::string& l : level_sources())
+    if (std::stoi(number_of(l)) >= 2) out.push_back(l);
+  return out;
+}
+
+class LaterLevel : public StandardLevel {};
+
 // From level 2 on a level asks for fewer diamonds than its cave holds (the
 // hunters a wave can turn count too), so one missed diamond is not the end;
 // the large levels from 15 on leave two or more in their diamonds alone.
-TEST_P(StandardLevel, LeavesDiamondsToSpare) {
+TEST_P(LaterLevel, LeavesDiamondsToSpare) {
   const int level = std::stoi(number_of(GetParam()));
-  if (level < 2) GTEST_SKIP() << "the first level asks for all five";
   std::string out;
   ASSERT_EQ(run(std::string(GV_GVTOOL_BIN) + " check " + shipped(), &out), 0) << out;
   int quota = 0, diamonds = 0, chasers = 0;
@@ -102,8 +114,83 @@ TEST_P(StandardLevel, LeavesDiamondsToSpare) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, StandardLevel, ::testing::ValuesIn(level_sources()),
+INSTANTIATE_TEST_SUITE_P(Shipped, LaterLevel, ::testing::ValuesIn(level_sources_from_two()),
                          [](const auto& p) { return "level" + number_of(p.param); });
+
+// The two-player cave shipped as custom/duo.gvc: sound, two diamonds to
+// spare, won by its two solutions with the two-player game's rules and in
+// the real game in a two-player game, and by neither player alone.
+const std::string kDuoSrc =
+    gvtest::shell_quote(std::string(GV_SOURCE_DIR) + "/assets/levels/duo.txt");
+
+TEST(TwoPlayerLevel, PassesTheChecksWithDiamondsToSpare) {
+  std::string out;
+  ASSERT_EQ(
+      run(kTool + " check " + gvtest::shell_quote(std::string(GV_DATA_DIR) + "/custom/duo.gvc"),
+          &out),
+      0)
+      << out;
+  int quota = 0, diamonds = 0;
+  const size_t at = out.find("quota ");
+  ASSERT_NE(at, std::string::npos) << out;
+  ASSERT_EQ(std::sscanf(out.c_str() + at, "quota %d of %d diamonds", &quota, &diamonds), 2) << out;
+  EXPECT_GE(diamonds - quota, 2) << out;
+}
+
+TEST(TwoPlayerLevel, BothSolutionsWinWithTheGameRules) {
+  std::string out;
+  EXPECT_EQ(run(kTool + " simulate " + kDuoSrc, &out), 0) << out;
+  EXPECT_NE(out.find("completed by player 1"), std::string::npos) << out;
+}
+
+TEST(TwoPlayerLevel, BothSolutionsWinInTheRealGame) {
+  std::string out;
+  EXPECT_EQ(
+      run(kTool + " replay " + kDuoSrc + " --name duo --game " + kGame + " --data " + kData, &out),
+      0)
+      << out;
+  EXPECT_NE(out.find("two players"), std::string::npos) << out;
+  EXPECT_NE(out.find("completed in the game"), std::string::npos) << out;
+}
+
+// Player 1 alone cannot reach the quota, player 2 alone cannot reach the
+// exit: with the other standing still the same moves lose, in both players.
+TEST(TwoPlayerLevel, NeitherPlayerWinsAlone) {
+  for (const char* alone : {" --moves2 .", " --moves ."}) {
+    std::string out;
+    EXPECT_EQ(run(kTool + " simulate " + kDuoSrc + alone, &out), 1) << alone << ": " << out;
+    EXPECT_NE(out.find("not completed"), std::string::npos) << out;
+    EXPECT_EQ(run(kTool + " replay " + kDuoSrc + alone + " --name duo --game " + kGame +
+                      " --data " + kData,
+                  &out),
+              1)
+        << alone << ": " << out;
+    EXPECT_NE(out.find("NOT completed"), std::string::npos) << out;
+  }
+}
+
+// At another speed the two players' moves keep their order within the steps:
+// the game's rules and the real game agree, and both win.
+TEST(TwoPlayerLevel, AnotherSpeedIsPlayedAlikeBySimulationAndGame) {
+  for (const char* speed : {"2", "10"}) {
+    std::string out;
+    EXPECT_EQ(run(kTool + " simulate " + kDuoSrc + " --speed " + speed, &out), 0)
+        << "speed " << speed << ": " << out;
+    EXPECT_EQ(run(kTool + " replay " + kDuoSrc + " --name duo --speed " + speed + " --game " +
+                      kGame + " --data " + kData,
+                  &out),
+              0)
+        << "speed " << speed << ": " << out;
+  }
+}
+
+// Player 2's moves given empty are refused in words, not taken for a
+// one-player game.
+TEST(TwoPlayerLevel, EmptyMovesOfPlayerTwoAreRefused) {
+  std::string out;
+  EXPECT_EQ(run(kTool + " simulate " + kDuoSrc + " --moves2 ''", &out), 2) << out;
+  EXPECT_NE(out.find("--moves2 needs player 2's moves"), std::string::npos) << out;
+}
 
 // A solution that stops short is reported as a failure by both players.
 TEST(StandardLevelReplay, AnUnfinishedSolutionFails) {

@@ -1,13 +1,14 @@
 // gvtool's simulation against the real game: the same keys, several games in
-// a row, and every frame the cave, the sound accumulator and both death flags
-// compared. The real frames run under a script in a child process (the keys
-// reach them in their retrace wait, as in a replay); the simulation then runs
-// from the same starting state in this process, so what the game keeps from
-// one game to the next is compared too.
+// a row (one-player games, then two-player games), and every frame the cave,
+// the sound accumulator and both death flags compared. The real frames run under a script in a
+// child process (the keys reach them in their retrace wait, as in a replay); the simulation then
+// runs from the same starting state in this process, so what the game keeps from one game to the
+// next is compared too.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <cstring>
@@ -49,6 +50,18 @@ const char* const kCave = R"(
 
 constexpr uint16_t kUp = kSimExtended | SC_UP, kDown = kSimExtended | SC_DOWN,
                    kLeft = kSimExtended | SC_LEFT, kRight = kSimExtended | SC_RIGHT;
+
+// Two players: player 2 (E X S D) on the left, a diamond each, the exit
+// between them, a rock resting on earth.
+const char* const kCave2 = R"(
+    ##############
+    #2___o____*_1#
+    #_*__.____.__#
+    #....._______#
+    #______X_____#
+    #____________#
+    #____________#
+    ##############)";
 
 struct Game {
   const char* what;
@@ -94,6 +107,39 @@ std::vector<Game> games() {
   return g;
 }
 
+std::vector<Game> two_player_games() {
+  constexpr uint16_t kDown2 = 0x2d, kRight2 = 0x20;
+  std::vector<Game> g(2);
+  // Both hold a key from the same frame (player 1 first, player 2 a frame
+  // later), each takes a diamond, the exit opens for both, player 1 enters.
+  g[0].what = "two players, player 1 enters the exit";
+  hold(&g[0].keys, kLeft, 1, 6 * 2 - 1);
+  hold(&g[0].keys, kDown2, 1, 6 - 1);
+  hold(&g[0].keys, kRight2, 13, 6 - 1);
+  hold(&g[0].keys, kDown, 25, 6 * 3 - 1);
+  hold(&g[0].keys, kLeft, 49, 6 * 3 - 1);
+  for (int f = 120; f < 560; f += 40) hold(&g[0].keys, SC_ENTER, f, 2);
+  g[0].end = STEP_EXIT1;
+  // Player 1 takes its diamond and stands still; player 2 moves in the
+  // frames between player 1's, digs down and walks to the open exit.
+  g[1].what = "two players, player 2 enters the exit";
+  // Two steps late: player 1's countdown from the exit move of the game
+  // before still runs at the start.
+  hold(&g[1].keys, kLeft, 13, 6 * 2 - 1);
+  hold(&g[1].keys, kDown2, 14, 6 - 1);
+  hold(&g[1].keys, kRight2, 25, 6 - 1);
+  hold(&g[1].keys, kDown2, 37, 6 * 2 - 1);
+  hold(&g[1].keys, kRight2, 55, 6 * 5 - 1);
+  for (int f = 160; f < 560; f += 40) hold(&g[1].keys, SC_ENTER, f, 2);
+  g[1].end = STEP_EXIT2;
+  // The two players' keys in frame order, as the script and the
+  // simulation take them.
+  for (Game& t : g)
+    std::stable_sort(t.keys.begin(), t.keys.end(),
+                     [](const SimKey& a, const SimKey& b) { return a.frame < b.frame; });
+  return g;
+}
+
 struct Snapshot {
   int game, frame;
   uint8_t cave[14 * 8];
@@ -113,9 +159,9 @@ Snapshot snapshot(int game, int frame) {
   return s;
 }
 
-void load_game() {
-  gvtest::LoadCave(gvtest::ParseCave(kCave));
-  NRDIAM1 = 1;
+void load_game(bool two) {
+  gvtest::LoadCave(gvtest::ParseCave(two ? kCave2 : kCave));
+  NRDIAM1 = two ? 2 : 1;
 }
 
 // The script line's name of a key: a make code in hex, E0h first for a grey key.
@@ -137,18 +183,27 @@ std::string script_for(const Game& g) {
 
 constexpr int kFrames = 600;
 
+// The one-player games, then the two-player games.
+constexpr int kOnePlayerGames = 3;
+std::vector<Game> all_games() {
+  std::vector<Game> g = games();
+  for (Game& t : two_player_games()) g.push_back(t);
+  return g;
+}
+
 // The real frames of every game in a row; the snapshots go to `path`.
 void real_games(const std::string& path) {
   std::FILE* out = std::fopen(path.c_str(), "wb");
   if (out == nullptr) _exit(10);
   int n = 0;
-  for (const Game& g : games()) {
-    load_game();
+  for (const Game& g : all_games()) {
+    const bool two = n >= kOnePlayerGames;
+    load_game(two);
     gvtest::play_script(script_for(g), ".");
     SETKEYHAND();
-    if (!ONE_PLAYER_BEGIN()) _exit(11);
+    if (!(two ? TWO_PLAYERS_BEGIN() : ONE_PLAYER_BEGIN())) _exit(11);
     for (int f = 0; f < kFrames; ++f) {
-      const int16_t r = ONE_PLAYER_FRAME();
+      const int16_t r = two ? TWO_PLAYERS_FRAME() : ONE_PLAYER_FRAME();
       const Snapshot s = snapshot(n, f);
       std::fwrite(&s, sizeof s, 1, out);
       if (r >= 0) break;
@@ -200,10 +255,11 @@ TEST(PlayStep, SimulationAndTheRealFrameAgreeEveryFrameOverGamesInARow) {
 
   std::vector<Snapshot> sim;
   int n = 0;
-  for (const Game& g : games()) {
-    load_game();
+  for (const Game& g : all_games()) {
+    const bool two = n >= kOnePlayerGames;
+    load_game(two);
     const gvtool::SimEnd end = gvtool::simulate_game(
-        g.keys, kFrames - 1, [&](int f, step_outcome) { sim.push_back(snapshot(n, f)); });
+        g.keys, kFrames - 1, [&](int f, step_outcome) { sim.push_back(snapshot(n, f)); }, two);
     EXPECT_TRUE(end.playable);
     EXPECT_EQ(end.end, g.end) << g.what;
     if (n == 2) {

@@ -115,6 +115,8 @@ bool parse_level_text(const std::string& text, const std::string& name, LevelTex
       lt.marker = int(a);
     } else if (key == "solution") {
       for (const std::string& w : words) lt.solution += (lt.solution.empty() ? "" : " ") + w;
+    } else if (key == "solution2") {
+      for (const std::string& w : words) lt.solution2 += (lt.solution2.empty() ? "" : " ") + w;
     } else if (key == "map") {
       if (!lt.rows.empty()) return fail("a second map");
       in_map = true;
@@ -166,6 +168,7 @@ std::string format_level_text(const LevelText& lt) {
   if (lt.pause) s += "pause " + std::to_string(lt.pause) + "\n";
   if (lt.marker) s += "marker " + std::to_string(lt.marker) + "\n";
   if (!lt.solution.empty()) s += "solution " + lt.solution + "\n";
+  if (!lt.solution2.empty()) s += "solution2 " + lt.solution2 + "\n";
   s += "map\n";
   for (const auto& r : lt.rows) s += r + "\n";
   s += "end\n";

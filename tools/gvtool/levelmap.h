@@ -22,6 +22,7 @@ struct LevelText {
   int pause = 0;                  // "pause FRAMES"
   int marker = 0;                 // "marker N" (only for files that had another)
   std::string solution;           // "solution ..." lines, joined with spaces
+  std::string solution2;          // "solution2 ...": player 2's moves (two-player levels)
   std::vector<std::string> rows;  // the map
   struct Cell {
     int x, y;

@@ -1,16 +1,20 @@
 // gvtool simulate, script, replay: a level's solution, tried and proven.
 //
-//   gvtool simulate LEVEL [--moves M] [--speed N] [--out FILE.gvc] [--trace]
+//   gvtool simulate LEVEL [--moves M] [--moves2 M] [--speed N] [--out FILE.gvc] [--trace]
 //       plays the moves with the one-player game's own step (simulate.h), the
-//       arrow keys through the keyboard, and says how it ends
+//       arrow keys through the keyboard, and says how it ends; with player 2's
+//       moves (--moves2 or the level's "solution2") the two-player game's step
 //   gvtool script LEVEL [--moves M] [--name NAME] [--speed N] [--shot FILE]
 //       prints the headless script that plays the level in the real game
 //   gvtool replay LEVEL [--moves M] [--name NAME] [--game BIN] [--data DIR]
 //       runs that script through the real game and says whether it won
 //
-// The moves default to the level's own "solution" line. Each move is held for
-// one step of _SPEED_ frames: a step starts two frames after a tick, so the
-// timing of the keys never falls on the edge of a tick.
+// The moves default to the level's own "solution" line (and "solution2" for
+// player 2). Each move is held for one step of _SPEED_ frames: a step starts
+// two frames after a tick, so the timing of the keys never falls on the edge
+// of a tick. Player 2's move of a step comes one frame after player 1's, as
+// the two-player game lets player 2 move only in a frame in which player 1
+// made no attempt.
 #include <png.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -67,25 +71,40 @@ struct KeyEvent {
   int frame;
   char move;  // U D L R
   bool down;
+  int player = 1;
 };
 
 // Key events for the moves: a key goes down in the frame of its step's move
 // and up in the frame after, or stays down through a run of the same move
 // (the key-repeat countdown then makes one move a step). The events are in
 // frame order; a release comes before a press of the same frame.
-std::vector<KeyEvent> key_events(const std::string& moves, const Timing& t) {
+// Player 2's keys (moves2) are a frame later than player 1's.
+std::vector<KeyEvent> key_events(const std::string& moves, const Timing& t,
+                                 const std::string& moves2 = {}) {
   std::vector<KeyEvent> ev;
-  for (size_t i = 0; i < moves.size(); ++i) {
-    char m = moves[i];
-    if (m == '.') continue;
-    if (i == 0 || moves[i - 1] != m) ev.push_back({t.press(i), m, true});
-    if (i + 1 == moves.size() || moves[i + 1] != m) ev.push_back({t.press(i) + 1, m, false});
+  for (int player = 1; player <= 2; ++player) {
+    const std::string& ms = player == 1 ? moves : moves2;
+    const int late = player - 1;
+    for (size_t i = 0; i < ms.size(); ++i) {
+      char m = ms[i];
+      if (m == '.') continue;
+      if (i == 0 || ms[i - 1] != m) ev.push_back({t.press(i) + late, m, true, player});
+      if (i + 1 == ms.size() || ms[i + 1] != m)
+        ev.push_back({t.press(i) + 1 + late, m, false, player});
+    }
   }
+  // In frame order; in a frame a release before a press, player 1 first.
+  std::stable_sort(ev.begin(), ev.end(), [](const KeyEvent& a, const KeyEvent& b) {
+    if (a.frame != b.frame) return a.frame < b.frame;
+    return !a.down && b.down;
+  });
   return ev;
 }
 
-// The arrow key that makes a move, as the script presses it.
-uint16_t arrow(char m) {
+// The key that makes a move: player 1's arrow keys, as the script presses
+// them, or player 2's bindings (E X S D unless keyboard.dat says otherwise).
+uint16_t move_key(char m, int player) {
+  if (player == 2) return m == 'U' ? UP2 : m == 'D' ? DN2 : m == 'L' ? LT2 : RT2;
   const uint8_t code = m == 'U' ? SC_UP : m == 'D' ? SC_DOWN : m == 'L' ? SC_LEFT : SC_RIGHT;
   return uint16_t(kSimExtended | code);
 }
@@ -94,42 +113,60 @@ struct Outcome {
   bool playable = true, completed = false, dead = false;
   int frame = 0;
   size_t step = 0;
+  int winner = 1;         // the player who entered the exit
+  int death2_frame = -1;  // two players: the frame in which player 2 died
 };
 
-// The one-player game's rules on the moves' keys (simulate.h); with trace, a
-// line for every frame in which player 1 moved or took a diamond.
-Outcome simulate(const std::string& moves, const Timing& t, bool trace) {
+// The one-player game's rules on the moves' keys (simulate.h), or the
+// two-player game's when player 2 has moves; with trace, a line for every
+// frame in which a player moved or took a diamond.
+Outcome simulate(const std::string& moves, const std::string& moves2, const Timing& t, bool trace) {
+  const bool two = !moves2.empty();
   std::vector<SimKey> keys;
-  for (const KeyEvent& e : key_events(moves, t)) keys.push_back({e.frame, arrow(e.move), e.down});
+  for (const KeyEvent& e : key_events(moves, t, moves2))
+    keys.push_back({e.frame, move_key(e.move, e.player), e.down});
   _SPEED_ = int16_t(t.speed);
-  const int last = t.target(moves.size()) + 40 * t.speed;
-  int16_t ox = 0, oy = 0;
+  const int last = t.target(std::max(moves.size(), moves2.size())) + (two ? 1 : 0) + 40 * t.speed;
+  int16_t ox = 0, oy = 0, ox2 = 0, oy2 = 0;
   uint16_t od = 0;
   bool first = true;
-  const SimEnd end = simulate_game(keys, last, [&](int f, step_outcome) {
-    if (first) {
-      ox = START1X;
-      oy = START1Y;
-      first = false;
-    }
-    if (trace && (J1X != ox || J1Y != oy || DIAM1 != od))
-      std::printf("frame %5d  step %4zu  %d,%d -> %d,%d  diamonds %u/%u\n", f, t.step_of(f), ox, oy,
-                  J1X, J1Y, DIAM1, RDIAM1);
-    ox = J1X;
-    oy = J1Y;
-    od = DIAM1;
-  });
+  const SimEnd end = simulate_game(
+      keys, last,
+      [&](int f, step_outcome) {
+        if (first) {
+          ox = START1X;
+          oy = START1Y;
+          ox2 = START2X;
+          oy2 = START2Y;
+          first = false;
+        }
+        const bool moved2 = two && (J2X != ox2 || J2Y != oy2);
+        if (trace && (J1X != ox || J1Y != oy || (DIAM1 != od && !moved2)))
+          std::printf("frame %5d  step %4zu  %s%d,%d -> %d,%d  diamonds %u/%u\n", f, t.step_of(f),
+                      two ? "player 1 " : "", ox, oy, J1X, J1Y, DIAM1, RDIAM1);
+        if (trace && moved2)
+          std::printf("frame %5d  step %4zu  player 2 %d,%d -> %d,%d  diamonds %u/%u\n", f,
+                      t.step_of(f - 1), ox2, oy2, J2X, J2Y, DIAM1, RDIAM1);
+        ox = J1X;
+        oy = J1Y;
+        ox2 = J2X;
+        oy2 = J2Y;
+        od = DIAM1;
+      },
+      two);
   Outcome o;
   o.playable = end.playable;
+  o.death2_frame = end.death2_frame;
   auto step_of = [&](int f) { return t.step_of(f); };
-  if (end.end == STEP_EXIT1) {
+  if (end.end == STEP_EXIT1 || end.end == STEP_EXIT2) {
     o.completed = true;
+    o.winner = end.end == STEP_EXIT2 ? 2 : 1;
     o.frame = end.frame;
-    o.step = step_of(end.frame);
-  } else if (end.death_frame >= 0) {
+    o.step = step_of(end.end == STEP_EXIT2 ? end.frame - 1 : end.frame);
+  } else if (end.death_frame >= 0 && (!two || end.death2_frame >= 0)) {
     o.dead = true;
-    o.frame = end.death_frame;
-    o.step = step_of(end.death_frame);
+    o.frame = std::max(end.death_frame, end.death2_frame);
+    o.step = step_of(o.frame);
   } else {
     o.frame = last;
   }
@@ -137,8 +174,8 @@ Outcome simulate(const std::string& moves, const Timing& t, bool trace) {
 }
 
 struct Args {
-  std::string level, moves_text, name, game, data, out, shot, keep;
-  bool have_moves = false, trace = false;
+  std::string level, moves_text, moves2_text, name, game, data, out, shot, keep;
+  bool have_moves = false, have_moves2 = false, trace = false;
   long speed = 6;
   long shot_frame = -1;  // the game frame of the screenshot; -1: after the last step
 };
@@ -157,6 +194,9 @@ bool parse_args(const char* cmd, int argc, char** argv, Args* a, std::string* er
     if (s == "--moves") {
       if (!value(&a->moves_text)) return false;
       a->have_moves = true;
+    } else if (s == "--moves2") {
+      if (!value(&a->moves2_text)) return false;
+      a->have_moves2 = true;
     } else if (s == "--name") {
       if (!value(&a->name)) return false;
     } else if (s == "--game") {
@@ -203,8 +243,10 @@ bool parse_args(const char* cmd, int argc, char** argv, Args* a, std::string* er
   return true;
 }
 
-// Loads the level and its moves.
-bool prepare(const Args& a, LevelText* lt, std::string* moves, std::string* err) {
+// Loads the level and its moves, and player 2's (empty for a one-player
+// game: no --moves2 and no "solution2" in the level).
+bool prepare(const Args& a, LevelText* lt, std::string* moves, std::string* moves2,
+             std::string* err) {
   if (!load_level(a.level, lt, err)) return false;
   std::string text = a.have_moves ? a.moves_text : lt->solution;
   if (text.empty()) {
@@ -215,6 +257,16 @@ bool prepare(const Args& a, LevelText* lt, std::string* moves, std::string* err)
     *err = a.level + ": " + *err;
     return false;
   }
+  const std::string text2 = a.have_moves2 ? a.moves2_text : lt->solution2;
+  moves2->clear();
+  if (a.have_moves2 && text2.empty()) {
+    *err = a.level + ": --moves2 needs player 2's moves ('.' for none)";
+    return false;
+  }
+  if (!text2.empty() && !expand_solution(text2, moves2, err)) {
+    *err = a.level + ": player 2: " + *err;
+    return false;
+  }
   return true;
 }
 
@@ -223,34 +275,56 @@ const char* const kSpeedOneNote =
     "  (at speed 1 the game ticks before every move, so each move follows one tick more than at "
     "the other speeds)\n";
 
-const char* const kSimUsage = "LEVEL [--moves M] [--speed N] [--out FILE.gvc] [--trace]";
+const char* const kSimUsage =
+    "LEVEL [--moves M] [--moves2 M] [--speed N] [--out FILE.gvc] [--trace]";
 
 int run_simulate(int argc, char** argv) {
   Args a;
-  std::string err, moves;
+  std::string err, moves, moves2;
   LevelText lt;
   if (!parse_args("simulate", argc, argv, &a, &err))
     return fail("simulate", err + "\nusage: gvtool simulate " + kSimUsage);
-  if (!prepare(a, &lt, &moves, &err)) return fail("simulate", err);
+  if (!prepare(a, &lt, &moves, &moves2, &err)) return fail("simulate", err);
   Timing t;
   t.speed = int(a.speed);
   int16_t pause = int16_t(lt.pause);
-  Outcome o = simulate(moves, t, a.trace);
+  const bool two = !moves2.empty();
+  Outcome o = simulate(moves, moves2, t, a.trace);
   if (!a.out.empty() && !save_level_file(a.out, lt.marker, pause, &err))
     return fail("simulate", err);
+  const size_t steps = std::max(moves.size(), moves2.size());
   if (!o.playable) {
-    std::printf("%s: not playable: the level needs a start of player 1 and an exit\n",
-                a.level.c_str());
+    if (two)
+      std::printf("%s: not playable: the two-player game needs a start of each player\n",
+                  a.level.c_str());
+    else
+      std::printf("%s: not playable: the level needs a start of player 1 and an exit\n",
+                  a.level.c_str());
     return 1;
   }
   if (o.completed) {
-    std::printf("%s: completed in frame %d (step %zu of %zu), %u of %u diamonds\n", a.level.c_str(),
-                o.frame, o.step + 1, moves.size(), DIAM1, RDIAM1);
+    std::printf("%s: completed%s in frame %d (step %zu of %zu), %u of %u diamonds\n",
+                a.level.c_str(),
+                !two            ? ""
+                : o.winner == 1 ? " by player 1"
+                                : " by player 2",
+                o.frame, o.step + 1, steps, DIAM1, RDIAM1);
     return 0;
   }
-  if (o.dead)
+  if (o.dead && two)
+    std::printf(
+        "%s: both players died, the last in frame %d (about step %zu of %zu), %u of %u "
+        "diamonds\n",
+        a.level.c_str(), o.frame, o.step + 1, steps, DIAM1, RDIAM1);
+  else if (o.dead)
     std::printf("%s: player 1 died in frame %d (about step %zu of %zu), %u of %u diamonds\n",
-                a.level.c_str(), o.frame, o.step + 1, moves.size(), DIAM1, RDIAM1);
+                a.level.c_str(), o.frame, o.step + 1, steps, DIAM1, RDIAM1);
+  else if (two)
+    std::printf(
+        "%s: not completed after %zu steps: player 1 at %d,%d%s, player 2 at %d,%d%s, %u of "
+        "%u diamonds%s\n",
+        a.level.c_str(), steps, J1X, J1Y, DIE1 ? " (dead)" : "", J2X, J2Y, DIE2 ? " (dead)" : "",
+        DIAM1, RDIAM1, OPEN1 ? ", exit open" : "");
   else
     std::printf("%s: not completed after %zu steps: player at %d,%d, %u of %u diamonds%s\n",
                 a.level.c_str(), moves.size(), J1X, J1Y, DIAM1, RDIAM1, OPEN1 ? ", exit open" : "");
@@ -308,9 +382,18 @@ bool name_fits(const std::string& name, std::string* err) {
 // "Jouer", the play submenu's "Autre niveau", the name, then a key at kStart
 // on "Pressez une touche SVP...". The game's first frame is kStart + 1.
 constexpr int kStart = 400;
+// A two-player game first goes to "<Options>" and switches "Nombre de
+// joueurs:" to 2, which takes this many frames more before the game.
+constexpr int kTwoPlayerLead = 300;
 
-std::string make_script(const std::string& name, const std::string& moves, const Timing& t,
-                        const std::string& shot, int* quit_frame, long shot_frame = -1) {
+// The frame of the game's first frame in the script.
+int first_game_frame(bool two) {
+  return kStart + 1 + (two ? kTwoPlayerLead : 0);
+}
+
+std::string make_script(const std::string& name, const std::string& moves,
+                        const std::string& moves2, const Timing& t, const std::string& shot,
+                        int* quit_frame, long shot_frame = -1) {
   // The lines are gathered with their frames and written in time order (a
   // screenshot may fall among the moves); lines of one frame keep their order.
   struct Line {
@@ -319,33 +402,56 @@ std::string make_script(const std::string& name, const std::string& moves, const
   };
   std::vector<Line> lines;
   auto add = [&](int frame, const std::string& what) { lines.push_back({frame, what}); };
-  add(100, "press down");
-  add(101, "release down");
-  add(110, "press down");
-  add(111, "release down");
-  add(120, "press enter");
-  add(121, "release enter");
-  add(220, "press enter");  // the submenu preselects "<Autre niveau>"
-  add(221, "release enter");
-  add(300, "type \"" + name + "\"");
-  add(310, "press enter");
-  add(311, "release enter");
-  add(kStart, "press enter");  // "Pressez une touche SVP..."
-  add(kStart + 1, "release enter");
-  const int g = kStart + 1;  // the game's frame 0
+  auto tap = [&](int frame, const char* key) {
+    add(frame, std::string("press ") + key);
+    add(frame + 1, std::string("release ") + key);
+  };
+  const bool two = !moves2.empty();
+  int lead = 0;
+  if (two) {
+    // Down three times to "<Options>"; there down twice to "Nombre de
+    // joueurs:" (1 becomes 2), down three times to "<Exit>"; back in the main
+    // menu "<Options>" is lit, one up is "<Jouer>".
+    tap(100, "down");
+    tap(110, "down");
+    tap(120, "down");
+    tap(130, "enter");
+    tap(200, "down");
+    tap(210, "down");
+    tap(220, "enter");
+    tap(260, "down");
+    tap(270, "down");
+    tap(280, "down");
+    tap(290, "enter");
+    tap(390, "up");
+    lead = kTwoPlayerLead;
+  } else {
+    tap(100, "down");
+    tap(110, "down");
+  }
+  tap(lead + 120, "enter");
+  tap(lead + 220, "enter");  // the submenu preselects "<Autre niveau>"
+  add(lead + 300, "type \"" + name + "\"");
+  tap(lead + 310, "enter");
+  tap(lead + kStart, "enter");          // "Pressez une touche SVP..."
+  const int g = first_game_frame(two);  // the game's frame 0
   static const char* const names[] = {"up", "down", "left", "right"};
-  for (const KeyEvent& e : key_events(moves, t)) {
-    const char* k = e.move == 'U'   ? names[0]
-                    : e.move == 'D' ? names[1]
-                    : e.move == 'L' ? names[2]
-                                    : names[3];
+  for (const KeyEvent& e : key_events(moves, t, moves2)) {
+    std::string k;
+    if (e.player == 2) {
+      char code[8];
+      std::snprintf(code, sizeof code, "0x%02x", unsigned(move_key(e.move, 2)));
+      k = code;
+    } else {
+      k = e.move == 'U' ? names[0] : e.move == 'D' ? names[1] : e.move == 'L' ? names[2] : names[3];
+    }
     add(g + e.frame, std::string(e.down ? "press " : "release ") + k);
   }
   // After the last step: the exit's tone (100 frames), a key for the
   // completion, "n" for "Réessayer?", then Escape, the exit dialogue's second
   // item and Enter leave the game with its normal exit code, 1. A level that
   // was not completed never gets there: the run ends with the "quit" below.
-  int end = g + t.target(moves.size()) + 150;
+  int end = g + t.target(std::max(moves.size(), moves2.size())) + 150;
   if (!shot.empty()) add(shot_frame >= 0 ? g + int(shot_frame) : end - 40, "shot " + shot);
   add(end, "press n");
   add(end + 1, "release n");
@@ -361,30 +467,29 @@ std::string make_script(const std::string& name, const std::string& moves, const
   add(*quit_frame, "quit");
   std::stable_sort(lines.begin(), lines.end(),
                    [](const Line& a, const Line& b) { return a.frame < b.frame; });
-  std::string s =
-      "# Plays the level \"" + name + "\" through the play submenu's \"Autre niveau\".\n";
-  s += "# Made by gvtool script; the game's first frame is frame " + std::to_string(kStart + 1) +
-       ".\n";
+  std::string s = "# Plays the level \"" + name + "\" through the play submenu's \"Autre niveau\"" +
+                  (two ? ", two players" : "") + ".\n";
+  s += "# Made by gvtool script; the game's first frame is frame " + std::to_string(g) + ".\n";
   for (const Line& l : lines) s += "@" + std::to_string(l.frame) + " " + l.what + "\n";
   return s;
 }
 
 const char* const kScriptUsage =
-    "LEVEL [--moves M] [--name NAME] [--speed N] [--shot FILE.png] [--shot-frame N]";
+    "LEVEL [--moves M] [--moves2 M] [--name NAME] [--speed N] [--shot FILE.png] [--shot-frame N]";
 
 int run_script(int argc, char** argv) {
   Args a;
-  std::string err, moves;
+  std::string err, moves, moves2;
   LevelText lt;
   if (!parse_args("script", argc, argv, &a, &err))
     return fail("script", err + "\nusage: gvtool script " + kScriptUsage);
-  if (!prepare(a, &lt, &moves, &err)) return fail("script", err);
+  if (!prepare(a, &lt, &moves, &moves2, &err)) return fail("script", err);
   Timing t;
   t.speed = int(a.speed);
   const std::string name = level_name(a);
   if (!name_fits(name, &err)) return fail("script", err);
   int quit;
-  std::fputs(make_script(name, moves, t, a.shot, &quit, a.shot_frame).c_str(), stdout);
+  std::fputs(make_script(name, moves, moves2, t, a.shot, &quit, a.shot_frame).c_str(), stdout);
   return 0;
 }
 
@@ -393,8 +498,8 @@ const Command kScript{"script", kScriptUsage,
                       run_script};
 
 const char* const kReplayUsage =
-    "LEVEL [--moves M] [--name NAME] [--speed N] [--game BIN] [--data DIR] [--shot FILE.png] "
-    "[--keep SCRIPT]";
+    "LEVEL [--moves M] [--moves2 M] [--name NAME] [--speed N] [--game BIN] [--data DIR] "
+    "[--shot FILE.png] [--keep SCRIPT]";
 
 // A game directory of its own for one replay: the shipped pictures, sounds
 // and configuration, and the level, written from the source just read, as
@@ -494,11 +599,11 @@ bool shows_completion(const std::string& png_path, const palette256 pal) {
 
 int run_replay(int argc, char** argv) {
   Args a;
-  std::string err, moves;
+  std::string err, moves, moves2;
   LevelText lt;
   if (!parse_args("replay", argc, argv, &a, &err))
     return fail("replay", err + "\nusage: gvtool replay " + kReplayUsage);
-  if (!prepare(a, &lt, &moves, &err)) return fail("replay", err);
+  if (!prepare(a, &lt, &moves, &moves2, &err)) return fail("replay", err);
   if (!text_to_cave(lt, &err)) return fail("replay", err);
   Timing t;
   t.speed = int(a.speed);
@@ -516,11 +621,12 @@ int run_replay(int argc, char** argv) {
   if (!make_game_dir(data, name, lt, t.speed, &dir, &err)) return fail("replay", err);
   std::string shot = a.shot.empty() ? dir + "/shot.png" : a.shot;
   int quit;
-  std::string script = make_script(name, moves, t, shot, &quit);
+  std::string script = make_script(name, moves, moves2, t, shot, &quit);
   std::string path = a.keep.empty() ? dir + "/script.txt" : a.keep;
   if (!write_file(path, script)) return fail("replay", path + ": cannot write the script");
-  std::printf("%s: playing \"%s\" in %s (%zu steps)...\n", a.level.c_str(), name.c_str(),
-              game.c_str(), moves.size());
+  std::printf("%s: playing \"%s\" in %s (%zu steps%s)...\n", a.level.c_str(), name.c_str(),
+              game.c_str(), std::max(moves.size(), moves2.size()),
+              moves2.empty() ? "" : ", two players");
   std::fflush(stdout);
   pid_t pid = fork();
   if (pid < 0) return fail("replay", "cannot start the game");

@@ -1,5 +1,5 @@
-// The one-player game without its picture: the game's start and step, the
-// keys through the keyboard.
+// The one- and two-player games without their picture: the game's start and
+// step, the keys through the keyboard.
 #include "simulate.h"
 
 #include "engine.h"
@@ -15,19 +15,20 @@ void feed_key(uint16_t key, bool down) {
 }
 
 SimEnd simulate_game(const std::vector<SimKey>& keys, int last_frame,
-                     const std::function<void(int, step_outcome)>& each_frame) {
+                     const std::function<void(int, step_outcome)>& each_frame, bool two_players) {
   SimEnd r;
   SETKEYHAND();
-  r.playable = one_player_start();
+  r.playable = two_players ? two_players_start() : one_player_start();
   size_t next = 0;
   for (int f = 0; r.playable && f <= last_frame; ++f) {
     while (next < keys.size() && keys[next].frame <= f) {
       feed_key(keys[next].key, keys[next].down);
       ++next;
     }
-    const step_outcome step = one_player_step();
+    const step_outcome step = two_players ? two_players_step() : one_player_step();
     r.frame = f;
     if (DIE1 != 0 && r.death_frame < 0) r.death_frame = f;
+    if (two_players && DIE2 != 0 && r.death2_frame < 0) r.death2_frame = f;
     if (each_frame) each_frame(f, step);
     if (step != STEP_GO_ON) {
       r.end = step;
