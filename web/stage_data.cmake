@@ -1,5 +1,6 @@
 # Copies the shipped data from the native data directory FROM into TO: the
-# pictures, the samples, game.cfg and the numbered standard levels, as the
+# pictures, the samples, game.cfg, the numbered standard levels and the
+# shipped two-player level custom/duo.gvc, as the
 # installed game has them. A player's own files left in FROM (a saved level,
 # keyboard.dat) stay out. STAMP is touched only when TO changed, so the page's
 # data is packed again only then.
@@ -9,7 +10,8 @@ set(changed OFF)
 set(wanted)
 foreach(f ${found})
   get_filename_component(name ${f} NAME)
-  if(name MATCHES "\\.(vgi|raw)$" OR name STREQUAL "game.cfg" OR name MATCHES "^[0-9][^/]*\\.gvc$")
+  if(name MATCHES "\\.(vgi|raw)$" OR name STREQUAL "game.cfg" OR name MATCHES "^[0-9][^/]*\\.gvc$"
+     OR f STREQUAL "custom/duo.gvc")
     list(APPEND wanted ${f})
     if(NOT EXISTS ${TO}/${f})
       set(changed ON)
