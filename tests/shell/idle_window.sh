@@ -64,8 +64,9 @@ measure() {
   sleep 4
   t1=$(awk '{print $14 + $15}' "/proc/$pid/stat")
   pct=$(((t1 - t0) * 10000 / (4 * hz)))
-  echo "idle, $1: $((pct / 100)).$(printf %02d $((pct % 100)))% of one core"
-  [ "$pct" -le "$2" ] || fail "$1 uses $((pct / 100))% of a core (limit $(($2 / 100))%)"
+  local shown="$((pct / 100)).$(printf %02d $((pct % 100)))%"
+  echo "idle, $1: $shown of one core"
+  [ "$pct" -le "$2" ] || fail "$1 uses $shown of a core (limit $(($2 / 100))%)"
 }
 
 (cd "$work" && exec "$GRAVONITE") >"$work/out.txt" 2>&1 &
