@@ -582,6 +582,14 @@ void capture_advance(uint64_t microseconds) {
   if (g_cap.fd < 0) {
     // Nobody listens, but transfers still end in virtual time.
     const int rate = g_rate.load() > 0 ? g_rate.load() : kDefaultRate;
+    // The virtual time is counted in samples of one rate: a new rate counts
+    // afresh, or the time already counted would be rendered again at once.
+    static int counted_rate = 0;
+    if (rate != counted_rate) {
+      counted_rate = rate;
+      g_silent_micros = 0;
+      g_silent_samples = 0;
+    }
     g_silent_micros += microseconds;
     const uint64_t target = g_silent_micros * uint64_t(rate) / 1000000u;
     while (g_silent_samples < target) {

@@ -151,6 +151,16 @@ void set_mouse_state(int16_t x, int16_t y, uint16_t buttons);
 // What the screen shows, as 8-bit RGB rows: 320 x 200 in graphics mode,
 // 640 x 200 (80 x 25 cells of 8 x 8) in text mode.
 void render_screen(std::vector<uint8_t>* rgb, int* w, int* h);
+// A picture kept up to date from one call to the next: the same picture as
+// render_screen's, but in text mode only the cells whose look changed since
+// the last call are drawn again (a blinking cursor costs one cell).
+struct ScreenPicture {
+  std::vector<uint8_t> rgb;
+  int w = 0, h = 0;
+  std::vector<uint32_t> cells;  // text mode: what each cell shows
+  uint32_t font_serial = 0;
+};
+void render_screen_update(ScreenPicture* pic);
 // A screenshot: a PNG file (host_png.cpp); in the browser the picture is
 // handed to the page under the file's name instead (host_web.cpp).
 bool write_png(const char* path, const uint8_t* rgb, int w, int h);

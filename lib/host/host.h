@@ -129,8 +129,9 @@ void set_text_font(const uint8_t* font2048);
 // Presents the current picture and returns at the start of the next frame
 // (70 per second). Keyboard, mouse and window events are taken in here.
 void wait_retrace();
-// A poll found no input: let a little time pass (about a millisecond), take
-// events, present at most 70 times a second. Never spins a core.
+// A poll found no input: let a little time pass (a millisecond; the window
+// sleeps once a few polls are ahead of the real time), take events, present
+// at most 70 times a second. Never spins a core.
 void idle();
 // Takes pending events without letting time pass.
 void pump();

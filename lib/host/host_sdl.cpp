@@ -253,6 +253,9 @@ constexpr auto kFrame = std::chrono::nanoseconds(1000000000LL / 70);
 constexpr auto kResync = std::chrono::milliseconds(250);
 // At most this many frames in a row go without a present.
 constexpr int kMostUnshown = 2;
+// Idle polls sleep once they are this far ahead of the real time: waking
+// every millisecond costs more than all the rest of a wait for a key.
+constexpr auto kIdleSleep = std::chrono::milliseconds(8);
 
 bool invisible_driver(const char* name) {
   return name != nullptr &&
@@ -375,15 +378,31 @@ class SdlBackend final : public BackendImpl {
     pace_and_present();
     clock_advance_to_next_frame();
     input_point();
+    // Idle polls after this one count their time from here.
+    idle_mark_ = Clock::now();
+    idle_ahead_ = Clock::duration::zero();
   }
 
   void idle() override {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
     clock_advance(kTicksPerIdle);
+    // A millisecond a poll, against the real time since the polls began: a
+    // poll sleeps only when they are a few milliseconds ahead, until the real
+    // time catches up (a sleep that lasted longer than asked is made up by
+    // the next polls). Polls slower than real time (the program's own work
+    // between them) count again from now.
+    idle_ahead_ += std::chrono::milliseconds(1);
+    auto now = Clock::now();
+    const auto ahead = idle_mark_ + idle_ahead_ - now;
+    if (ahead >= kIdleSleep) {
+      std::this_thread::sleep_for(ahead);
+      now = Clock::now();
+    } else if (ahead < -kFrame) {
+      idle_mark_ = now;
+      idle_ahead_ = Clock::duration::zero();
+    }
     // Asking the window system for events costs more than the rest of an
     // idle poll: do it every few milliseconds (a key still reaches the
     // program within a frame, as it is due one frame after it arrives).
-    auto now = Clock::now();
     if (now - last_take_ >= std::chrono::milliseconds(4)) {
       take_events();
       last_take_ = now;
@@ -564,7 +583,9 @@ class SdlBackend final : public BackendImpl {
   int frames_unshown_ = 0;
   Clock::time_point last_present_{};
   Clock::time_point last_take_{};
-  uint16_t mouse_buttons_ = 0;  // as the pointer events leave them
+  Clock::time_point idle_mark_{};  // where the idle polls' time counts from
+  Clock::duration idle_ahead_{};   // their time since then, a millisecond each
+  uint16_t mouse_buttons_ = 0;     // as the pointer events leave them
 };
 
 }  // namespace

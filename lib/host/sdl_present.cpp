@@ -58,9 +58,8 @@ inline uint32_t mix(uint32_t p, uint32_t q, uint32_t w) {
   return lo | (hi << 8);
 }
 
-void scale_row(const uint32_t* s, const ScaleAxis& xs, uint32_t* out) {
-  const size_t m = xs.src.size();
-  for (size_t x = 0; x < m; x++) {
+void scale_row(const uint32_t* s, const ScaleAxis& xs, int x0, int x1, uint32_t* out) {
+  for (int x = x0; x < x1; x++) {
     const uint32_t p = s[xs.src[x]];
     out[x] = xs.weight[x] == 0 ? p : mix(p, s[xs.src[x] + 1], xs.weight[x]);
   }
@@ -70,8 +69,16 @@ void scale_row(const uint32_t* s, const ScaleAxis& xs, uint32_t* out) {
 
 void scale_picture(const uint32_t* src, int sw, const ScaleAxis& xs, const ScaleAxis& ys,
                    uint8_t* dst, int dst_pitch, std::vector<uint32_t>* rows) {
+  scale_picture_part(src, sw, xs, ys, 0, 0, static_cast<int>(xs.src.size()),
+                     static_cast<int>(ys.src.size()), dst, dst_pitch, rows);
+}
+
+void scale_picture_part(const uint32_t* src, int sw, const ScaleAxis& xs, const ScaleAxis& ys,
+                        int x0, int y0, int x1, int y1, uint8_t* dst, int dst_pitch,
+                        std::vector<uint32_t>* rows) {
   const size_t m = xs.src.size();
-  const size_t bytes = m * 4;
+  if (x0 >= x1 || y0 >= y1) return;
+  const size_t bytes = static_cast<size_t>(x1 - x0) * 4;
   // Two scaled source rows kept, by the source row they came from.
   rows->resize(2 * m);
   uint32_t* cached[2] = {rows->data(), rows->data() + m};
@@ -81,26 +88,62 @@ void scale_picture(const uint32_t* src, int sw, const ScaleAxis& xs, const Scale
       if (cached_row[i] == r) return cached[i];
     // Keep the row the next output row is likely to need (the lower one).
     const int slot = cached_row[0] < cached_row[1] ? 0 : 1;
-    scale_row(src + static_cast<size_t>(r) * sw, xs, cached[slot]);
+    scale_row(src + static_cast<size_t>(r) * sw, xs, x0, x1, cached[slot]);
     cached_row[slot] = r;
     return cached[slot];
   };
-  for (size_t y = 0; y < ys.src.size(); y++) {
-    uint8_t* out = dst + y * static_cast<size_t>(dst_pitch);
-    if (y > 0 && ys.src[y] == ys.src[y - 1] && ys.weight[y] == ys.weight[y - 1]) {
+  for (int y = y0; y < y1; y++) {
+    uint8_t* out = dst + static_cast<size_t>(y) * dst_pitch + static_cast<size_t>(x0) * 4;
+    if (y > y0 && ys.src[y] == ys.src[y - 1] && ys.weight[y] == ys.weight[y - 1]) {
       std::memcpy(out, out - dst_pitch, bytes);  // the same row again
       continue;
     }
     const uint32_t* a = scaled(ys.src[y]);
     if (ys.weight[y] == 0) {
-      std::memcpy(out, a, bytes);
+      std::memcpy(out, a + x0, bytes);
       continue;
     }
     const uint32_t* b = scaled(ys.src[y] + 1);
     a = scaled(ys.src[y]);  // (still cached: two slots)
     uint32_t* o32 = reinterpret_cast<uint32_t*>(out);
-    for (size_t x = 0; x < m; x++) o32[x] = mix(a[x], b[x], ys.weight[y]);
+    for (int x = x0; x < x1; x++) o32[x - x0] = mix(a[x], b[x], ys.weight[y]);
   }
+}
+
+void scale_axis_span(const ScaleAxis& axis, int first, int last, int* from, int* to) {
+  const int m = static_cast<int>(axis.src.size());
+  *from = *to = 0;
+  int o = 0;
+  // Output pixel o reads source pixel src[o], and the one after it when it blends.
+  while (o < m && axis.src[o] + (axis.weight[o] != 0 ? 1 : 0) < first) o++;
+  int e = o;
+  while (e < m && axis.src[e] <= last) e++;
+  if (e > o) {
+    *from = o;
+    *to = e;
+  }
+}
+
+SDL_Rect changed_rect(const uint8_t* a, const uint8_t* b, int w, int h) {
+  const size_t row = static_cast<size_t>(w) * 3;
+  int top = -1, bottom = -1;
+  size_t left = row, right = 0;  // bytes: [left, right)
+  for (int y = 0; y < h; y++) {
+    const uint8_t* p = a + y * row;
+    const uint8_t* q = b + y * row;
+    if (std::memcmp(p, q, row) == 0) continue;
+    if (top < 0) top = y;
+    bottom = y;
+    size_t l = 0;
+    while (p[l] == q[l]) l++;
+    size_t r = row;
+    while (p[r - 1] == q[r - 1]) r--;
+    left = std::min(left, l);
+    right = std::max(right, r);
+  }
+  if (top < 0) return SDL_Rect{0, 0, 0, 0};
+  const int x0 = static_cast<int>(left / 3), x1 = static_cast<int>((right + 2) / 3);
+  return SDL_Rect{x0, top, x1 - x0, bottom - top + 1};
 }
 
 // ---------------------------------------------------------------- presenting
@@ -135,9 +178,13 @@ SDL_Surface* g_shadow = nullptr;  // when the window's pixels are not 8 bits a c
 int g_surf_w = 0, g_surf_h = 0;
 ScaleAxis g_xs, g_ys;
 int g_axes_key[5] = {};
-std::vector<uint32_t> g_src32, g_rows;
+std::vector<uint32_t> g_src32, g_rows;  // the picture in the window's pixel format
+int g_src32_key[4] = {};                // for w, h and the format's shifts and alpha
 
-std::vector<uint8_t> g_rgb, g_shown, g_snap;
+ScreenPicture g_pic;               // the picture now
+std::vector<uint8_t> g_shown;      // the picture last shown (as in g_pic.rgb)
+int g_shown_w = 0, g_shown_h = 0;  // 0: none
+std::vector<uint8_t> g_snap;
 
 // Statistics.
 uint64_t g_frames = 0, g_presents = 0, g_drops = 0;
@@ -250,10 +297,10 @@ SDL_Texture* sharp_upscale(SDL_Texture* tex, int w, int h, const SDL_Rect& dst) 
   return g_upscaled;
 }
 
-// The renderer's passes for the picture in g_rgb; show: swap it into the window.
-void draw_renderer(int w, int h, bool show) {
+// The renderer's passes for the picture rgb; show: swap it into the window.
+void draw_renderer(const uint8_t* rgb, int w, int h, bool show) {
   SDL_Texture* tex = w == 320 ? g_graphics_tex : g_text_tex;
-  SDL_UpdateTexture(tex, nullptr, g_rgb.data(), w * 3);
+  SDL_UpdateTexture(tex, nullptr, rgb, w * 3);
   int ow, oh;
   SDL_GetRendererOutputSize(g_renderer, &ow, &oh);
   SDL_Rect dst = present_picture_rect(ow, oh);
@@ -264,9 +311,10 @@ void draw_renderer(int w, int h, bool show) {
   if (show) SDL_RenderPresent(g_renderer);
 }
 
-// The processor's pass for the picture in g_rgb, into the window's buffer;
-// show: hand it to the window system.
-bool draw_surface(int w, int h, bool show) {
+// The processor's pass for the picture rgb, into the window's buffer; show:
+// hand it to the window system. Only the pixels that changed source pixels
+// reach are drawn again, unless the whole window needs drawing.
+bool draw_surface(const uint8_t* rgb, int w, int h, SDL_Rect changed, bool show) {
   SDL_Surface* surf = SDL_GetWindowSurface(g_window);
   if (surf == nullptr) return false;
   const bool direct = surf->format->BytesPerPixel == 4 && surf->format->Rloss == 0 &&
@@ -286,40 +334,58 @@ bool draw_surface(int w, int h, bool show) {
   const SDL_Rect r = present_picture_rect(surf->w, surf->h);
   if (r.w <= 0 || r.h <= 0) return true;
   const SDL_PixelFormat* f = target->format;
-  // The picture in the window's own pixel format.
-  g_src32.resize(static_cast<size_t>(w) * h);
-  const uint32_t opaque = f->Amask;
-  for (size_t i = 0; i < g_src32.size(); i++) {
-    const uint8_t* p = &g_rgb[i * 3];
-    g_src32[i] = (static_cast<uint32_t>(p[0]) << f->Rshift) |
-                 (static_cast<uint32_t>(p[1]) << f->Gshift) |
-                 (static_cast<uint32_t>(p[2]) << f->Bshift) | opaque;
-  }
   // The sharp path's look: its whole factor, and no blending where it has
   // none (--scale, or whole factors both ways).
   int k = 0;
   if (g_path == RenderPath::Integer && !g_integer_scale && (r.w % w != 0 || r.h % h != 0))
     k = sharp_factor(w, h, r.w, r.h);
   const int key[5] = {w, h, r.w, r.h, k};
+  bool whole = resized || g_dirty || target != surf;
   if (std::memcmp(key, g_axes_key, sizeof key) != 0) {
     make_scale_axis(w, r.w, k, &g_xs);
     make_scale_axis(h, r.h, k, &g_ys);
     std::memcpy(g_axes_key, key, sizeof key);
+    whole = true;
   }
-  const bool whole = resized || g_dirty || target != surf;
+  // The picture in the window's own pixel format (the changed part of it
+  // when the rest is already there).
+  const int format_key[4] = {w, h, f->Rshift | f->Gshift << 8 | f->Bshift << 16,
+                             static_cast<int>(f->Amask)};
+  if (std::memcmp(format_key, g_src32_key, sizeof format_key) != 0) {
+    g_src32.resize(static_cast<size_t>(w) * h);
+    std::memcpy(g_src32_key, format_key, sizeof format_key);
+    whole = true;
+  }
+  if (whole) changed = SDL_Rect{0, 0, w, h};
+  if (changed.w <= 0 || changed.h <= 0) return true;
+  const uint32_t opaque = f->Amask;
+  for (int y = changed.y; y < changed.y + changed.h; y++) {
+    for (int x = changed.x; x < changed.x + changed.w; x++) {
+      const size_t i = static_cast<size_t>(y) * w + x;
+      const uint8_t* p = &rgb[i * 3];
+      g_src32[i] = (static_cast<uint32_t>(p[0]) << f->Rshift) |
+                   (static_cast<uint32_t>(p[1]) << f->Gshift) |
+                   (static_cast<uint32_t>(p[2]) << f->Bshift) | opaque;
+    }
+  }
+  int x0, x1, y0, y1;
+  scale_axis_span(g_xs, changed.x, changed.x + changed.w - 1, &x0, &x1);
+  scale_axis_span(g_ys, changed.y, changed.y + changed.h - 1, &y0, &y1);
   if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
   if (whole) SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
   uint8_t* at = static_cast<uint8_t*>(target->pixels) + static_cast<size_t>(r.y) * target->pitch +
                 static_cast<size_t>(r.x) * 4;
   const double c0 = thread_seconds();
-  scale_picture(g_src32.data(), w, g_xs, g_ys, at, target->pitch, &g_rows);
+  scale_picture_part(g_src32.data(), w, g_xs, g_ys, x0, y0, x1, y1, at, target->pitch, &g_rows);
   const double c = thread_seconds() - c0;
-  g_scale_cpu = g_scales++ == 0 ? c : g_scale_cpu * 0.875 + c * 0.125;
+  // The whole pass's cost is what decides integer or nearest.
+  if (whole) g_scale_cpu = g_scales++ == 0 ? c : g_scale_cpu * 0.875 + c * 0.125;
   if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
   if (target != surf) SDL_BlitSurface(target, nullptr, surf, nullptr);
   if (!show) return true;
   if (whole) return SDL_UpdateWindowSurface(g_window) == 0;
-  return SDL_UpdateWindowSurfaceRects(g_window, &r, 1) == 0;
+  const SDL_Rect part{r.x + x0, r.y + y0, x1 - x0, y1 - y0};
+  return SDL_UpdateWindowSurfaceRects(g_window, &part, 1) == 0;
 }
 
 bool open_surface() {
@@ -332,11 +398,11 @@ bool open_surface() {
 // The median of three timed draws of a black picture through the renderer,
 // without showing them.
 double time_renderer_draws() {
-  g_rgb.assign(320 * 200 * 3, 0);
+  const std::vector<uint8_t> black(320 * 200 * 3, 0);
   double t[3];
   for (double& d : t) {
     auto t0 = Clock::now();
-    draw_renderer(320, 200, false);
+    draw_renderer(black.data(), 320, 200, false);
     renderer_finish();
     d = std::chrono::duration<double>(Clock::now() - t0).count();
   }
@@ -346,8 +412,11 @@ double time_renderer_draws() {
 
 // The scaling pass's time over three draws into the window's buffer.
 double time_surface_draws() {
-  g_rgb.assign(320 * 200 * 3, 0);
-  for (int i = 0; i < 3; i++) draw_surface(320, 200, false);
+  const std::vector<uint8_t> black(320 * 200 * 3, 0);
+  for (int i = 0; i < 3; i++) {
+    g_dirty = true;  // each a whole pass
+    draw_surface(black.data(), 320, 200, SDL_Rect{}, false);
+  }
   return g_scale_cpu;
 }
 
@@ -358,7 +427,8 @@ void choose_path(const Options& opt) {
     return;
   }
   if (opt.render == RenderPath::Auto && !software_renderer(g_renderer)) {
-    draw_renderer(320, 200, false);  // the first draw sets up what later ones reuse
+    const std::vector<uint8_t> black(320 * 200 * 3, 0);
+    draw_renderer(black.data(), 320, 200, false);  // the first draw sets up what later ones reuse
     renderer_finish();
     if (time_renderer_draws() <= kBudgetSeconds) {
       g_path = RenderPath::Sharp;
@@ -414,19 +484,33 @@ void present_invalidate() {
 bool present_frame(bool force) {
   const bool same_input = screen_unchanged();
   if (same_input && !force && !g_dirty && !g_pending) return false;
-  int w, h;
-  render_screen(&g_rgb, &w, &h);
+  render_screen_update(&g_pic);
+  const int w = g_pic.w, h = g_pic.h;
+  const bool same_size = w == g_shown_w && h == g_shown_h;
   // A palette change in colours the picture does not use shows nothing new.
-  if (!force && !g_dirty && g_rgb == g_shown) {
+  const SDL_Rect changed =
+      same_size ? changed_rect(g_pic.rgb.data(), g_shown.data(), w, h) : SDL_Rect{0, 0, w, h};
+  if (!force && !g_dirty && changed.w == 0) {
     g_pending = false;
     return false;
   }
   const auto t0 = Clock::now();
   bool ok =
-      g_path == RenderPath::Sharp ? (draw_renderer(w, h, true), true) : draw_surface(w, h, true);
+      g_path == RenderPath::Sharp
+          ? (draw_renderer(g_pic.rgb.data(), w, h, true), true)
+          : draw_surface(g_pic.rgb.data(), w, h, force ? SDL_Rect{0, 0, w, h} : changed, true);
   const double took = std::chrono::duration<double>(Clock::now() - t0).count();
   if (!ok) return false;  // no buffer this time (being resized): next frame
-  g_shown.swap(g_rgb);
+  if (same_size) {
+    const size_t row = static_cast<size_t>(w) * 3;
+    for (int y = changed.y; y < changed.y + changed.h; y++)
+      std::memcpy(g_shown.data() + y * row + changed.x * 3,
+                  g_pic.rgb.data() + y * row + changed.x * 3, static_cast<size_t>(changed.w) * 3);
+  } else {
+    g_shown = g_pic.rgb;
+    g_shown_w = w;
+    g_shown_h = h;
+  }
   g_dirty = false;
   g_pending = false;
   // The first present sets up what the others reuse: it says little of them.
@@ -449,9 +533,9 @@ bool present_frame(bool force) {
 void present_skip() {
   if (screen_unchanged()) return;  // the same as the frame before
   if (!g_pending) {
-    int w, h;
-    render_screen(&g_rgb, &w, &h);
-    if (g_rgb == g_shown) return;  // nothing new would have been seen
+    render_screen_update(&g_pic);
+    // Nothing new would have been seen.
+    if (g_pic.w == g_shown_w && g_pic.h == g_shown_h && g_pic.rgb == g_shown) return;
   }
   g_drops++;
   g_pending = true;

@@ -49,6 +49,19 @@ int sharp_factor(int w, int h, int dw, int dh);
 // dst_pitch bytes) over the axes' sizes. rows: scratch, kept between calls.
 void scale_picture(const uint32_t* src, int sw, const ScaleAxis& xs, const ScaleAxis& ys,
                    uint8_t* dst, int dst_pitch, std::vector<uint32_t>* rows);
+// The same for the output pixels x0 <= x < x1, y0 <= y < y1 only (dst is
+// still where output pixel 0, 0 goes): the very pixels scale_picture writes
+// there.
+void scale_picture_part(const uint32_t* src, int sw, const ScaleAxis& xs, const ScaleAxis& ys,
+                        int x0, int y0, int x1, int y1, uint8_t* dst, int dst_pitch,
+                        std::vector<uint32_t>* rows);
+// The output pixels [*from, *to) of an axis that source pixels first..last
+// reach (the only ones a change there changes); *from == *to when none.
+void scale_axis_span(const ScaleAxis& axis, int first, int last, int* from, int* to);
+
+// The smallest rectangle holding every pixel where two w x h pictures of
+// 8-bit RGB differ; w == 0 when they are the same.
+SDL_Rect changed_rect(const uint8_t* a, const uint8_t* b, int w, int h);
 
 // ---------------------------------------------------------------- presenting
 
@@ -57,8 +70,9 @@ void scale_picture(const uint32_t* src, int sw, const ScaleAxis& xs, const Scale
 void present_open(SDL_Window* window, const Options& opt);
 void present_close();
 // Shows the current picture. Unless forced, only when what it shows changed
-// (memory, palette, display state, or the window). Returns true when it
-// presented.
+// (memory, palette, display state, or the window), and on the processor's
+// paths only the part of the window that changed (a blinking cursor is a few
+// hundred pixels, not the window). Returns true when it presented.
 bool present_frame(bool force);
 // The window needs drawing again (exposed, resized, fullscreen toggled).
 void present_invalidate();

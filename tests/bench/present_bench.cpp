@@ -3,7 +3,8 @@
 // it under Xvfb, with LP_NUM_THREADS=1 to see a small machine's software GL:
 //   Xvfb :9 -screen 0 1280x1024x24 & DISPLAY=:9 LP_NUM_THREADS=1 build/tests/present_bench
 // Each iteration changes the picture (a scrolled cave-like pattern and a
-// rotated palette), so every present draws.
+// rotated palette), so every present draws. BM_PresentCursor: a full text
+// screen whose cursor comes and goes, what a wait for a key presents.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -66,5 +67,47 @@ void Args(benchmark::internal::Benchmark* b) {
   b->ArgNames({"path", "w", "h"})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 }
 BENCHMARK(BM_Present)->Apply(Args);
+
+void BM_PresentCursor(benchmark::State& state) {
+  const auto path = static_cast<RenderPath>(state.range(0));
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    state.SkipWithError("no display (run under Xvfb)");
+    return;
+  }
+  SDL_Window* window = SDL_CreateWindow("present_bench", 0, 0, 960, 720, 0);
+  if (window == nullptr) {
+    state.SkipWithError("cannot open a window");
+    return;
+  }
+  host::detail::Options opt;
+  opt.render = path;
+  host::detail::present_open(window, opt);
+  uint8_t font[2048];
+  for (int i = 0; i < 2048; i++) font[i] = static_cast<uint8_t>(i * 37);
+  host::set_text_font(font);
+  host::video_mode = host::VideoMode::Text;
+  host::screen_on = true;
+  for (int i = 0; i < 4000; i++) host::TEXTMEM[i] = static_cast<uint8_t>(i * 7 + 1);
+  host::cursor_x = 40;
+  host::cursor_y = 12;
+  host::cursor_visible = true;
+  host::detail::present_frame(true);
+  for (auto _ : state) {
+    host::cursor_visible = !host::cursor_visible;
+    host::detail::present_frame(false);
+  }
+  state.SetLabel(host::detail::render_path_word(host::detail::present_path()));
+  host::detail::present_close();
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+}
+BENCHMARK(BM_PresentCursor)
+    ->Arg(static_cast<int64_t>(RenderPath::Sharp))
+    ->Arg(static_cast<int64_t>(RenderPath::Integer))
+    ->Arg(static_cast<int64_t>(RenderPath::Nearest))
+    ->ArgName("path")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(1.0);
 
 }  // namespace

@@ -9,6 +9,7 @@
 //   flash       every key turns the first bar white, the next black, and so
 //               on (the window test of input latency watches it)
 //   pace N      time N retrace waits, print the intervals' statistics, exit
+//   idlepace N  time N idle polls, print how many a second went, exit
 //   close       register a close handler that prints "closed" and exits 5
 #include <algorithm>
 #include <chrono>
@@ -105,6 +106,18 @@ void pace(int n) {
   say(buf);
 }
 
+// N idle polls (a millisecond each on the logical clock) against the real time.
+void idle_pace(int n) {
+  using Clock = std::chrono::steady_clock;
+  host::wait_retrace();
+  const auto first = Clock::now();
+  for (int i = 0; i < n; i++) host::idle();
+  const double s = std::chrono::duration<double>(Clock::now() - first).count();
+  char buf[120];
+  std::snprintf(buf, sizeof buf, "idlepace polls=%d rate=%.1f/s\n", n, n / s);
+  say(buf);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -114,6 +127,10 @@ int main(int argc, char** argv) {
   if (has_word(tail, "close")) host::set_close_handler(on_close);
   if (size_t p = tail.find(" pace "); p != std::string::npos) {
     pace(std::atoi(tail.c_str() + p + 6));
+    host::exit_process(0);
+  }
+  if (size_t p = tail.find(" idlepace "); p != std::string::npos) {
+    idle_pace(std::atoi(tail.c_str() + p + 10));
     host::exit_process(0);
   }
   if (has_word(tail, "text"))

@@ -4,8 +4,12 @@
 # graphic main menu and its exit dialogue, and setup at its first screen
 # (text, in the window). Each
 # is measured over 4 seconds of the program's own CPU time (all its threads,
-# the software GL renderer's included) and printed; a limit per kind of screen
-# catches a wait that spins or a screen that is drawn again without need.
+# the software GL renderer's included) and printed; the limit catches a wait
+# that spins, wakes every millisecond, or draws the window again without need
+# (a blinking cursor redrawing the whole window costs 4 %, idle polls that
+# sleep a millisecond each 3 %).
+# And idle polls keep the real time: 2000 of them (a millisecond each on the
+# program's clock) take 2 s, so a cursor blinks at its own rate.
 # Args: gravonite setup gvtool datadir. Exit 77: skipped.
 set -u
 source "$(dirname "$0")/xvfb.bash"
@@ -16,13 +20,16 @@ DATA=$(realpath "$4")
 need_tools Xvfb xdotool import convert
 need_built "$GRAVONITE" "$SETUP" "$DATA/gfx/p_star.vgi"
 
-# Limits in hundredths of a percent of one core. The text screen shows its
-# blinking cursor, so it is drawn again about nine times a second.
-TEXT_LIMIT=1600
-GRAPHIC_LIMIT=500
-# The sanitizer build is many times slower: its figures are printed, not held.
+# Limits in hundredths of a percent of one core, the same for every screen:
+# the text screen's blinking cursor (nine changes a second) is drawn again
+# cell by cell. The sanitizer build is many times slower: its figures are
+# printed, not held.
+TEXT_LIMIT=200
+GRAPHIC_LIMIT=200
 HOLD_LIMITS=1
 [ "${GV_SANITIZED:-0}" = 1 ] && { HOLD_LIMITS=0; echo "sanitizer build: CPU use not held to limits"; }
+DEMO="${GV_TEST_PROGRAMS_DIR:-$(dirname "$GRAVONITE")/tests/programs}/hostdemo"
+need_built "$DEMO"
 
 work=$(mktemp -d)
 xvfb_pid=
@@ -55,8 +62,9 @@ measure() {
   sleep 4
   t1=$(awk '{print $14 + $15}' "/proc/$pid/stat")
   pct=$(((t1 - t0) * 10000 / (4 * hz)))
-  echo "idle, $1: $((pct / 100)).$(printf %02d $((pct % 100)))% of one core"
-  [ "$HOLD_LIMITS" = 0 ] || [ "$pct" -le "$2" ] || fail "$1 uses $((pct / 100))% of a core (limit $(($2 / 100))%)"
+  local shown="$((pct / 100)).$(printf %02d $((pct % 100)))%"
+  echo "idle, $1: $shown of one core"
+  [ "$HOLD_LIMITS" = 0 ] || [ "$pct" -le "$2" ] || fail "$1 uses $shown of a core (limit $(($2 / 100))%)"
 }
 
 (cd "$work" && exec "$GRAVONITE") >"$work/out.txt" 2>&1 &
@@ -99,4 +107,12 @@ measure "setup's first screen (text screen)" $TEXT_LIMIT
 kill "$pid"
 wait "$pid" 2>/dev/null
 pid=
+
+# Idle polls against the real time: at least 960 a second (one sleep a poll
+# went about 915), never more than the few polls a sleep waits for ahead.
+"$DEMO" -- idlepace 2000 >"$work/out.txt" 2>&1 || fail "the idle polls' run failed"
+rate=$(sed -n 's/^idlepace .*rate=\([0-9.]*\).*/\1/p' "$work/out.txt")
+echo "idle polls: $rate a second (1000 is the real time)"
+awk -v r="$rate" 'BEGIN { exit !(r >= 960 && r <= 1010) }' ||
+  fail "idle polls go $rate a second, not 1000"
 echo "ok"

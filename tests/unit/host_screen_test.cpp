@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -113,6 +115,62 @@ TEST(Screen, TextModeDrawsCellsWithTheFontColoursAndCursor) {
   host::detail::render_screen(&rgb, &w, &h);
   EXPECT_EQ(px(8, 7), 0x000000 + 0xAA0000) << "off phase: only the background";
   EXPECT_EQ(px(0, 0), 0xFFFF55) << "characters without bit 7 do not blink";
+}
+
+// A picture kept up to date cell by cell shows, after every change, what a
+// picture drawn afresh shows: text, colours, the cursor moving and blinking,
+// blinking characters, a blanked screen, a new font, graphics and back.
+TEST(Screen, PictureKeptUpToDateIsThePictureDrawnAfresh) {
+  uint8_t font[2048];
+  for (int i = 0; i < 2048; i++) font[i] = static_cast<uint8_t>(i * 37 + 11);
+  host::set_text_font(font);
+  host::video_mode = host::VideoMode::Text;
+  host::screen_on = true;
+  host::text_blink = true;
+  for (int i = 0; i < 4000; i++) host::TEXTMEM[i] = static_cast<uint8_t>(i * 7 + 3);
+  host::cursor_visible = true;
+  host::cursor_x = 10;
+  host::cursor_y = 3;
+  host::detail::ScreenPicture pic;
+  const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+      {"first", [] {}},
+      {"a cell's character", [] { host::TEXTMEM[(3 * 80 + 11) * 2] ^= 0x41; }},
+      {"a cell's colours", [] { host::TEXTMEM[(24 * 80 + 79) * 2 + 1] ^= 0x35; }},
+      {"a frame on", [] { host::wait_retrace(); }},
+      {"the cursor's phase",
+       [] {
+         for (int i = 0; i < 8; i++) host::wait_retrace();
+       }},
+      {"the cursor moved", [] { host::cursor_x = 79, host::cursor_y = 24; }},
+      {"the blink's phase",
+       [] {
+         for (int i = 0; i < 16; i++) host::wait_retrace();
+       }},
+      {"blinking off", [] { host::text_blink = false; }},
+      {"the cursor hidden", [] { host::cursor_visible = false; }},
+      {"the screen blanked", [] { host::screen_on = false; }},
+      {"the screen back", [] { host::screen_on = true; }},
+      {"another font",
+       [] {
+         uint8_t f[2048];
+         for (int i = 0; i < 2048; i++) f[i] = static_cast<uint8_t>(i * 13);
+         host::set_text_font(f);
+       }},
+      {"graphics", [] { host::video_mode = host::VideoMode::Graphics; }},
+      {"text again", [] { host::video_mode = host::VideoMode::Text; }},
+  };
+  for (const auto& [what, change] : steps) {
+    SCOPED_TRACE(what);
+    change();
+    host::detail::render_screen_update(&pic);
+    std::vector<uint8_t> fresh;
+    int w, h;
+    host::detail::render_screen(&fresh, &w, &h);
+    EXPECT_EQ(pic.w, w);
+    EXPECT_EQ(pic.h, h);
+    EXPECT_TRUE(pic.rgb == fresh);
+  }
+  host::cursor_visible = false;
 }
 
 TEST(Screen, ScreenshotIsAPngOfWhatIsShown) {

@@ -289,6 +289,9 @@ TEST(SoundCard, NewTransferReplacesTheOldAtOnce) {
 }
 
 TEST(SoundCard, EndIsDeliveredOnceAndNotForAReplacedTransfer) {
+  host::audio::device_opened(48000);  // an output, whatever a test before left
+  host::pcm_stop();
+  host::audio::pump_events();
   g_ends = 0;
   host::set_pcm_end_handler(count_end);
   const uint8_t a[500] = {128};
@@ -310,6 +313,7 @@ TEST(SoundCard, EndIsDeliveredOnceAndNotForAReplacedTransfer) {
 
 TEST(SoundCard, EndsInVirtualTimeWithoutAnyoneListening) {
   // Headless without a capture: the clock still moves the transfer along.
+  host::audio::device_opened(48000);  // an output, whatever a test before left
   ASSERT_NE(SB_INIT(), 0);
   SB_SETFREQ(10000);
   const uint8_t a[1000] = {128};
