@@ -6,8 +6,8 @@
 // written whole or not at all (CREATEH_SAFE, COMMITH).
 #include <cstring>
 
-#include "host.h"
-#include "zor_bfnc.h"
+#include "host/host.h"
+#include "platform/zor_bfnc.h"
 
 namespace {
 

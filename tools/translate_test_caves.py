@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Rewrites the ASCII caves of C++ tests from the old test-picture legend to
-the cave legend the levels use (game/cave_legend.h).
+the cave legend the levels use (game/cave/cave_legend.h).
 
 The tests once drew caves with a legend of their own, where '.', 'o', 'B',
 'E', '*' and others meant something else than in the level texts. This

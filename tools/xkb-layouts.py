@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
-"""Writes lib/host/xkb_layouts.inc: for each supported keyboard layout, the
+"""Writes host/terminal/xkb_layouts.inc: for each supported keyboard layout, the
 code page 850 character each key of the main block types on its four levels
 (alone, Shift, AltGr, Shift+AltGr), read from the layout's own definition in
 xkb-data (Debian package xkb-data, /usr/share/X11/xkb/symbols) and the keysym
 names of X (/usr/include/X11/keysymdef.h, package x11proto-dev).
 
-Usage: tools/xkb-layouts.py [SYMBOLS_DIR [KEYSYMDEF_H]] > lib/host/xkb_layouts.inc
+Usage: tools/xkb-layouts.py [SYMBOLS_DIR [KEYSYMDEF_H]] > host/terminal/xkb_layouts.inc
 """
 import os
 import re

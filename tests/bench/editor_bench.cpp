@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "editor_undo.h"
-#include "engine.h"
-#include "levels.h"
+#include "editor/editor_undo.h"
+#include "cave/engine.h"
+#include "cave/levels.h"
 
 namespace {
 

@@ -5,14 +5,14 @@
 
 #include <cstring>
 
-#include "add_fncs.h"
-#include "display.h"
-#include "dozoom.h"
-#include "engine.h"
-#include "keyhand.h"
-#include "levels.h"
-#include "main.h"
-#include "rules.h"
+#include "screen/pictures.h"
+#include "screen/display.h"
+#include "screen/dozoom.h"
+#include "cave/engine.h"
+#include "base/keyhand.h"
+#include "cave/levels.h"
+#include "shell/main.h"
+#include "play/rules.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "backend.h"
-#include "host.h"
-#include "sdl_present.h"
+#include "host/backend.h"
+#include "host/host.h"
+#include "host/window/sdl_present.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "gvtest.h"
-#include "host.h"
+#include "host/host.h"
 
 namespace {
 

@@ -11,21 +11,21 @@
 #include <string>
 #include <vector>
 
-#include "add_fncs.h"
+#include "screen/pictures.h"
 #include "ascii_cave.h"
-#include "backend.h"
-#include "display.h"
-#include "engine.h"
+#include "host/backend.h"
+#include "screen/display.h"
+#include "cave/engine.h"
 #include "gvtest.h"
 #include "ingame.h"
-#include "host.h"
-#include "keyhand.h"
-#include "levels.h"
-#include "main.h"
-#include "rules.h"
-#include "script.h"
-#include "zor_v13.h"
-#include "zor_vgaf.h"
+#include "host/host.h"
+#include "base/keyhand.h"
+#include "cave/levels.h"
+#include "shell/main.h"
+#include "play/rules.h"
+#include "host/script.h"
+#include "platform/zor_v13.h"
+#include "platform/zor_vgaf.h"
 
 namespace {
 

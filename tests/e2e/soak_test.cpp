@@ -13,7 +13,7 @@
 #include <set>
 #include <string>
 
-#include "engine.h"
+#include "cave/engine.h"
 #include "gvtest.h"
 
 namespace {

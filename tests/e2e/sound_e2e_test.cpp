@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "gvtest.h"
-#include "host.h"
+#include "host/host.h"
 #include "wav_probe.h"
 
 namespace {

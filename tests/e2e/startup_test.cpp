@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "gvtest.h"
-#include "host.h"
+#include "host/host.h"
 #include "vgi_writer.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "main.h"
+#include "shell/main.h"
 
 namespace {
 

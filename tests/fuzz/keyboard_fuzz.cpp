@@ -4,10 +4,10 @@
 // keep both of them inside it whatever the bindings name.
 #include <cstring>
 
-#include "engine.h"
+#include "cave/engine.h"
 #include "fuzz_support.h"
-#include "keyhand.h"
-#include "rules.h"
+#include "base/keyhand.h"
+#include "play/rules.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   gvfuzz::in_scratch_dir("keyboard");

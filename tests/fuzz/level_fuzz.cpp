@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine.h"
-#include "levels.h"
-#include "rules.h"
+#include "cave/engine.h"
+#include "cave/levels.h"
+#include "play/rules.h"
 
 namespace {
 

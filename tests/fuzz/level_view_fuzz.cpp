@@ -7,13 +7,13 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "add_fncs.h"
-#include "display.h"
-#include "engine.h"
+#include "screen/pictures.h"
+#include "screen/display.h"
+#include "cave/engine.h"
 #include "fuzz_support.h"
-#include "levels.h"
-#include "main.h"
-#include "rules.h"
+#include "cave/levels.h"
+#include "shell/main.h"
+#include "play/rules.h"
 #include "test_blocks.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <vector>
 
-#include "engine.h"
-#include "rules.h"
+#include "cave/engine.h"
+#include "play/rules.h"
 
 namespace {
 

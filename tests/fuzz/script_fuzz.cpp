@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "script.h"
+#include "host/script.h"
 
 using host::detail::ScriptEvent;
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "terminal_input.h"
+#include "host/terminal/terminal_input.h"
 
 using host::detail::parse_terminal_input;
 using host::detail::ScriptEvent;

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "add_fncs.h"
+#include "screen/pictures.h"
 
 namespace {
 

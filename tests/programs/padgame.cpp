@@ -28,12 +28,12 @@
 #include <string>
 #include <vector>
 
-#include "backend.h"
-#include "host.h"
-#include "keyhand.h"
-#include "main.h"
-#include "rules.h"
-#include "sdl_pads.h"
+#include "host/backend.h"
+#include "host/host.h"
+#include "base/keyhand.h"
+#include "shell/main.h"
+#include "play/rules.h"
+#include "host/window/sdl_pads.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #!/bin/bash
-# The committed layout tables (lib/host/xkb_layouts.inc) are what
+# The committed layout tables (host/terminal/xkb_layouts.inc) are what
 # tools/xkb-layouts.py makes of this machine's xkb-data, when it is the
 # version they were made from. Exit 77 = skipped.
 set -u
 root=$(cd "$(dirname "$0")/../.." && pwd)
-table="$root/lib/host/xkb_layouts.inc"
+table="$root/host/terminal/xkb_layouts.inc"
 source "$(dirname "$0")/need.bash"
 need_tools python3
 [ -d /usr/share/X11/xkb/symbols ] && [ -f /usr/include/X11/keysymdef.h ] ||
@@ -16,7 +16,7 @@ out=$(mktemp)
 trap 'rm -f "$out"' EXIT
 python3 "$root/tools/xkb-layouts.py" >"$out" || { echo "the generator failed"; exit 1; }
 if ! diff -u "$table" "$out"; then
-  echo "lib/host/xkb_layouts.inc is not what tools/xkb-layouts.py makes: rerun it"
+  echo "host/terminal/xkb_layouts.inc is not what tools/xkb-layouts.py makes: rerun it"
   exit 1
 fi
 echo "layout tables: up to date"

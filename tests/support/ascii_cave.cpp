@@ -5,8 +5,8 @@
 #include <cstring>
 #include <sstream>
 
-#include "cave_legend.h"
-#include "engine.h"
+#include "cave/cave_legend.h"
+#include "cave/engine.h"
 
 namespace gvtest {
 namespace {

@@ -1,7 +1,7 @@
 // ascii_cave.h - caves as small ASCII pictures, for tests.
 //
 // One character per cell, in the cave legend of the levels
-// (game/cave_legend.h): '.' DIRT, 'o' ROCK, '*' DIAMOND, 'X' EXIT_DOOR and so
+// (game/cave/cave_legend.h): '.' DIRT, 'o' ROCK, '*' DIAMOND, 'X' EXIT_DOOR and so
 // on, with its characters for the flagged bytes that occur in play ('0' a
 // falling rock, 'c' a chaser with its mode bit set, '!' a BLAST, ...). EMPTY,
 // a blank in the levels, is '_' here. Any other byte (an UPDATED bit, an

@@ -1,8 +1,8 @@
 // engine_cases.cpp - the runner of the rule scenario tables.
 #include "engine_cases.h"
 
-#include "engine.h"
-#include "rules.h"
+#include "cave/engine.h"
+#include "play/rules.h"
 
 namespace gvtest {
 

@@ -6,13 +6,13 @@
 #include <cstring>
 #include <vector>
 
-#include "host.h"
-#include "display.h"
-#include "main.h"
-#include "rules.h"
-#include "zor_v13.h"
-#include "backend.h"
-#include "script.h"
+#include "host/host.h"
+#include "screen/display.h"
+#include "shell/main.h"
+#include "play/rules.h"
+#include "platform/zor_v13.h"
+#include "host/backend.h"
+#include "host/script.h"
 
 namespace gvtest {
 

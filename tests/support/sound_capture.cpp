@@ -5,8 +5,8 @@
 
 #include <cstdio>
 
-#include "audio.h"
-#include "host.h"
+#include "host/audio.h"
+#include "host/host.h"
 
 Listening::Listening(int rate) {
   host::speaker_off();

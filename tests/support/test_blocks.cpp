@@ -1,7 +1,7 @@
 #include "test_blocks.h"
 
-#include "add_fncs.h"
-#include "zor_v13.h"
+#include "screen/pictures.h"
+#include "platform/zor_v13.h"
 
 namespace testblocks {
 

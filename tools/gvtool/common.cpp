@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "cp850.h"
-#include "zor_bfnc.h"
+#include "host/cp850.h"
+#include "platform/zor_bfnc.h"
 
 namespace gvtool {
 

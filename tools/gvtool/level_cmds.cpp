@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "add_fncs.h"
+#include "screen/pictures.h"
 #include "common.h"
-#include "engine.h"
+#include "cave/engine.h"
 #include "gvtool.h"
-#include "level_check.h"
+#include "cave/level_check.h"
 #include "levelmap.h"
-#include "levels.h"
+#include "cave/levels.h"
 
 namespace gvtool {
 namespace {

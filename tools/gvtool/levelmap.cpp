@@ -7,13 +7,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "cave_legend.h"
+#include "cave/cave_legend.h"
 #include "common.h"
-#include "cp850.h"
-#include "display.h"
-#include "engine.h"
-#include "levels.h"
-#include "zor_bfnc.h"
+#include "host/cp850.h"
+#include "screen/display.h"
+#include "cave/engine.h"
+#include "cave/levels.h"
+#include "platform/zor_bfnc.h"
 
 namespace gvtool {
 

@@ -31,7 +31,7 @@ struct LevelText {
   std::vector<Cell> cells;  // "cell X Y HEX": bytes the legend cannot show
 };
 
-// The legend's elements (game/cave_legend.h): the character of a cell
+// The legend's elements (game/cave/cave_legend.h): the character of a cell
 // byte's element, and back. Bytes with flag bits or without a character of
 // their own are kept as "cell" lines.
 char legend_char(uint8_t code);  // 0 when the code has no character

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "add_fncs.h"
+#include "screen/pictures.h"
 #include "common.h"
 #include "gvtool.h"
 

@@ -28,18 +28,18 @@
 #include <string>
 #include <vector>
 
-#include "add_fncs.h"
+#include "screen/pictures.h"
 #include "common.h"
-#include "display.h"
-#include "engine.h"
+#include "screen/display.h"
+#include "cave/engine.h"
 #include "gvtool.h"
-#include "keyhand.h"
+#include "base/keyhand.h"
 #include "levelmap.h"
-#include "levels.h"
-#include "settings.h"
-#include "rules.h"
+#include "cave/levels.h"
+#include "base/settings.h"
+#include "play/rules.h"
 #include "simulate.h"
-#include "zor_bfnc.h"
+#include "platform/zor_bfnc.h"
 
 namespace gvtool {
 namespace {

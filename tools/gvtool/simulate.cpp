@@ -2,10 +2,10 @@
 // step, the keys through the keyboard.
 #include "simulate.h"
 
-#include "engine.h"
-#include "host.h"
-#include "keyhand.h"
-#include "zor_bfnc.h"
+#include "cave/engine.h"
+#include "host/host.h"
+#include "base/keyhand.h"
+#include "platform/zor_bfnc.h"
 
 namespace gvtool {
 

@@ -14,7 +14,7 @@
 #include <functional>
 #include <vector>
 
-#include "rules.h"
+#include "play/rules.h"
 
 namespace gvtool {
 

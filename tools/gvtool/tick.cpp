@@ -16,11 +16,11 @@
 #include <cstring>
 
 #include "common.h"
-#include "engine.h"
+#include "cave/engine.h"
 #include "gvtool.h"
-#include "levels.h"
-#include "rules.h"
-#include "zor_bfnc.h"
+#include "cave/levels.h"
+#include "play/rules.h"
+#include "platform/zor_bfnc.h"
 
 namespace {
 

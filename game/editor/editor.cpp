@@ -1,0 +1,865 @@
+// The level editor: the cave view on the left (12 x 10 cells), the block
+// palette, five buttons and the status lines on the right. The cave being
+// edited is the game's own CAVE, so what the editor leaves there is what the
+// next game plays. The editor draws its own mouse cursor over a saved
+// background, the star over the cave and the arrow over the panel.
+//
+// Beyond the designed keys, on keys that had no meaning here: Ctrl+Z and
+// Ctrl+Y undo and redo, Shift or Ctrl held at the press makes a drag fill or
+// copy a rectangle, v pastes the copy, p plays the cave and gives it back, F1
+// shows the keys. A save lists what the level still lacks. A drag paints
+// every cell between two pointer positions, and the click that answers a
+// dialogue does not paint when the editor comes back.
+#include "editor/editor.h"
+
+#include <cstring>
+#include <vector>
+
+#include "screen/pictures.h"
+#include "screen/display.h"
+#include "editor/editor_undo.h"
+#include "cave/engine.h"
+#include "cave/level_check.h"
+#include "cave/levels.h"
+#include "base/settings.h"
+#include "screen/text.h"
+#include "play/rules.h"
+#include "platform/zor_bfnc.h"
+#include "platform/zor_mous.h"
+#include "platform/zor_v13.h"
+#include "platform/zor_vgaf.h"
+
+int16_t SELECTED;
+int16_t MOUSEX, MOUSEY, LMOUSEX, LMOUSEY;
+int16_t OMOUSEX, OMOUSEY;
+uint16_t OMOUSEB;
+int16_t LITTLE_FLAG;
+uint8_t WSEARCH = 255;
+int16_t SEARCHX, SEARCHY;
+uint16_t SEARCHADD;
+int16_t SAVE_LX, SAVE_LY;
+
+namespace {
+
+bool cursor_shown = false;    // the cursor image is on the screen over MBACK
+int16_t saved_scrolling = 0;  // SCROLLING_TYPE of the game, given back on leaving
+
+// After a dialogue the buttons count as up until they are let go: the click
+// that answered a question must not paint where the pointer then is.
+bool buttons_wait_release = false;
+
+// What a held left button is doing over the cave: painting, or marking the
+// rectangle to fill (Shift) or to copy (Ctrl) from the press to the pointer.
+enum class Drag { None, Paint, Fill, Copy };
+Drag drag = Drag::None;
+int16_t drag_x0, drag_y0;     // the cell pressed (rectangles)
+int16_t drag_x1, drag_y1;     // the last cell under the hot spot
+bool line_from_last = false;  // a paint stroke joins its cell to the last one
+
+// The copied rectangle, row by row.
+std::vector<uint8_t> clip;
+int16_t clip_w = 0, clip_h = 0;
+
+constexpr uint8_t SHIFTS = 0x03, CTRL = 0x04;  // shift_flags() bits
+
+int32_t cave_cells() {
+  return int32_t(CAVE_LX) * int32_t(CAVE_LY);
+}
+
+void draw_cursor() {
+  GETBLK13(MOUSEX, MOUSEY, int16_t(MOUSEX + 20), int16_t(MOUSEY + 20), MBACK);
+  SPUTBLK13(MOUSEX, MOUSEY, MOUSEX > 230 ? MCURS : MSTAR);
+  OMOUSEX = MOUSEX;
+  OMOUSEY = MOUSEY;
+  OMOUSEB = MOUSEB;
+  cursor_shown = true;
+}
+
+void erase_cursor() {
+  if (!cursor_shown) return;
+  F_PUTBLK13(OMOUSEX, OMOUSEY, MBACK);
+  cursor_shown = false;
+}
+
+void status_line(int16_t y, const char* label, int16_t value) {
+  char number[8];
+  write_at(244, y, "         ");
+  write_at(244, y, label);
+  AFFT13(INTTOSTR(value, number));
+}
+
+// The diamond count is unsigned: 40000 diamonds read "40000", not the
+// negative number the same 16 bits would make as a signed value.
+void count_line(int16_t y, const char* label, uint16_t value) {
+  char number[8];
+  write_at(244, y, "         ");
+  write_at(244, y, label);
+  AFFT13(uint_to_str(value, number));
+}
+
+void draw_drag_frame();
+
+void full_redraw() {
+  erase_cursor();
+  SHOW_CAVE();
+  draw_drag_frame();
+  SETCOLOR13(15, 0);
+  count_line(160, "DIAM=", NRDIAM1);
+  status_line(180, "X=", SX);
+  status_line(190, "Y=", SY);
+  draw_cursor();
+}
+
+void selection_frame() {
+  int16_t k = int16_t(SELECTED % 4), r = int16_t(SELECTED / 4);
+  int16_t x = int16_t(240 + 20 * k), y = int16_t(20 * r);
+  VLINE13(x, y, 19, 14);
+  VLINE13(int16_t(259 + 20 * k), y, 19, 14);
+  HLINE13(x, y, 19, 14);
+  HLINE13(x, int16_t(y + 19), 20, 14);
+}
+
+void draw_palette() {
+  for (int16_t r = 0; r < 5; ++r)
+    for (int16_t k = 0; k < 4; ++k)
+      if (SPR[4 * r + k]) F_PUTBLK13(int16_t(240 + 20 * k), int16_t(20 * r), SPR[4 * r + k]);
+  selection_frame();
+}
+
+void draw_buttons() {
+  SETCOLOR13(7, 1);
+  write_at(244, 105, "  LOAD   ");
+  write_at(244, 114, "  SAVE   ");
+  write_at(244, 123, "  NEW    ");
+  write_at(244, 132, "  EXIT   ");
+  write_at(244, 141, "  PARAMS ");
+  HLINE13(244, 102, 72, 9);
+  HLINE13(244, 150, 72, 9);
+  SETCOLOR13(15, 0);
+}
+
+uint16_t read_buttons() {
+  uint16_t b = GETMOUSEB();
+  if (buttons_wait_release) {
+    if (b != 0) return 0;
+    buttons_wait_release = false;
+  }
+  return b;
+}
+
+void read_mouse() {
+  MOUSEX = int16_t(GETMOUSEX() / 2);
+  LMOUSEX = int16_t(MOUSEX + 9);
+  MOUSEY = int16_t(GETMOUSEY());
+  LMOUSEY = int16_t(MOUSEY + 9);
+  MOUSEB = read_buttons();
+}
+
+void beep_if_sound() {
+  if (SOUND == 0) BEEP();
+}
+
+// ---------------------------------------------------------------- dialogues
+
+void dialogue_box() {
+  PUTBAR13(10, 10, 230, 190, 1);
+  SETCOLOR13(15, 1);
+}
+
+void open_dialogue() {
+  beep_if_sound();
+  erase_cursor();
+  dialogue_box();
+}
+
+// The value of a typed number as STRTOINT reads it (digits after anything
+// else, a '-' before them making it negative), but in 32 bits: the five
+// characters of a field can hold 99999, which 16 bits would wrap.
+int32_t typed_number(const char* s) {
+  bool negative = false;
+  while (*s && (*s < '0' || *s > '9')) {
+    if (*s == '-') negative = true;
+    if (*s == '+') negative = false;
+    ++s;
+  }
+  int32_t value = 0;
+  while (*s >= '0' && *s <= '9' && value < 1000000) value = value * 10 + (*s++ - '0');
+  return negative ? -value : value;
+}
+
+void params_dialogue() {
+  write_at(12, 12,
+           "---Param\x8a"
+           "tres---");
+  write_at(12, 20, "Diamants \x85 trouver:");
+  write_at(12, 28, "D1 ?");
+  for (;;) {
+    GOXY13(12, 36);
+    int32_t value = typed_number(GETSTR(5));
+    // A count below 0 or above 65535 has no 16-bit value: asked again.
+    if (value >= 0 && value <= 65535) {
+      NRDIAM1 = uint16_t(value);
+      return;
+    }
+    PUTBAR13(10, 36, 230, 190, 1);
+    write_at(12, 52, "De 0 \x85 65535 SVP!");
+  }
+}
+
+// The full name of a custom level: the custom path, the name typed, ".gvc".
+// False when nothing was typed: ".gvc" alone would be a hidden file, no level.
+bool custom_level_name(char* dest, size_t size) {
+  char name[128];
+  GOXY13(12, 36);
+  std::strncpy(name, GETSTR(26), sizeof name - 1);
+  name[sizeof name - 1] = 0;
+  dest[0] = 0;
+  if (name[0] == 0) return false;
+  std::strncpy(dest, GVC_PATH, size - 1);
+  dest[size - 1] = 0;
+  std::strncat(dest, name, size - 1 - std::strlen(dest));
+  std::strncat(dest, ".gvc", size - 1 - std::strlen(dest));
+  return true;
+}
+
+// A custom level can be loaded when it opens, starts with the marker 0 and has
+// a size the cave can hold.
+bool load_custom_level(const char* name) {
+  DOSFILE h = OPENH(name, 0x92);
+  if (!h) return false;
+  uint8_t marker[2] = {0xff, 0xff};
+  uint16_t got = READH(h, 2, marker);
+  CLOSEH(h);
+  if (got != 2 || marker[0] != 0 || marker[1] != 0) return false;
+  return READ_LEVEL(name, nullptr) == 0;
+}
+
+void load_dialogue() {
+  write_at(12, 12, "---Charger---");
+  write_at(12, 28, "Nom du fichier?");
+  char name[160];
+  bool loaded = false;
+  if (custom_level_name(name, sizeof name)) {
+    undo_begin();
+    loaded = load_custom_level(name);
+    undo_end();
+  }
+  if (!loaded) {
+    write_at(12, 44, "Impossible d'ouvrir");
+    write_at(12, 52, "ce fichier!");
+    write_at(12, 60, "Pressez une touche SVP...");
+  } else {
+    write_at(12, 44, "OK.Niveau charg\x82...");
+    write_at(12, 52, "Pressez une touche SVP...");
+  }
+  wait_for_key();
+}
+
+// What the saved level still lacks, one line each from row y on; returns the
+// number of lines. The level is saved all the same.
+int16_t save_warnings(int16_t y) {
+  const level_findings f = check_level();
+  const char* lines[4];
+  int16_t n = 0;
+  if (f.starts1 == 0) lines[n++] = "Attention:pas de d\x82part!";
+  if (f.exits == 0) lines[n++] = "Attention:pas de sortie!";
+  if (f.quota_too_high()) lines[n++] = "Attention:D1 trop grand!";
+  if (f.frame_holes) lines[n++] = "Attention:bord ouvert!";
+  for (int16_t i = 0; i < n; ++i) write_at(12, int16_t(y + 8 * i), lines[i]);
+  return n;
+}
+
+void save_dialogue() {
+  write_at(12, 12, "---Sauvegarder---");
+  write_at(12, 28, "Nom du fichier?");
+  char name[160];
+  const bool named = custom_level_name(name, sizeof name);
+  // The level goes to a temporary file that replaces the old one only once it
+  // is completely written: a failed save leaves the previous level whole.
+  if (!named || WRITE_LEVEL(name) != 0) {
+    write_at(12, 44,
+             "Impossible de cr\x82"
+             "er");
+    write_at(12, 52, "ce fichier!");
+    write_at(12, 60, "Pressez une touche SVP...");
+  } else {
+    write_at(12, 44, "OK.Niveau sauvegard\x82...");
+    write_at(12, int16_t(52 + 8 * save_warnings(52)), "Pressez une touche SVP...");
+  }
+  wait_for_key();
+}
+
+// Asks for one dimension until a usable one (at least 1) is typed. The value
+// is read in 32 bits, so 70000 stays 70000 for the size check to refuse.
+int32_t ask_dimension(int16_t label_row, const char* label, int16_t input_row) {
+  for (;;) {
+    write_at(12, label_row, label);
+    GOXY13(20, input_row);
+    int32_t value = typed_number(GETSTR(5));
+    if (value > 0) return value;
+    // 0 or a negative number cannot be a size: ask again.
+    if (label_row == 20)
+      dialogue_box();
+    else
+      PUTBAR13(10, label_row, 230, 190, 1);
+  }
+}
+
+void clear_to_dirt() {
+  std::memset(CAVE, DIRT, sizeof CAVE);
+}
+
+void yes_no_box(const char* title, const char* l1, const char* l2, const char* l3) {
+  write_at(12, 12, title);
+  write_at(12, 28, l1);
+  write_at(12, 36, l2);
+  write_at(12, 44, l3);
+  write_at(12, 60, " Bouton gauche=Non");
+  write_at(12, 68, " Bouton droit=Oui");
+}
+
+void new_dialogue() {
+  yes_no_box("---Nouveau Niveau---", "Etes vous certain de", "vouloir effacer ce", "niveau?(O/N)");
+  if (!OUI_NON()) return;
+  beep_if_sound();
+  for (;;) {
+    dialogue_box();
+    yes_no_box("---Dimensions---", "Voulez-vous changer", "les dimensions actuels",
+               "d'un niveau?(O/N)");
+    if (!OUI_NON()) {
+      clear_to_dirt();
+      return;
+    }
+    SAVE_LX = CAVE_LX;
+    SAVE_LY = CAVE_LY;
+    dialogue_box();
+    int32_t lx = ask_dimension(20, " Dimension X(Largeur):", 28);
+    int32_t ly = ask_dimension(44, " Dimension Y(Hauteur):", 52);
+    // The product is taken in 64 bits, so no size can pass by overflowing.
+    if (int64_t(lx) * int64_t(ly) > CAVE_SIZE) {
+      write_at(12, 80, " Niveau trop grand!D\x82sol\x82!");
+      write_at(12, 88, " Pressez une touche...");
+      wait_for_key();
+      CAVE_LX = SAVE_LX;
+      CAVE_LY = SAVE_LY;
+      continue;
+    }
+    CAVE_LX = int16_t(lx);
+    CAVE_LY = int16_t(ly);
+    SX = -1;
+    SY = -1;
+    clear_to_dirt();
+    return;
+  }
+}
+
+// ---------------------------------------------------------------- actions
+
+void search_next() {
+  if (WSEARCH != SELECTED) {
+    SEARCHX = SEARCHY = 0;
+    SEARCHADD = 0;
+    WSEARCH = uint8_t(SELECTED);
+  }
+  int32_t cells = cave_cells();
+  for (int32_t i = SEARCHADD; i < cells; ++i) {
+    if ((CAVE[i] & CODE_MASK) == WSEARCH) {
+      int16_t x = int16_t(i % CAVE_LX), y = int16_t(i / CAVE_LX);
+      SX = int16_t(x - 5);
+      SY = int16_t(y - 4);
+      SEARCHADD = uint16_t(i + 1);
+      SEARCHX = int16_t(SEARCHADD % CAVE_LX);
+      SEARCHY = int16_t(SEARCHADD / CAVE_LX);
+      return;
+    }
+  }
+  SEARCHX = SEARCHY = 0;
+  SEARCHADD = 0;
+}
+
+bool in_cave(int16_t x, int16_t y) {
+  return x >= 0 && x < CAVE_LX && y >= 0 && y < CAVE_LY;
+}
+
+bool hot_cell(int16_t* x, int16_t* y) {
+  *x = int16_t(SX + LMOUSEX / 20);
+  *y = int16_t(SY + LMOUSEY / 20);
+  return in_cave(*x, *y);
+}
+
+// ---------------------------------------------------------------- strokes and areas
+
+// Paints every cave cell on the line from (x0, y0) to (x1, y1); returns
+// whether any was painted. A fast drag, or one slowed by the beep of each
+// cell, thus leaves no gaps.
+bool paint_line(int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
+  const int dx = x1 > x0 ? x1 - x0 : x0 - x1, dy = y1 > y0 ? y1 - y0 : y0 - y1;
+  const int step_x = x1 > x0 ? 1 : -1, step_y = y1 > y0 ? 1 : -1;
+  int err = dx - dy, x = x0, y = y0;
+  bool painted = false;
+  for (;;) {
+    if (in_cave(int16_t(x), int16_t(y))) {
+      CAVE[y * CAVE_LX + x] = uint8_t(SELECTED);
+      painted = true;
+    }
+    if (x == x1 && y == y1) return painted;
+    const int e2 = 2 * err;
+    if (e2 > -dy) {
+      err -= dy;
+      x += step_x;
+    }
+    if (e2 < dx) {
+      err += dx;
+      y += step_y;
+    }
+  }
+}
+
+// The cell under the hot spot for a rectangle: the pointer over the panel
+// counts as the view's last column.
+void area_cell(int16_t* x, int16_t* y) {
+  *x = int16_t(SX + (LMOUSEX < 240 ? LMOUSEX : 239) / 20);
+  *y = int16_t(SY + LMOUSEY / 20);
+}
+
+// The rectangle from the press to the pointer, clipped to the cave: false
+// when none of it is in the cave.
+bool drag_rect(int16_t* x0, int16_t* y0, int16_t* x1, int16_t* y1) {
+  *x0 = drag_x0 < drag_x1 ? drag_x0 : drag_x1;
+  *x1 = drag_x0 < drag_x1 ? drag_x1 : drag_x0;
+  *y0 = drag_y0 < drag_y1 ? drag_y0 : drag_y1;
+  *y1 = drag_y0 < drag_y1 ? drag_y1 : drag_y0;
+  if (*x0 < 0) *x0 = 0;
+  if (*y0 < 0) *y0 = 0;
+  if (*x1 > CAVE_LX - 1) *x1 = int16_t(CAVE_LX - 1);
+  if (*y1 > CAVE_LY - 1) *y1 = int16_t(CAVE_LY - 1);
+  return *x0 <= *x1 && *y0 <= *y1;
+}
+
+// While a rectangle is being marked: its outline over the view, yellow to
+// fill, white to copy.
+void draw_drag_frame() {
+  if (drag != Drag::Fill && drag != Drag::Copy) return;
+  int16_t x0, y0, x1, y1;
+  if (!drag_rect(&x0, &y0, &x1, &y1)) return;
+  const uint8_t colour = drag == Drag::Fill ? 14 : 15;
+  const int left = (x0 - SX) * 20, top = (y0 - SY) * 20;
+  const int right = (x1 - SX) * 20 + 19, bottom = (y1 - SY) * 20 + 19;
+  const int cl = left < 0 ? 0 : left, cr = right > 239 ? 239 : right;
+  const int ct = top < 0 ? 0 : top, cb = bottom > 199 ? 199 : bottom;
+  if (cl > cr || ct > cb) return;
+  if (top >= 0) HLINE13(int16_t(cl), int16_t(top), int16_t(cr - cl + 1), colour);
+  if (bottom <= 199) HLINE13(int16_t(cl), int16_t(bottom), int16_t(cr - cl + 1), colour);
+  if (left >= 0) VLINE13(int16_t(left), int16_t(ct), int16_t(cb - ct + 1), colour);
+  if (right <= 239) VLINE13(int16_t(right), int16_t(ct), int16_t(cb - ct + 1), colour);
+}
+
+// The release of a rectangle: fill it with SELECTED, or copy it.
+void finish_area() {
+  const Drag was = drag;
+  drag = Drag::None;
+  int16_t x0, y0, x1, y1;
+  if (!drag_rect(&x0, &y0, &x1, &y1)) return;
+  if (was == Drag::Fill) {
+    undo_begin();
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) CAVE[y * CAVE_LX + x] = uint8_t(SELECTED);
+    undo_end();
+  } else {
+    clip_w = int16_t(x1 - x0 + 1);
+    clip_h = int16_t(y1 - y0 + 1);
+    clip.clear();
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) clip.push_back(CAVE[y * CAVE_LX + x]);
+  }
+  erase_cursor();
+  beep_if_sound();
+}
+
+// v: the copy with its top-left corner at the cell under the hot spot, as
+// much of it as the cave holds.
+void paste() {
+  int16_t ax, ay;
+  if (clip.empty() || !hot_cell(&ax, &ay)) return;
+  undo_begin();
+  for (int y = 0; y < clip_h; ++y)
+    for (int x = 0; x < clip_w; ++x)
+      if (in_cave(int16_t(ax + x), int16_t(ay + y)))
+        CAVE[(ay + y) * CAVE_LX + ax + x] = clip[size_t(y) * size_t(clip_w) + size_t(x)];
+  undo_end();
+  erase_cursor();
+  beep_if_sound();
+}
+
+// A stroke ends when the left button is let go (or does something else).
+void end_stroke() {
+  if (drag == Drag::Paint) undo_end();
+  drag = Drag::None;
+}
+
+// ---------------------------------------------------------------- screens of their own
+
+void draw_panel() {
+  draw_palette();
+  draw_buttons();
+}
+
+// F1: the keys and the mouse on one screen, until a key is pressed.
+void help_screen() {
+  static const char* const lines[] = {
+      "--- Editeur de niveaux: aide ---",
+      "",
+      "Souris, bouton gauche:",
+      " clic sur la palette: choisir un bloc",
+      " clic, glisser: peindre le bloc choisi",
+      " Maj+glisser: remplir le rectangle",
+      " Ctrl+glisser: copier le rectangle",
+      "Bouton droit: centrer la vue",
+      "LOAD SAVE NEW EXIT PARAMS: les boutons",
+      "",
+      ("Fl\x8a"
+       "ches, 8 2 4 6: d\x82placer la vue"),
+      "t: un tour du jeu     F4: son",
+      "d: compter les diamants (D1)",
+      "e: remplir le niveau du bloc choisi",
+      "f: chercher le bloc choisi",
+      "v: coller la copie sous le curseur",
+      "Ctrl+Z: annuler       Ctrl+Y: refaire",
+      "p: essayer le niveau (Echap: retour)",
+      "F1: cette aide        Echap: menu",
+      "",
+      "Pressez une touche SVP...",
+  };
+  erase_cursor();
+  PUTBAR13(0, 0, 320, 200, 1);
+  SETCOLOR13(15, 1);
+  int16_t y = 8;
+  for (const char* line : lines) {
+    write_at(4, y, line);
+    y = int16_t(y + 8);
+  }
+  wait_for_key();
+  PUTBAR13(0, 0, 320, 200, 0);
+  SETCOLOR13(15, 0);
+  draw_panel();
+  full_redraw();
+}
+
+void enter_screen();
+
+// p: the cave being edited played as a game, with the game's own loop and
+// the options of the menu; the cave, its size, counts and view come back as
+// they were before it.
+void test_play() {
+  const level_findings f = check_level();
+  const bool two = PLAYERS == 2;
+  const char* missing = f.starts1 == 0          ? "Pas de d\x82part (START1)!"
+                        : two && f.starts2 == 0 ? "Pas de d\x82part (START2)!"
+                        : !two && f.exits == 0  ? "Pas de sortie!"
+                                                : nullptr;
+  if (missing) {
+    BEEP();
+    erase_cursor();
+    dialogue_box();
+    write_at(12, 12, "---Essai---");
+    write_at(12, 28, missing);
+    write_at(12, 44, "Pressez une touche SVP...");
+    wait_for_key();
+    full_redraw();
+    return;
+  }
+  end_stroke();
+  static uint8_t cells[CAVE_SIZE];
+  static char name[sizeof LEVELNAME];
+  std::memcpy(cells, CAVE, sizeof cells);
+  std::memcpy(name, LEVELNAME, sizeof name);
+  const int16_t lx = CAVE_LX, ly = CAVE_LY, sx = SX, sy = SY, scx = SCX, scy = SCY;
+  const uint16_t d1 = NRDIAM1, d2 = NRDIAM2;
+  erase_cursor();
+  FADEOUT(PAL3);
+  SCROLLING_TYPE = saved_scrolling;
+  COPYSTR("Essai", LEVELNAME);
+  RUN_GAME();
+  std::memcpy(CAVE, cells, sizeof cells);
+  std::memcpy(LEVELNAME, name, sizeof name);
+  CAVE_LX = lx;
+  CAVE_LY = ly;
+  SX = sx;
+  SY = sy;
+  SCX = scx;
+  SCY = scy;
+  NRDIAM1 = d1;
+  NRDIAM2 = d2;
+  enter_screen();  // the game has faded its screen out
+
+  buttons_wait_release = true;
+  CLEARKEY();
+}
+
+// ---------------------------------------------------------------- events
+
+enum class Leave { Stay, Exit };
+
+Leave button(int16_t which) {
+  end_stroke();
+  if (which == 3) {  // EXIT
+    beep_if_sound();
+    return Leave::Exit;
+  }
+  open_dialogue();
+  switch (which) {
+    case 0:
+      load_dialogue();
+      break;
+    case 1:
+      save_dialogue();
+      break;
+    case 2:
+      undo_begin();
+      new_dialogue();
+      undo_end();
+      break;
+    case 4:
+      undo_begin();
+      params_dialogue();
+      undo_end();
+      break;
+  }
+  buttons_wait_release = true;
+  full_redraw();
+  return Leave::Stay;
+}
+
+void no_button() {
+  erase_cursor();
+  if (LITTLE_FLAG == 1) {
+    LITTLE_FLAG = 0;
+    full_redraw();
+  } else {
+    draw_cursor();
+  }
+}
+
+// The left button over the cave view: a stroke of paint, or a rectangle when
+// Shift or Ctrl is held as the stroke begins.
+Leave paint_event() {
+  int16_t x, y;
+  const bool in = hot_cell(&x, &y);
+  bool painted;
+  if (drag == Drag::None) {
+    const uint8_t held = shift_flags();
+    if (held & (SHIFTS | CTRL)) {
+      drag = held & SHIFTS ? Drag::Fill : Drag::Copy;
+      area_cell(&drag_x0, &drag_y0);
+      drag_x1 = drag_x0;
+      drag_y1 = drag_y0;
+      full_redraw();
+      return Leave::Stay;
+    }
+    drag = Drag::Paint;
+    undo_begin();
+    painted = paint_line(x, y, x, y);
+  } else if (line_from_last) {
+    painted = paint_line(drag_x1, drag_y1, x, y);
+  } else {
+    painted = paint_line(x, y, x, y);
+  }
+  drag_x1 = x;
+  drag_y1 = y;
+  line_from_last = true;
+  if (in || painted) {
+    erase_cursor();
+    beep_if_sound();
+  }
+  full_redraw();
+  return Leave::Stay;
+}
+
+Leave mouse_event() {
+  if (drag == Drag::Fill || drag == Drag::Copy) {
+    if (MOUSEB == 1) {
+      area_cell(&drag_x1, &drag_y1);
+    } else {
+      finish_area();
+    }
+    full_redraw();
+    return Leave::Stay;
+  }
+  if (MOUSEB != 1) end_stroke();
+  if (MOUSEB == 2) {
+    int16_t x, y;
+    if (hot_cell(&x, &y)) {
+      SX = int16_t(SX + LMOUSEX / 20 - 5);
+      SY = int16_t(SY + LMOUSEY / 20 - 5);
+    }
+    full_redraw();
+    return Leave::Stay;
+  }
+  if (MOUSEB == 1) {
+    if (MOUSEX >= 244 && MOUSEX < 316) {
+      static const struct {
+        int16_t top;
+        int16_t which;
+      } rows[] = {{141, 4}, {105, 0}, {114, 1}, {123, 2}, {132, 3}};
+      for (auto r : rows)
+        if (MOUSEY >= r.top && MOUSEY <= r.top + 7) return button(r.which);
+    }
+    if (MOUSEY < 100 && MOUSEX >= 240) {
+      end_stroke();
+      SELECTED = int16_t(4 * (MOUSEY / 20) + (MOUSEX - 240) / 20);
+      erase_cursor();
+      draw_palette();
+      beep_if_sound();
+      full_redraw();
+      return Leave::Stay;
+    }
+    if (LMOUSEX <= 244) return paint_event();
+    end_stroke();
+  }
+  no_button();
+  return Leave::Stay;
+}
+
+// A keyboard scroll with the button held paints only the cell that comes
+// under the cursor, as each scroll step does, not the cells scrolled past.
+Leave scroll_ending() {
+  MOUSEB = read_buttons();
+  LITTLE_FLAG = 1;
+  line_from_last = false;
+  return mouse_event();
+}
+
+Leave key_event(uint16_t key) {
+  switch (key) {
+    case KEY_UP:
+      if (SY > 1 - SCY) --SY;
+      return scroll_ending();
+    case KEY_DOWN:
+      if (SY < CAVE_LY - 1) ++SY;
+      return scroll_ending();
+    case KEY_LEFT:
+      if (SX > 1 - SCX) --SX;
+      return scroll_ending();
+    case KEY_RIGHT:
+      if (SX < CAVE_LX - 1) ++SX;
+      return scroll_ending();
+    case KEY_F4:
+      SOUND = SOUND ? 0 : 1;
+      full_redraw();
+      return Leave::Stay;
+    case KEY_F1:
+      help_screen();
+      return Leave::Stay;
+  }
+  switch (uint8_t(key)) {
+    case 27:
+      return Leave::Exit;
+    case 't':
+      erase_cursor();
+      undo_begin();
+      APPLY_RULES();
+      undo_end();
+      full_redraw();
+      return Leave::Stay;
+    case 'd': {
+      BEEP();
+      uint16_t n = 0;
+      for (int32_t i = 0, cells = cave_cells(); i < cells; ++i) n += CAVE[i] == DIAMOND;
+      undo_begin();
+      NRDIAM1 = n;
+      undo_end();
+      full_redraw();
+      return Leave::Stay;
+    }
+    case 'e':
+      BEEP();
+      undo_begin();
+      std::memset(CAVE, uint8_t(SELECTED), size_t(cave_cells()));
+      undo_end();
+      full_redraw();
+      return Leave::Stay;
+    case 'f':
+      BEEP();
+      search_next();
+      full_redraw();
+      return Leave::Stay;
+    case '8':
+      SY = int16_t(SY - 5 < 1 - SCY ? 1 - SCY : SY - 5);
+      return scroll_ending();
+    case '2':
+      SY = int16_t(SY + 5 > CAVE_LY - 1 ? CAVE_LY - 1 : SY + 5);
+      return scroll_ending();
+    case '4':
+      SX = int16_t(SX - 5 < 1 - SCX ? 1 - SCX : SX - 5);
+      return scroll_ending();
+    case '6':
+      SX = int16_t(SX + 5 > CAVE_LX - 1 ? CAVE_LX - 1 : SX + 5);
+      return scroll_ending();
+    case CHAR_CTRL_Z:
+    case CHAR_CTRL_Y:
+      end_stroke();
+      if (uint8_t(key) == CHAR_CTRL_Z ? undo_back() : undo_forward()) {
+        erase_cursor();
+        beep_if_sound();
+      }
+      full_redraw();
+      return Leave::Stay;
+    case 'v':
+      end_stroke();
+      paste();
+      full_redraw();
+      return Leave::Stay;
+    case 'p':
+      test_play();
+      return Leave::Stay;
+  }
+  full_redraw();
+  return Leave::Stay;
+}
+
+// The editor's screen from black: graphics, the mouse's range, the palette,
+// the block palette and buttons, the view.
+void enter_screen() {
+  SETV13();
+  SETFONTPTR13(FUTURA_FNT);
+  SETMOUSEFRAME(0, 0, 638, 179);
+  COPYALLPAL(PAL, PAL3);
+  SETALLPAL(PAL3);
+  DISPLAY_TYPE = 1;
+  SCROLLING_TYPE = 0;
+  SCX = 12;
+  SCY = 10;
+  cursor_shown = false;
+  draw_panel();
+  read_mouse();
+  full_redraw();
+}
+
+}  // namespace
+
+void EDITOR() {
+  DISPLAY_TYPE = 1;
+  saved_scrolling = SCROLLING_TYPE;
+  SCROLLING_TYPE = 0;
+  FADEOUT(PAL3);
+  SELECTED = 0;
+  drag = Drag::None;
+  buttons_wait_release = false;
+  undo_clear();
+  enter_screen();
+
+  for (;;) {
+    Leave leave;
+    if (GETKEY()) {
+      leave = key_event(WAITKEY());
+    } else {
+      read_mouse();
+      if (MOUSEX == OMOUSEX && MOUSEY == OMOUSEY && MOUSEB == OMOUSEB) continue;
+      leave = mouse_event();
+    }
+    if (leave == Leave::Exit) break;
+  }
+  end_stroke();
+  FADEOUT(PAL3);
+  SCROLLING_TYPE = saved_scrolling;
+}

@@ -1,0 +1,61 @@
+// The pause of a game, an extra: no tick, no move, no sound, the picture as
+// it stands with "PAUSE" over the view.
+#include "play/pause.h"
+
+#include <initializer_list>
+
+#include "base/keyhand.h"
+#include "base/settings.h"
+#include "platform/zor_bfnc.h"
+#include "platform/zor_sb.h"
+#include "platform/zor_v13.h"
+#include "platform/zor_vgaf.h"
+
+namespace {
+
+constexpr uint8_t SCAN_P = 0x19;
+
+// "p" pauses only while no player moves with the P key (keyboard.dat may
+// bind it).
+bool is_free_p(uint16_t key) {
+  if ((key & 0xff) != 'p' || (key >> 8) != SCAN_P) return false;
+  for (uint8_t b : {UP1, DN1, LT1, RT1, UP2, DN2, LT2, RT2})
+    if (b == SCAN_P) return false;
+  return true;
+}
+
+bool take_pause_key() {
+  if (PAUSE_KEY_SEEN == 0) return false;
+  PAUSE_KEY_SEEN = 0;
+  return true;
+}
+
+}  // namespace
+
+bool pause_if_asked(uint16_t key) {
+  if (!take_pause_key() && !is_free_p(key)) return false;
+  HPNOSOUND();
+  if (SBLASTER != 0) {
+    // The card goes on with the frame's mix (a long one) unless it is given
+    // a moment of silence in its place.
+    static const uint8_t silence[64] = {
+        128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128,
+        128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128,
+        128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128,
+        128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128};
+    SB_PLAYDMA(sizeof silence, silence);
+  }
+  // The view's middle row of text, over the cave (rows 0 to 179).
+  SETCOLOR13(15, 1);
+  GOXY13(0, 86);
+  CAFFT13("PAUSE");
+  for (;;) {
+    WAITRETRACE();
+    if (take_pause_key()) break;
+    const uint16_t k = GETKEY();
+    if (k == 0) continue;
+    WAITKEY();
+    if (is_free_p(k)) break;
+  }
+  return true;
+}

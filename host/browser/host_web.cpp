@@ -1,0 +1,245 @@
+// host_web.cpp - the browser backend (built with Emscripten, -sASYNCIFY): the
+// picture on the page's <canvas>, the page's keys and pointer, the sound
+// through WebAudio, and 70 Hz pacing by deadlines. The page's side is
+// web/index.html (Module.gv*); this file is the only one that knows it.
+//
+// The game's own loops run unchanged: a retrace wait presents the picture and
+// sleeps (emscripten_sleep gives the browser its turn) to the next 1/70 s
+// deadline, an idle poll moves the clock by a millisecond and sleeps only
+// once the logical clock is ahead of the real one. Time moves on the same
+// logical clock as everywhere else and live input is due one frame after it
+// arrived, so a script replays here exactly as headless. The page option
+// ?fast=1 never waits for a deadline (for tests): only the browser's turns
+// remain, a few times a second.
+//
+// Files: the shipped data (/data) is kept read-only, so what the game writes
+// goes to the player's directory, $XDG_DATA_HOME/gravonite with XDG_DATA_HOME
+// /persist: the page mounts the browser's IndexedDB there and loads it before
+// the game starts; files_changed() saves it back.
+#include <emscripten.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "host/audio.h"
+#include "host/backend.h"
+#include "host/browser/web_keymap.h"
+
+// ---------------------------------------------------------------- the page
+
+// Each asks the page (Module.gv* in web/index.html); a page without one
+// leaves that part out (no sound, nothing saved, no pictures).
+EM_JS(int, gvweb_fast, (), { return Module.gvFast ? 1 : 0; });
+EM_JS(int, gvweb_audio_rate, (), { return Module.gvAudioRate ? Module.gvAudioRate() : 0; });
+EM_JS(void, gvweb_audio_push, (const int16_t* samples, int n), {
+  if (Module.gvAudioPush) Module.gvAudioPush(HEAP16.subarray(samples >> 1, (samples >> 1) + n));
+});
+EM_JS(void, gvweb_present, (const uint8_t* rgb, int w, int h, unsigned frame), {
+  if (Module.gvPresent) Module.gvPresent(HEAPU8.subarray(rgb, rgb + w * h * 3), w, h, frame);
+});
+EM_JS(void, gvweb_shot, (const char* name, const uint8_t* rgb, int w, int h), {
+  if (Module.gvShot) Module.gvShot(UTF8ToString(name), HEAPU8.slice(rgb, rgb + w * h * 3), w, h);
+});
+EM_JS(void, gvweb_save_files, (), {
+  if (Module.gvSaveFiles) Module.gvSaveFiles();
+});
+EM_JS(void, gvweb_closed, (), {
+  if (Module.gvClosed) Module.gvClosed();
+});
+// The next input event the page took: 0 when there is none; 1 a key (ev[0]
+// down, the KeyboardEvent.code into code, .key into key), 2 the pointer
+// (ev[0] x, ev[1] y in driver coordinates, ev[2] buttons).
+EM_JS(int, gvweb_next_event, (int* ev, char* code, char* key, int size), {
+  var e = Module.gvEvents ? Module.gvEvents.shift() : undefined;
+  if (!e) return 0;
+  if (e.type == 1) {
+    HEAP32[ev >> 2] = e.down ? 1 : 0;
+    stringToUTF8(e.code || "", code, size);
+    stringToUTF8(e.key || "", key, size);
+    return 1;
+  }
+  HEAP32[ev >> 2] = e.x;
+  HEAP32[(ev >> 2) + 1] = e.y;
+  HEAP32[(ev >> 2) + 2] = e.buttons;
+  return 2;
+});
+
+namespace host::detail {
+
+// In the browser a screenshot is handed to the page, under its file's name.
+bool write_png(const char* path, const uint8_t* rgb, int w, int h) {
+  const char* slash = std::strrchr(path, '/');
+  gvweb_shot(slash ? slash + 1 : path, rgb, w, h);
+  return true;
+}
+
+namespace {
+
+constexpr double kFrameMs = 1000.0 / 70;
+// The most the logical clock may run ahead of the real one in idle polls
+// before an idle poll sleeps (sleeps shorter than the browser's timer
+// granularity would last longer than asked).
+constexpr double kIdleSleepMs = 4;
+// Without deadlines (?fast=1) the browser still gets a turn this often.
+constexpr double kFastTurnMs = 50;
+
+class WebBackend final : public BackendImpl {
+ public:
+  Backend kind() const override { return Backend::Sdl; }  // a window, as far as anyone asks
+
+  void open(const Options& opt) override {
+    fast_ = gvweb_fast() != 0;
+    // The shipped data stays as shipped: the game's own files go to the
+    // player's directory, kept in the browser's storage.
+    ::chmod(".", 0555);
+    if (std::getenv("XDG_DATA_HOME") == nullptr) ::setenv("XDG_DATA_HOME", "/persist", 1);
+    rate_ = gvweb_audio_rate();
+    audio::device_opened(rate_);
+    if (!opt.wav.empty())
+      std::fprintf(stderr, "--wav records the sound of headless runs only; this run plays it\n");
+    deadline_ = emscripten_get_now() + kFrameMs;
+    idle_mark_ = last_turn_ = emscripten_get_now();
+    present();
+  }
+
+  void close() override { gvweb_closed(); }
+
+  void wait_retrace() override {
+    if (!fast_ || emscripten_get_now() - last_turn_ >= kFastTurnMs) present();
+    if (fast_) {
+      turn_if_due();
+    } else {
+      // As in the window: the wait ends at the next retrace, at most a frame
+      // away; a program that was busy past one waits for the following.
+      double now = emscripten_get_now();
+      if (deadline_ <= now)
+        deadline_ += (static_cast<int>((now - deadline_) / kFrameMs) + 1) * kFrameMs;
+      sleep_ms(deadline_ - now);
+      deadline_ += kFrameMs;
+    }
+    advance(clock_advance_to_next_frame());
+    input_point();
+  }
+
+  void idle() override {
+    advance(clock_advance(kTicksPerIdle));
+    idle_ahead_ms_ += 1;
+    double now = emscripten_get_now();
+    if (fast_) {
+      turn_if_due();
+    } else {
+      // The idle polls' time against the real time since they began: a
+      // sleep that lasted longer than asked is made up by the next ones.
+      const double ahead = idle_ahead_ms_ - (now - idle_mark_);
+      if (ahead >= kIdleSleepMs) {
+        if (now - last_present_ >= kFrameMs) present();
+        sleep_ms(ahead);
+      } else if (ahead < -kFrameMs) {
+        // Slower than real time (or the first poll after other waits): count
+        // again from now.
+        idle_ahead_ms_ = 0;
+        idle_mark_ = now;
+      }
+    }
+    input_point();
+    check_script_exhausted();
+  }
+
+  void pump() override { input_point(); }
+
+  void files_changed() override { gvweb_save_files(); }
+
+ private:
+  void sleep_ms(double ms) {
+    emscripten_sleep(static_cast<unsigned>(std::max(0.0, ms)));
+    last_turn_ = emscripten_get_now();
+  }
+  void turn_if_due() {
+    if (emscripten_get_now() - last_turn_ >= kFastTurnMs) sleep_ms(0);
+  }
+
+  // The sound of the time that passed, rendered as the headless clock
+  // renders it, for the page to play.
+  void advance(uint64_t us) {
+    if (rate_ <= 0) return;
+    micros_ += us;
+    const uint64_t target = micros_ * static_cast<uint64_t>(rate_) / 1000000u;
+    while (samples_ < target) {
+      const int n = static_cast<int>(std::min<uint64_t>(target - samples_, sizeof buf_ / 2));
+      audio::render(buf_, n);
+      gvweb_audio_push(buf_, n);
+      samples_ += static_cast<uint64_t>(n);
+    }
+  }
+
+  void input_point() {
+    take_events();
+    deliver_due_events();
+    audio::pump_events();
+  }
+
+  void present() {
+    last_present_ = emscripten_get_now();
+    int w, h;
+    render_screen(&rgb_, &w, &h);
+    gvweb_present(rgb_.data(), w, h, frame_count());
+  }
+
+  void take_events() {
+    int ev[3];
+    char code[64], key[64];
+    for (;;) {
+      const int type = gvweb_next_event(ev, code, key, sizeof code);
+      if (type == 0) return;
+      if (type == 1) key_event(code, ev[0] != 0, key);
+      if (type == 2) mouse_event(ev[0], ev[1], static_cast<uint16_t>(ev[2] & 7));
+    }
+  }
+
+  // As the window delivers its keys: the press with the layout's character,
+  // due at the next frame; a tap shorter than a frame is down for one frame.
+  void key_event(const char* code, bool down, const char* key) {
+    uint16_t k;
+    if (!web_code_to_set1(code, &k)) return;
+    ScriptEvent ev;
+    ev.kind = ScriptEvent::Key;
+    ev.key = k;
+    ev.down = down;
+    ev.ch = down ? web_key_to_cp850(key) : 0;
+    // A dead key types nothing by itself: the browser gives the accented
+    // letter (or the accent and the letter) with the next key, as the window
+    // does.
+    ev.no_char = down && std::strcmp(key, "Dead") == 0;
+    if (down) {
+      press_due_[k & 0x1FF] = frame_count() + 1;
+      queue_live_event(ev);
+    } else {
+      queue_live_event(ev, press_due_[k & 0x1FF] + 1);
+    }
+  }
+
+  // As the window's pointer (queue_live_pointer).
+  void mouse_event(int x, int y, uint16_t buttons) { queue_live_pointer(x, y, buttons); }
+
+  bool fast_ = false;
+  int rate_ = 0;
+  uint64_t micros_ = 0, samples_ = 0;
+  int16_t buf_[2048];
+  std::vector<uint8_t> rgb_;
+  double deadline_ = 0, idle_mark_ = 0, idle_ahead_ms_ = 0, last_turn_ = 0, last_present_ = 0;
+  uint32_t press_due_[0x200] = {};
+};
+
+}  // namespace
+
+BackendImpl* make_web_backend() {
+  static WebBackend backend;
+  return &backend;
+}
+
+}  // namespace host::detail

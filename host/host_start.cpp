@@ -1,0 +1,527 @@
+// host_start.cpp - the host options and start-up, teardown (exit_process), the
+// close handler, the logical clock, the mouse state and the console mirror.
+// The input event queue and --record are in host_events.cpp, the BIOS
+// keyboard in host_keyboard.cpp, the pictures of the screen in
+// host_pictures.cpp. The backends (window/host_sdl.cpp,
+// headless/host_headless.cpp, terminal/host_terminal.cpp) only present, pace and produce input.
+#include <dirent.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "host/audio.h"
+#include "host/backend.h"
+#include "host/cp850.h"
+#include "generated/gv_version.h"
+#include "host/host.h"
+
+namespace host {
+
+// The machine's memory (VGA, DAC, TEXTMEM and the display state) is in
+// host_state.cpp.
+
+namespace {
+
+detail::Options g_options;
+detail::BackendImpl* g_backend = nullptr;  // null until start(): headless, no script
+Backend g_backend_kind = Backend::Headless;
+std::string g_command_tail;
+void (*g_close_handler)() = nullptr;
+bool g_exiting = false;
+
+uint64_t g_ticks = 0;  // logical clock, 1/70000 s
+
+bool g_mouse_present = false;
+int16_t g_mouse_x = 0, g_mouse_y = 0;
+uint16_t g_mouse_buttons = 0;
+
+detail::BackendImpl* impl() {
+  if (g_backend == nullptr) g_backend = detail::make_headless_backend();
+  return g_backend;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- options
+
+namespace detail {
+const Options& options() {
+  return g_options;
+}
+const char* render_path_word(RenderPath path) {
+  switch (path) {
+    case RenderPath::Auto:
+      return "auto";
+    case RenderPath::Sharp:
+      return "sharp";
+    case RenderPath::Integer:
+      return "integer";
+    case RenderPath::Nearest:
+      return "nearest";
+  }
+  return "auto";
+}
+}  // namespace detail
+
+namespace {
+
+const char* g_program = "gravonite";
+
+[[noreturn]] void usage_error(const std::string& msg) {
+  std::fprintf(stderr, "%s: %s\n(%s --help lists the options)\n", g_program, msg.c_str(),
+               g_program);
+  exit_process(2);
+}
+
+void print_help(const ProgramInfo& info) {
+  const char* args = info.arguments ? info.arguments : "[ARGUMENTS]";
+  std::printf(
+      "%s - %s\n\n"
+      "usage: %s [HOST OPTIONS] [--] %s\n\n",
+      info.name, info.summary, info.name, args);
+  if (info.about) std::printf("%s\n", info.about);
+  std::printf(
+      "Host options (they come first; the rest is the program's own command line):\n"
+      "  --help            print this help and exit\n"
+      "  --version         print the version and exit\n"
+      "  --data DIR        run in the game directory DIR (default: the current directory)\n"
+      "  --headless        no window: virtual clock, input from --script, screenshots\n"
+      "  --script FILE     take the input from FILE (docs/SCRIPTS.md); without a display\n"
+      "                    this implies --headless\n"
+      "  --record FILE     write the session's input to FILE as a script\n"
+      "  --fullscreen      start in fullscreen (Alt+Enter toggles)\n"
+      "  --window          in a window even when started from a terminal\n"
+      "  --scale N         show the picture N times its size, in whole steps\n"
+      "  --render PATH     how the window draws its picture: sharp (through the GPU,\n"
+      "                    blended edges), integer (on the processor, blended edges)\n"
+      "                    or nearest (on the processor, fastest); by default sharp\n"
+      "                    on a GPU, integer or nearest without one\n"
+      "  --wav FILE        (headless) write the sound to FILE as WAV\n"
+      "  --no-mouse        run as if no mouse were connected\n"
+      "  --no-pads         leave game pads alone (the window only)\n"
+      "  --                end of the host options\n\n"
+      "Without --data or GV_DATA the game directory is the current one when it holds\n"
+      "game data, else ../share/gravonite beside the program, else gravonite in\n"
+      "each of $XDG_DATA_DIRS. When the game directory cannot be written, what the\n"
+      "programs write (saved levels, keyboard.dat) goes to $XDG_DATA_HOME/gravonite\n"
+      "(~/.local/share/gravonite), which is read first.\n\n"
+      "The same settings may come from the environment: GV_DATA, GV_HEADLESS=1,\n"
+      "GV_SCRIPT, GV_RECORD, GV_FULLSCREEN=1, GV_SCALE, GV_RENDER, GV_WAV,\n"
+      "GV_NO_MOUSE=1, GV_NO_PADS=1. GV_STATS=1 prints the window's frames, presents,\n"
+      "dropped presents and slowest present on the standard error every 5 seconds.\n\n"
+      "Exit codes:\n"
+      "%s"
+      "  2  a bad option or script%s, or no window could open\n"
+      "  %d  (headless) the script ran out while the program waited for input\n"
+      "  %d  (headless) the script's \"quit\"\n"
+      "  %d  an output asked for (--record, --wav) could not be written in full\n",
+      info.exit_codes ? info.exit_codes : "", info.needs_game_data ? ", no game data" : "",
+      kExitScriptExhausted, kExitScriptQuit, kExitOutputLost);
+}
+
+std::string absolute(const std::string& path, const std::string& base) {
+  if (path.empty() || path[0] == '/') return path;
+  return base + "/" + path;
+}
+
+bool env_flag(const char* name) {
+  const char* v = std::getenv(name);
+  return v != nullptr && *v != 0 && std::strcmp(v, "0") != 0;
+}
+
+// `from` names where the value came from: the option or its variable.
+int parse_scale(const std::string& s, const char* from) {
+  char* end = nullptr;
+  long v = std::strtol(s.c_str(), &end, 10);
+  if (s.empty() || *end != 0 || v < 1 || v > 16)
+    usage_error(std::string(from) + " takes a whole number from 1 to 16, not \"" + s + "\"");
+  return static_cast<int>(v);
+}
+
+detail::RenderPath parse_render(const std::string& s, const char* from) {
+  for (auto p :
+       {detail::RenderPath::Sharp, detail::RenderPath::Integer, detail::RenderPath::Nearest})
+    if (s == detail::render_path_word(p)) return p;
+  usage_error(std::string(from) + " takes sharp, integer or nearest, not \"" + s + "\"");
+}
+
+bool display_available() {
+  const char* d = std::getenv("DISPLAY");
+  const char* w = std::getenv("WAYLAND_DISPLAY");
+  const char* v = std::getenv("SDL_VIDEODRIVER");
+  // A video driver named on purpose (even dummy: tests of the window's own
+  // paths, such as its audio device) counts as a display.
+  return (d && *d) || (w && *w) || (v && *v);
+}
+
+#ifdef __EMSCRIPTEN__
+detail::BackendImpl* select_backend(Backend) {
+  return detail::make_web_backend();  // in a browser there is only the page
+}
+#else
+detail::BackendImpl* select_backend(Backend kind) {
+  switch (kind) {
+    case Backend::Headless:
+      return detail::make_headless_backend();
+    case Backend::Terminal:  // on a terminal; without one, in the window
+      if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) return detail::make_terminal_backend();
+      return detail::make_sdl_backend();
+    case Backend::Sdl:
+      return detail::make_sdl_backend();
+  }
+  return detail::make_sdl_backend();
+}
+#endif
+
+// Whether the current directory holds any of the game's data: its pictures
+// (gfx/), its game.cfg, or the configuration file the command line names
+// (which may place the pictures elsewhere). Only a directory with none of them
+// is refused; anything less complete is left to the game's own messages.
+bool has_any_game_data(const std::string& tail) {
+  if (detail::has_game_data(".")) return true;
+  size_t first = tail.find_first_not_of(" \r\n\a");
+  if (first == std::string::npos) return false;
+  std::string cfg = tail.substr(first) + ".cfg";
+  std::replace(cfg.begin(), cfg.end(), '\\', '/');
+  struct stat st;
+  if (::stat(cfg.c_str(), &st) == 0) return true;
+  return cfg.find('/') == std::string::npos && detail::has_entry(".", cfg.c_str(), false);
+}
+
+[[noreturn]] void no_game_data(const detail::Options& o) {
+  char cwd[4096];
+  const std::string here = getcwd(cwd, sizeof cwd) ? cwd : o.data_dir;
+  std::string installed;
+  if (o.data_dir.empty())  // the installed places were looked at too
+    for (const std::string& d : detail::data_dir_candidates()) installed += "  " + d + "\n";
+  std::fprintf(stderr,
+               "%s: there is no game data in %s (no gfx directory, no game.cfg)%s\n%s"
+               "The game runs in its data directory: start it there, or name that directory\n"
+               "with --data DIR or the GV_DATA environment variable, for example\n"
+               "  %s --data build/data\n",
+               g_program, here.c_str(), installed.empty() ? "." : ", nor in:", installed.c_str(),
+               g_program);
+  exit_process(2);
+}
+
+}  // namespace
+
+void start(int argc, char** argv, const ProgramInfo& info) {
+  g_program = info.name;
+  // A file size limit (ulimit -f) must make a write fail, which every writer
+  // reports, rather than kill the program with its outputs half-written.
+  std::signal(SIGXFSZ, SIG_IGN);
+  detail::Options& o = g_options;
+  o.program = info.name;
+  char cwd[4096];
+  o.start_dir = getcwd(cwd, sizeof cwd) ? cwd : ".";
+
+  if (const char* v = std::getenv("GV_DATA")) o.data_dir = v;
+  if (const char* v = std::getenv("GV_SCRIPT")) o.script = v;
+  if (const char* v = std::getenv("GV_RECORD")) o.record = v;
+  if (const char* v = std::getenv("GV_WAV")) o.wav = v;
+  // GV_SCALE is read after the options, so that --scale wins over a bad value.
+  const char* env_scale = std::getenv("GV_SCALE");
+  bool scale_given = false;
+  const char* env_render = std::getenv("GV_RENDER");
+  bool render_given = false;
+  o.stats = env_flag("GV_STATS");
+  o.headless = env_flag("GV_HEADLESS");
+  o.fullscreen = env_flag("GV_FULLSCREEN");
+  o.no_mouse = env_flag("GV_NO_MOUSE");
+  o.no_pads = env_flag("GV_NO_PADS");
+
+  int i = 1;
+  auto value = [&](const std::string& opt) -> std::string {
+    if (i + 1 >= argc) usage_error(opt + " needs a value");
+    return argv[++i];
+  };
+  for (; i < argc; i++) {
+    std::string a = argv[i];
+    if (a.rfind("--", 0) != 0) break;
+    std::string val;
+    bool has_eq = false;
+    if (size_t eq = a.find('='); eq != std::string::npos) {
+      val = a.substr(eq + 1);
+      a = a.substr(0, eq);
+      has_eq = true;
+    }
+    auto arg = [&]() { return has_eq ? val : value(a); };
+    if (a == "--") {
+      i++;
+      break;
+    } else if (a == "--help") {
+      print_help(info);
+      std::exit(0);
+    } else if (a == "--version") {
+      std::printf("%s %s\n", info.name, GV_VERSION);
+      std::exit(0);
+    } else if (a == "--data") {
+      o.data_dir = arg();
+    } else if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--script") {
+      o.script = arg();
+    } else if (a == "--record") {
+      o.record = arg();
+    } else if (a == "--fullscreen") {
+      o.fullscreen = true;
+    } else if (a == "--window") {
+      o.window = true;
+    } else if (a == "--scale") {
+      o.scale = parse_scale(arg(), "--scale");
+      scale_given = true;
+    } else if (a == "--render") {
+      o.render = parse_render(arg(), "--render");
+      render_given = true;
+    } else if (a == "--wav") {
+      o.wav = arg();
+    } else if (a == "--no-mouse") {
+      o.no_mouse = true;
+    } else if (a == "--no-pads") {
+      o.no_pads = true;
+    } else {
+      usage_error("unknown option " + a);
+    }
+  }
+
+  if (!scale_given && env_scale && *env_scale) o.scale = parse_scale(env_scale, "GV_SCALE");
+  if (!render_given && env_render && *env_render) o.render = parse_render(env_render, "GV_RENDER");
+
+  // The DOS command tail: a blank, then the words with single blanks, in
+  // code page 850, at most 127 bytes.
+  std::string tail;
+  for (; i < argc; i++) tail += " " + cp850::from_utf8(argv[i]);
+  if (tail.size() > 127) {
+    std::fprintf(stderr,
+                 "%s: the command line is longer than 127 characters; the rest is ignored\n",
+                 g_program);
+    tail.resize(127);
+  }
+  g_command_tail = tail;
+
+  o.script = absolute(o.script, o.start_dir);
+  o.record = absolute(o.record, o.start_dir);
+  o.wav = absolute(o.wav, o.start_dir);
+
+  if (!o.script.empty()) {
+    std::ifstream in(o.script, std::ios::binary);
+    if (!in) usage_error("cannot read the script " + o.script + ": " + std::strerror(errno));
+    // A directory opens like a file here but reads as nothing: it would pass
+    // for an empty script.
+    struct stat st;
+    if (::stat(o.script.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+      usage_error("cannot read the script " + o.script + ": " + std::strerror(EISDIR));
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::vector<detail::ScriptEvent> events;
+    std::string err;
+    if (!detail::parse_script(ss.str(), o.start_dir, &events, &err)) {
+      std::fprintf(stderr, "%s: %s:%s\n", g_program, o.script.c_str(), err.c_str());
+      exit_process(2);
+    }
+    detail::load_script(std::move(events));
+  }
+  // Started outside any data directory (an installed game run from
+  // anywhere): the installed data.
+  if (o.data_dir.empty() && !has_any_game_data(g_command_tail))
+    o.data_dir = detail::find_data_dir();
+  if (!o.data_dir.empty() && chdir(o.data_dir.c_str()) != 0)
+    usage_error("cannot use the game directory " + o.data_dir + ": " + std::strerror(errno));
+  if (info.needs_game_data && !has_any_game_data(g_command_tail)) no_game_data(o);
+  if (!o.record.empty() && !detail::record_open(o.record, info.name))
+    usage_error("cannot write the record file " + o.record + ": " + std::strerror(errno));
+
+  Backend kind = info.preferred;
+  if (o.window) kind = Backend::Sdl;
+  if (o.headless || (!o.script.empty() && !display_available())) kind = Backend::Headless;
+  g_backend_kind = kind;
+  g_backend = select_backend(kind);
+  g_mouse_present = !o.no_mouse;
+  g_backend->open(o);
+}
+
+const std::string& command_tail() {
+  return g_command_tail;
+}
+Backend backend() {
+  return g_backend_kind;
+}
+void set_close_handler(void (*handler)()) {
+  g_close_handler = handler;
+}
+
+namespace {
+bool g_output_lost = false;
+std::string g_output_lost_kept;  // messages kept back while the terminal shows the screen
+}  // namespace
+
+void detail::output_lost(const char* what, const std::string& path, int err,
+                         const std::string& kept) {
+  g_output_lost = true;
+  std::string msg = std::string(g_program) + ": cannot write " + what + " to " + path + ": " +
+                    std::strerror(err) + (kept.empty() ? "" : "; the file keeps " + kept + ",") +
+                    (kept.empty() ? "; " : " and ") + "the run will end with exit code " +
+                    std::to_string(kExitOutputLost) + "\n";
+  if (g_backend_kind == Backend::Terminal && g_backend != nullptr && !g_exiting) {
+    g_output_lost_kept += msg;
+    return;
+  }
+  std::fputs(msg.c_str(), stderr);
+  std::fflush(stderr);
+}
+
+bool detail::write_all(int fd, const void* data, size_t len, long long offset, size_t* written) {
+  const char* p = static_cast<const char*>(data);
+  size_t done = 0;
+  bool ok = true;
+  while (done < len) {
+    ssize_t n = offset < 0 ? ::write(fd, p + done, len - done)
+                           : ::pwrite(fd, p + done, len - done, off_t(offset) + off_t(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = ENOSPC;
+      ok = false;
+      break;
+    }
+    done += size_t(n);
+  }
+  if (written != nullptr) *written = done;
+  return ok;
+}
+
+namespace {
+bool g_mirror_held = false;
+std::string g_mirror_kept;
+bool g_mirror_open_line = false;  // the mirrored text does not end with a line feed
+}  // namespace
+
+void exit_process(int code) {
+  if (!g_exiting) {
+    g_exiting = true;
+    if (g_backend != nullptr) g_backend->close();
+    // DOS left its last message on the screen with the prompt below it; the
+    // terminal's prompt must not start on the message's line.
+    if (g_mirror_open_line && !g_mirror_held) std::fputc('\n', stdout);
+    audio::capture_close();
+    detail::record_close();
+    if (!g_output_lost_kept.empty()) std::fputs(g_output_lost_kept.c_str(), stderr);
+  }
+  if (g_output_lost) code = kExitOutputLost;
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::exit(code);
+}
+
+namespace detail {
+const char* program_name() {
+  return g_program;
+}
+
+void window_closed() {
+  if (g_close_handler != nullptr) {
+    g_close_handler();
+    return;
+  }
+  exit_process(1);
+}
+}  // namespace detail
+
+// ---------------------------------------------------------------- video, time
+
+void wait_retrace() {
+  impl()->wait_retrace();
+}
+void idle() {
+  impl()->idle();
+}
+void pump() {
+  impl()->pump();
+}
+void files_changed() {
+  impl()->files_changed();
+}
+uint32_t frame_count() {
+  return static_cast<uint32_t>(g_ticks / detail::kTicksPerFrame);
+}
+
+namespace detail {
+
+uint64_t clock_ticks() {
+  return g_ticks;
+}
+
+uint64_t clock_advance(uint64_t ticks) {
+  uint64_t us_before = g_ticks * 100 / 7;
+  g_ticks += ticks;
+  return g_ticks * 100 / 7 - us_before;
+}
+
+uint64_t clock_advance_to_next_frame() {
+  return clock_advance(kTicksPerFrame - g_ticks % kTicksPerFrame);
+}
+
+}  // namespace detail
+
+// ---------------------------------------------------------------- mouse
+
+bool mouse_present() {
+  return g_mouse_present;
+}
+
+void mouse_read(int16_t* x, int16_t* y, uint16_t* buttons) {
+  *x = g_mouse_present ? g_mouse_x : 0;
+  *y = g_mouse_present ? g_mouse_y : 0;
+  *buttons = g_mouse_present ? g_mouse_buttons : 0;
+}
+
+namespace detail {
+void set_mouse_present(bool present) {
+  g_mouse_present = present;
+}
+void set_mouse_state(int16_t x, int16_t y, uint16_t buttons) {
+  g_mouse_x = std::clamp<int16_t>(x, 0, 639);
+  g_mouse_y = std::clamp<int16_t>(y, 0, 199);
+  g_mouse_buttons = buttons & 7;
+}
+}  // namespace detail
+
+// ---------------------------------------------------------------- console
+
+void detail::mirror_hold(bool hold) {
+  g_mirror_held = hold;
+  if (!hold && !g_mirror_kept.empty()) {
+    std::fwrite(g_mirror_kept.data(), 1, g_mirror_kept.size(), stdout);
+    std::fflush(stdout);
+    g_mirror_kept.clear();
+  }
+}
+
+void console_mirror(const char* cp850, size_t len) {
+  std::string out;
+  out.reserve(len);
+  for (size_t i = 0; i < len; i++) {
+    uint8_t c = static_cast<uint8_t>(cp850[i]);
+    if (c == '\r') continue;
+    cp850::utf8_append(&out, cp850::to_unicode(c));
+  }
+  if (!out.empty()) g_mirror_open_line = out.back() != '\n';
+  if (g_mirror_held) {
+    g_mirror_kept += out;
+    return;
+  }
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  std::fflush(stdout);
+}
+
+}  // namespace host
