@@ -2,9 +2,8 @@
 //
 // Owns: the selected block, the mouse cursor, the search position and the
 // size kept while a new one is asked; the editor alone writes them.
-// editor.cpp keeps for itself the drag in progress (a stroke or a
-// rectangle), the copied rectangle, and the wait for the buttons to be let go
-// after a dialogue.
+// The drag in progress, the copied rectangle and the wait for the buttons to
+// be let go after a dialogue are the editor's own (the section below).
 #pragma once
 
 #include <cstdint>
@@ -23,3 +22,44 @@ extern uint8_t WSEARCH;      // code being searched (255: none yet)
 extern int16_t SEARCHX, SEARCHY;
 extern uint16_t SEARCHADD;
 extern int16_t SAVE_LX, SAVE_LY;
+
+// ---- between the editor's two files: its screen (editor.cpp) and its extras
+// beside the designed screen (editor_extras.cpp: strokes and rectangles, the
+// copy and its paste, the test-play, the help screen). Not for use outside
+// the editor. The drag in progress is the extras' (a stroke or a rectangle
+// being marked); the copied rectangle is editor_extras.cpp's own.
+namespace editor {
+
+// ---- the editor's screen (editor.cpp)
+extern int16_t saved_scrolling;    // SCROLLING_TYPE of the game, given back on leaving
+extern bool buttons_wait_release;  // the buttons count as up until they are let go
+bool in_cave(int16_t x, int16_t y);
+// The cell under the hot spot; false when it is outside the cave.
+bool hot_cell(int16_t* x, int16_t* y);
+void erase_cursor();
+void beep_if_sound();
+void dialogue_box();
+void draw_panel();
+void full_redraw();
+// The editor's screen from black, as on entry.
+void enter_screen();
+
+// ---- the extras (editor_extras.cpp)
+// What a held left button is doing over the cave: painting, or marking the
+// rectangle to fill (Shift) or to copy (Ctrl) from the press to the pointer.
+enum class Drag { None, Paint, Fill, Copy };
+extern Drag drag;
+extern int16_t drag_x0, drag_y0;  // the cell pressed (rectangles)
+extern int16_t drag_x1, drag_y1;  // the last cell under the hot spot
+extern bool line_from_last;       // a paint stroke joins its cell to the last one
+
+bool paint_line(int16_t x0, int16_t y0, int16_t x1, int16_t y1);
+void area_cell(int16_t* x, int16_t* y);
+void draw_drag_frame();
+void finish_area();
+void paste();
+void end_stroke();
+void help_screen();
+void test_play();
+
+}  // namespace editor

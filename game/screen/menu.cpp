@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "screen/pictures.h"
+#include "screen/menu.h"
 #include "host/host.h"
 #include "base/settings.h"
 #include "base/sbsound.h"

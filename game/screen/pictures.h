@@ -1,15 +1,14 @@
-// add_fncs.h - pictures and palettes (VGI loaders, nearest colour, gamma),
-// the menu widget and prompts, and the single way out FREE_AND_EXIT.
+// pictures.h - pictures and palettes: the VGI loaders, the nearest colour,
+// the gamma correction and the block that draws a cell.
 //
 // Owns: the picture buffers and palettes below (loaded once at start-up and
-// kept until FREE_AND_EXIT), the menu colours and the leave-key report.
+// kept until FREE_AND_EXIT, shell/exit.h).
 #pragma once
 
 #include <cstdint>
 
 #include "platform/zor_vgaf.h"
 
-// ---- pictures and palettes
 extern palette256 PAL;  // game palette (p_star.vgi, entry 255 = 40,0,0, gamma)
 extern palette256 PAL1;
 extern palette256 PAL2;   // palette of the last full-screen picture
@@ -33,24 +32,3 @@ uint16_t FINDNEAREST(int16_t beg, int16_t end, const palette256 pal, uint8_t r, 
 int16_t _ABS(int16_t n);
 // Start-up: PAL's components become c * 100 / GAMMA, kept to 0..63.
 void GAMMA_CORRECTION();
-
-// ---- menu widget and prompts
-extern int16_t NORMC, NORMB, SELECTC, SELECTB;
-extern uint8_t STRANGE_KEY;
-extern uint16_t STRANGE_KEYW;
-extern int16_t STRANGE_CHOOSE;
-extern uint8_t U_FLAG;
-extern uint16_t MOUSEB;
-extern const char* STR_MEN;  // the item being measured or drawn
-extern char AFFIT[256];      // its copy (an item is at most 255 characters)
-
-// The items are a null-terminated list of strings.
-int16_t MENU(int16_t layout, int16_t selected, const char* const* items);
-char* GETSTR(uint16_t len);
-int16_t OUI_NON();
-void BEEP();
-void TWEET();
-void KILL_SCREEN();
-
-// ---- shutdown
-[[noreturn]] void FREE_AND_EXIT(int16_t exit_code);

@@ -3,6 +3,7 @@
 // process. It leaves the screen as it is; callers that want the text mode or a
 // fade do that first.
 #include "screen/pictures.h"
+#include "shell/exit.h"
 #include "host/host.h"
 #include "base/settings.h"
 #include "base/sbsound.h"

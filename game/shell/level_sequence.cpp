@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "screen/pictures.h"
+#include "screen/menu.h"
 #include "cave/engine.h"
 #include "base/keyhand.h"
 #include "cave/levels.h"

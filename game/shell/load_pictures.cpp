@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "screen/pictures.h"
+#include "shell/exit.h"
 #include "shell/main.h"
 #include "platform/zor_bfnc.h"
 #include "platform/zor_mem.h"

@@ -1,7 +1,7 @@
 // load_sounds.cpp - the start-up step that loads the two samples and takes
 // the mixing buffer (the sample bank itself is sbsound.h's). The files are
 // opened by their bare names, in the game directory.
-#include "screen/pictures.h"
+#include "shell/exit.h"
 #include "shell/main.h"
 #include "base/sbsound.h"
 #include "platform/zor_bfnc.h"

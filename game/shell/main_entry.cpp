@@ -9,6 +9,7 @@
 
 #include "generated/gv_version.h"
 #include "screen/pictures.h"
+#include "shell/exit.h"
 #include "cave/engine.h"
 #include "host/host.h"
 #include "base/keyhand.h"

@@ -7,6 +7,8 @@
 #include <cstdint>
 
 #include "screen/pictures.h"
+#include "screen/menu.h"
+#include "shell/exit.h"
 #include "editor/editor.h"
 #include "shell/main.h"
 #include "shell/screens.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "screen/pictures.h"
+#include "screen/menu.h"
 #include "host/backend.h"
 #include "host/host.h"
 #include "platform/zor_v13.h"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "screen/pictures.h"
+#include "screen/menu.h"
 #include "host/audio.h"
 #include "host/host.h"
 #include "shell/main.h"

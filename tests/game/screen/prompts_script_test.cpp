@@ -10,7 +10,7 @@
 
 #include <unistd.h>
 
-#include "screen/pictures.h"
+#include "screen/menu.h"
 #include "host/host.h"
 #include "shell/main.h"
 #include "platform/zor_bfnc.h"

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "screen/pictures.h"
+#include "shell/exit.h"
 #include "shell/main.h"
 #include "platform/zor_mem.h"
 

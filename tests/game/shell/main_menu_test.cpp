@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "screen/pictures.h"
+#include "screen/menu.h"
 #include "host/host.h"
 #include "shell/main.h"
 #include "shell/screens.h"
