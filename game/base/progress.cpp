@@ -3,9 +3,11 @@
 #include "base/progress.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 
 #include "base/settings.h"
 #include "platform/zor_bfnc.h"
@@ -41,7 +43,8 @@ bool number(const std::string& text, long long lo, long long hi, long long* out)
 std::vector<std::string> words(const std::string& line) {
   std::vector<std::string> out;
   size_t pos = 0;
-  while (pos <= line.size()) {
+  // No fact has more than six words: a seventh says the line is none.
+  while (pos <= line.size() && out.size() < 7) {
     size_t end = line.find(' ', pos);
     if (end == std::string::npos) end = line.size();
     out.push_back(line.substr(pos, end - pos));
@@ -88,7 +91,9 @@ bool option_line(const std::vector<std::string>& w, player_record* r) {
 }
 
 // A line of a level set into s; false when it is no fact the game knows.
-bool set_line(const std::vector<std::string>& w, level_set_record* s) {
+// where: the index in s->best of each level read so far.
+bool set_line(const std::vector<std::string>& w, level_set_record* s,
+              std::unordered_map<int16_t, size_t>* where) {
   long long v, f, m;
   if (w.size() == 2 && w[0] == "reached" && number(w[1], 1, 32767, &v)) {
     if (v > s->reached) s->reached = int16_t(v);
@@ -98,14 +103,13 @@ bool set_line(const std::vector<std::string>& w, level_set_record* s) {
       number(w[1], 1, 32767, &v) && number(w[3], 0, 0xffffffffLL, &f) &&
       number(w[5], 0, 0xffffffffLL, &m)) {
     // Two lines for one level (a file merged by hand) keep the better of each.
-    level_best* b = nullptr;
-    for (level_best& e : s->best)
-      if (e.level == v) b = &e;
-    if (b == nullptr) {
+    auto [at, added] = where->emplace(int16_t(v), s->best.size());
+    if (added) {
       s->best.push_back({int16_t(v), uint32_t(f), uint32_t(m)});
     } else {
-      if (uint32_t(f) < b->frames) b->frames = uint32_t(f);
-      if (uint32_t(m) < b->moves) b->moves = uint32_t(m);
+      level_best& b = s->best[at->second];
+      if (uint32_t(f) < b.frames) b.frames = uint32_t(f);
+      if (uint32_t(m) < b.moves) b.moves = uint32_t(m);
     }
     return true;
   }
@@ -121,23 +125,33 @@ bool parse_player_file(const char* data, size_t size, player_record* out) {
     const unsigned char c = static_cast<unsigned char>(data[i]);
     if ((c < 0x20 && c != '\t' && c != '\r' && c != '\n') || c == 0x7f) return false;
   }
-  level_set_record* set = nullptr;
+  // Where each level set and each level's best are, so that a long file
+  // reads in one pass.
+  std::unordered_map<std::string, size_t> sets;
+  std::vector<std::unordered_map<int16_t, size_t>> bests;
+  size_t set = SIZE_MAX;
   size_t pos = 0;
   while (pos < size) {
     const char* nl = static_cast<const char*>(std::memchr(data + pos, '\n', size - pos));
     const size_t end = nl != nullptr ? size_t(nl - data) : size;
     std::string line(data + pos, end - pos);
     pos = end + 1;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    while (!line.empty() && line.back() == '\r') line.pop_back();
     if (line == kHeader) continue;  // written afresh
     if (line.compare(0, 7, "levels ") == 0 && line.size() > 7) {
-      set = &level_set_of(*out, line.substr(7));
+      auto [at, added] = sets.emplace(line.substr(7), out->sets.size());
+      if (added) {
+        out->sets.push_back(level_set_record{});
+        out->sets.back().folder = at->first;
+        bests.emplace_back();
+      }
+      set = at->second;
       continue;
     }
     const std::vector<std::string> w = words(line);
     if (option_line(w, out)) continue;
-    if (set != nullptr && set_line(w, set)) continue;
-    (set != nullptr ? set->unknown : out->unknown).push_back(line);
+    if (set != SIZE_MAX && set_line(w, &out->sets[set], &bests[set])) continue;
+    (set != SIZE_MAX ? out->sets[set].unknown : out->unknown).push_back(std::move(line));
   }
   return true;
 }
@@ -230,24 +244,25 @@ std::string aside_name(const std::string& path) {
 
 void report_damaged(const std::string& path, bool unreadable) {
   const std::string aside = aside_name(path);
-  DPRINT(unreadable ? "\n\r=> Fichier du joueur illisible: "
-                    : "\n\r=> Fichier du joueur ab\x8em\x82: ");
-  DPRINT(progress_path().c_str());
+  DPRINT(unreadable ? "\n\r=> Fichier du joueur illisible (progress.txt)"
+                    : "\n\r=> Fichier du joueur ab\x8cm\x82 (progress.txt)");
   if (!aside.empty() && rename_host_file(path.c_str(), aside.c_str())) {
     DPRINT(
-        "\n\r   mis de c\x93t\x82"
-        " sous le nom ");
+        ", mis de c\x93t\x82"
+        ":\n\r   ");
     DPRINT(aside.c_str());
     DPRINT(
-        "\n\r   (la progression repart de z\x82"
-        "ro)");
+        "\n\r   La progression repart de z\x82"
+        "ro.");
     may_write = true;
   } else {
     // It stays where it is, and is never written over.
+    DPRINT(":\n\r   ");
+    DPRINT(path.c_str());
     DPRINT(
-        "\n\r   impossible de le mettre de c\x93t\x82"
-        ": progression non gard\x82"
-        "e");
+        "\n\r   ne peut \x88tre mis de c\x93t\x82"
+        ": la progression ne sera pas gard\x82"
+        "e.");
     may_write = false;
   }
 }
@@ -260,7 +275,11 @@ std::string progress_path() {
 }
 
 std::string current_level_set() {
-  return host_full_path(LEV_PATH);
+  // One line of the file: a control character of the path is written as "?".
+  std::string folder = host_full_path(LEV_PATH);
+  for (char& c : folder)
+    if ((static_cast<unsigned char>(c) < 0x20) || c == 0x7f) c = '?';
+  return folder;
 }
 
 level_set_record& current_progress() {
@@ -325,6 +344,7 @@ bool SAVE_PROGRESS() {
   const std::string path = progress_path();
   if (!make_host_dirs(user_files_dir().c_str())) return false;
   const std::string text = format_player_file(PROGRESS);
+  if (text.size() > kMaxPlayerFile) return false;  // would read back as damaged
   const DOSFILE h = CREATEH_SAFE(path.c_str());
   if (h == 0) return false;
   bool ok = true;
