@@ -93,10 +93,16 @@ bool ask_again(const char* question) {
 bool STANDARD_SEQUENCE() {
   enter_graphics();
   ACT_LEVEL = 1;
-  // With a level beyond 1 reached, the first screen is the choice.
+  // With a level beyond 1 reached, the first "Level" screen is the choice;
+  // Enter plays the level chosen at once (the choice stood for the pause).
   const int16_t highest = LEVEL_CHOICE_HIGHEST();
-  bool choose = highest > 1;
-  if (choose) ACT_LEVEL = highest;
+  bool chosen = false;
+  if (highest > 1) {
+    const int16_t level = CHOOSE_LEVEL(highest);
+    if (level == 0) return true;
+    ACT_LEVEL = level;
+    chosen = true;
+  }
   // Times are shown to a player who has finished a level of this set before
   // this run: a new player's first run shows the screens as they always were.
   const level_set_record& before = current_progress();
@@ -142,20 +148,8 @@ bool STANDARD_SEQUENCE() {
     centred_at(90, line);
     centred_at(100, "Get Ready!");
     CLEARKEY();
-    if (choose) {
-      // The choice stands for the pause: Enter plays the level chosen.
-      choose = false;
-      const int16_t chosen = CHOOSE_LEVEL(highest);
-      if (chosen == 0) return true;
-      if (chosen != ACT_LEVEL) {
-        ACT_LEVEL = chosen;
-        INTTOSTR(ACT_LEVEL, LEVELNAME);
-        COPYSTR(LEV_PATH, STRBUF);
-        CATSTR(LEVELNAME, STRBUF);
-        CATSTR(".gvc", STRBUF);
-        if (READ_LEVEL(STRBUF, &LEVEL_PAUSE) != 0) continue;  // gone meanwhile: said above
-      }
-      CLEARKEY();
+    if (chosen) {
+      chosen = false;
     } else {
       // The pause before the game; a key cuts it short.
       for (int16_t frame = 0; frame < LEVEL_PAUSE; frame++) {
