@@ -234,6 +234,27 @@ TEST_F(Progress, ANewPlayersRunIsTheDesignedGameAndTheNextOffersLevelsOneToFour)
   EXPECT_NE(table.out.find("Cailloux"), std::string::npos) << table.out;
 }
 
+TEST_F(Progress, AReturningPlayersLastLevelEndsWithTheRunsTime) {
+  // A level set of one level, which the player finished before, slowly.
+  Game g;
+  for (int n = 2; fs::exists(g.data + "/levels/" + std::to_string(n) + ".gvc"); ++n)
+    fs::remove(g.data + "/levels/" + std::to_string(n) + ".gvc");
+  const std::string levels = fs::canonical(g.data + "/levels").string() + "/";
+  fs::create_directories(g.home + "/gravonite");
+  gvtest::write_file(g.file(), "levels " + levels + "\nbest 1 frames 9999 moves 999\n");
+  const std::string shots = gvtest::make_temp_dir();
+  EXPECT_EQ(play(g.data, g.home, levels_script(1, shots)).exit_code, 4);
+  // No choice (only level 1 reached); the time in the status line; after
+  // the last level the congratulations with the time of the whole run.
+  EXPECT_TRUE(gvtest::matches_reference(shots + "/play1.png", "references/progress/play1_run.png"));
+  EXPECT_TRUE(gvtest::matches_reference(shots + "/ready2.png",
+                                        "references/progress/congratulations_time.png"));
+  const std::string text = gvtest::read_file(g.file());
+  EXPECT_TRUE(std::regex_search(text, std::regex("\nreached 2\nbest 1 frames [1-9][0-9]{2} moves "
+                                                 "[1-9][0-9]\n")))
+      << text;
+}
+
 // Through the title into the graphic main menu and out through the exit
 // dialogue ("Je pars!!!": exit code 1), with a picture of the menu.
 std::string to_the_menu_and_out(const std::string& shot) {
@@ -395,6 +416,15 @@ TEST_F(Progress, OptionsComeBackWithReadOnlyDataAndANewHomeShowsTheDefaults) {
   EXPECT_EQ(play(g.data, home3, options_script(sound_only, {0}, "4")).exit_code, 1);
   EXPECT_EQ(play(g.data, home3, options_script(sound_only, {}, "4")).exit_code, 1);
   EXPECT_TRUE(same_picture(sound_only + "/speed.png", first + "/speed.png"));
+
+  // F4 in the graphic main menu switches the sound off: kept too.
+  const std::string home4 = gvtest::make_temp_dir();
+  Script f4;
+  f4.tap(100, "f4");
+  f4.add(160, "quit");
+  EXPECT_EQ(play(g.data, home4, f4.text()).exit_code, 4);
+  EXPECT_EQ(gvtest::read_file(home4 + "/gravonite/progress.txt"),
+            "# Gravonite: the player's progress and options (one fact a line)\nsound off\n");
 
   // The shipped configuration was never written.
   EXPECT_EQ(gvtest::read_file(g.data + "/game.cfg"), cfg);
