@@ -204,6 +204,39 @@ void record_finished(level_set_record& s, int16_t level, uint32_t frames, uint32
   s.best.insert(at, level_best{level, frames, moves});
 }
 
+void merge_player_records(player_record& into, const player_record& from) {
+  if (into.sound < 0) into.sound = from.sound;
+  if (into.special < 0) into.special = from.special;
+  if (into.players < 0) into.players = from.players;
+  if (!into.speed_set && from.speed_set) {
+    into.speed_set = true;
+    into.speed = from.speed;
+  }
+  auto add_lines = [](std::vector<std::string>& to, const std::vector<std::string>& lines) {
+    for (const std::string& l : lines)
+      if (std::find(to.begin(), to.end(), l) == to.end()) to.push_back(l);
+  };
+  add_lines(into.unknown, from.unknown);
+  for (const level_set_record& f : from.sets) {
+    level_set_record& s = level_set_of(into, f.folder);
+    if (f.reached > s.reached) s.reached = f.reached;
+    for (const level_best& b : f.best) {
+      level_best* mine = nullptr;
+      for (level_best& e : s.best)
+        if (e.level == b.level) mine = &e;
+      if (mine == nullptr) {
+        auto at = s.best.begin();
+        while (at != s.best.end() && at->level < b.level) ++at;
+        s.best.insert(at, b);
+      } else {
+        if (b.frames < mine->frames) mine->frames = b.frames;
+        if (b.moves < mine->moves) mine->moves = b.moves;
+      }
+    }
+    add_lines(s.unknown, f.unknown);
+  }
+}
+
 std::string time_text(uint32_t frames) {
   // Hundredths of a second, rounded down: 70 frames a second.
   const uint64_t hundredths = uint64_t(frames) * 100 / 70;
@@ -343,6 +376,18 @@ bool SAVE_PROGRESS() {
   if (!may_write) return false;
   const std::string path = progress_path();
   if (!make_host_dirs(user_files_dir().c_str())) return false;
+  // What another game of the same player (a second window) wrote meanwhile
+  // is kept: the file is read again and merged into ours. One that has
+  // become damaged since the start is set aside, never written over.
+  std::string bytes;
+  const int read = read_host_file(path.c_str(), kMaxPlayerFile + 1, &bytes);
+  player_record disk;
+  if (read > 0 && parse_player_file(bytes.data(), bytes.size(), &disk)) {
+    merge_player_records(PROGRESS, disk);
+  } else if (read != 0) {
+    const std::string aside = aside_name(path);
+    if (aside.empty() || !rename_host_file(path.c_str(), aside.c_str())) return false;
+  }
   const std::string text = format_player_file(PROGRESS);
   if (text.size() > kMaxPlayerFile) return false;  // would read back as damaged
   const DOSFILE h = CREATEH_SAFE(path.c_str());

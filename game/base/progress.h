@@ -72,6 +72,10 @@ const level_best* best_of(const level_set_record& s, int16_t level);
 // A finished level: reached goes up to level + 1, the best time and the
 // fewest moves each kept when better.
 void record_finished(level_set_record& s, int16_t level, uint32_t frames, uint32_t moves);
+// Adds what from holds and into does not: options into has not set, level
+// sets, a higher level reached, better times and fewer moves, lines not yet
+// kept.
+void merge_player_records(player_record& into, const player_record& from);
 // "1:02.50" for a time in frames (70 a second): minutes, seconds and
 // hundredths; hours too from an hour on ("1:00:00.00").
 std::string time_text(uint32_t frames);
@@ -92,6 +96,7 @@ level_set_record& current_progress();
 // Compares the options with those last seen and keeps those the player
 // changed (Options, F4), then writes the file if anything changed.
 void remember_options();
-// Writes the player's file now (safe replace). False when it cannot be
-// written; the game goes on.
+// Writes the player's file now (safe replace), merged with what is in it
+// (another game of the same player may have written it). False when it
+// cannot be written; the previous file stays and the game goes on.
 bool SAVE_PROGRESS();

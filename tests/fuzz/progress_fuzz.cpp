@@ -1,6 +1,7 @@
 // Any bytes as the player's file: the reading never fails but by refusing
 // them (damaged), and what it reads is written and read back to the same
-// text; a finished level recorded on top of it stays readable too.
+// text; merged with itself it stays the same; a finished level recorded on
+// top of it stays readable too.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -15,6 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   player_record again;
   if (!parse_player_file(once.data(), once.size(), &again)) std::abort();
   if (format_player_file(again) != once) std::abort();
+  // Merged with itself it stays what it was.
+  player_record self = r;
+  merge_player_records(self, r);
+  if (format_player_file(self) != once) std::abort();
   // The game's own change to it: a level of the first set finished.
   level_set_record& s = level_set_of(again, r.sets.empty() ? "/l/" : r.sets[0].folder);
   record_finished(s, int16_t(size % 40 + 1), uint32_t(size * 7), uint32_t(size));

@@ -285,6 +285,29 @@ TEST_F(GamesPlayer, AFileThatCannotBeSetAsideIsNeverWrittenOver) {
   EXPECT_FALSE(fs::exists(path + ".damaged"));
 }
 
+TEST_F(GamesPlayer, WhatAnotherGameWroteMeanwhileIsKept) {
+  LOAD_PROGRESS();
+  record_finished(level_set_of(PROGRESS, "/l/"), 1, 500, 50);
+  ASSERT_TRUE(SAVE_PROGRESS());
+  // A second window of the same player: level 3 finished there, level 1
+  // faster, special mode switched on, and a line of another version.
+  write(std::string(kHeader) +
+        "special on\nlevels /l/\nreached 4\nbest 1 frames 400 moves 60\n"
+        "best 3 frames 90 moves 9\nlater\nlevels /m/\nreached 2\n");
+  SOUND = 1;
+  remember_options();
+  EXPECT_EQ(gvtest::read_file(file()),
+            std::string(kHeader) +
+                "sound off\nspecial on\nlevels /l/\nreached 4\nbest 1 frames 400 moves 50\n"
+                "best 3 frames 90 moves 9\nlater\nlevels /m/\nreached 2\n");
+  // A file damaged meanwhile is set aside, not written over.
+  write(std::string("\0\0", 2));
+  record_finished(level_set_of(PROGRESS, "/l/"), 4, 70, 7);
+  ASSERT_TRUE(SAVE_PROGRESS());
+  EXPECT_EQ(gvtest::read_file(file() + ".damaged"), std::string("\0\0", 2));
+  EXPECT_NE(gvtest::read_file(file()).find("reached 5\n"), std::string::npos);
+}
+
 TEST_F(GamesPlayer, KilledWhileWritingTheOldFileStaysWhole) {
   const std::string before =
       std::string(kHeader) + "levels /l/\nreached 2\nbest 1 frames 9 moves 3\n";
