@@ -68,8 +68,9 @@ void frame_picture(void (*show)()) {
 }
 
 // The time played so far at the right end of the first status line: "m:ss",
-// "h:mm:ss" from an hour on. The diamond count and its 15 blanks end by
-// column 31 at the most, so the time (8 columns at the most) never covers it.
+// "h:mm:ss" from an hour on. The diamond count and its 15 blanks fill 30
+// columns at the most, so the time (columns 33 to 39 at the most) never
+// covers it.
 void status_time() {
   const uint32_t seconds = GAME_FRAMES / 70, minutes = seconds / 60;
   char text[24];
