@@ -5,14 +5,21 @@
 // configurations with their own levels keep apart; the options come back
 // with read-only data, and a new home shows the defaults.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "base/progress.h"
 #include "gvtest.h"
 
 namespace fs = std::filesystem;
@@ -253,6 +260,63 @@ TEST_F(Progress, AReturningPlayersLastLevelEndsWithTheRunsTime) {
   EXPECT_TRUE(std::regex_search(text, std::regex("\nreached 2\nbest 1 frames [1-9][0-9]{2} moves "
                                                  "[1-9][0-9]\n")))
       << text;
+}
+
+// The game killed at any moment while it keeps switching the sound in the
+// options (each switch writes the player's file): the file is always whole,
+// with everything it held before, and the sound either way.
+TEST_F(Progress, KilledAtAnyMomentThePlayersFileLosesNothing) {
+  Game g;
+  Script s;
+  s.tap(100, "down");
+  s.tap(110, "down");
+  s.tap(120, "down");
+  s.tap(130, "enter");
+  for (int i = 0; i < 60; ++i) s.tap(190 + 8 * i, "enter");
+  s.add(190 + 8 * 60 + 50, "quit");
+  const std::string script = gvtest::make_temp_dir() + "/script.txt";
+  gvtest::write_file(script, s.text());
+  const std::string before =
+      "keep this line\nlevels /somewhere/\nreached 7\n"
+      "best 3 frames 321 moves 45\n";
+  // How long a whole run takes here: the kills fall all over it.
+  fs::create_directories(g.home + "/gravonite");
+  gvtest::write_file(g.file(), before);
+  const auto t0 = std::chrono::steady_clock::now();
+  ASSERT_EQ(play(g.data, g.home, s.text()).exit_code, 4);
+  const auto run = std::chrono::steady_clock::now() - t0;
+  int written = 0, whole = 0;
+  for (int attempt = 0; attempt < 30; ++attempt) {
+    fs::remove_all(g.home + "/gravonite");
+    fs::create_directories(g.home + "/gravonite");
+    gvtest::write_file(g.file(), before);
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      setenv("XDG_DATA_HOME", g.home.c_str(), 1);
+      if (!std::freopen("/dev/null", "w", stdout)) _exit(127);
+      execl(GV_GRAVONITE_BIN, GV_GRAVONITE_BIN, "--headless", "--data", g.data.c_str(), "--script",
+            script.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    std::this_thread::sleep_for(run * attempt / 30);
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const std::string now = gvtest::read_file(g.file());
+    player_record r;
+    ASSERT_TRUE(parse_player_file(now.data(), now.size(), &r)) << attempt << ": " << now;
+    ASSERT_EQ(r.sets.size(), 1u) << attempt << ": " << now;
+    EXPECT_EQ(r.sets[0].reached, 7) << attempt;
+    ASSERT_NE(best_of(r.sets[0], 3), nullptr) << attempt;
+    EXPECT_EQ(best_of(r.sets[0], 3)->frames, 321u) << attempt;
+    EXPECT_EQ(r.unknown, std::vector<std::string>{"keep this line"}) << attempt;
+    if (now != before) ++written;
+    if (!WIFSIGNALED(status)) ++whole;  // the run ended before the kill
+  }
+  std::printf("killed 30 times: %d times after a write, %d runs ended before the kill\n", written,
+              whole);
+  EXPECT_GT(written, 0) << "no kill came after a write: the test proves nothing";
 }
 
 // Through the title into the graphic main menu and out through the exit
