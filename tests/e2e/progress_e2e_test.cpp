@@ -490,6 +490,19 @@ TEST_F(Progress, OptionsComeBackWithReadOnlyDataAndANewHomeShowsTheDefaults) {
   EXPECT_EQ(gvtest::read_file(home4 + "/gravonite/progress.txt"),
             "# Gravonite: the player's progress and options (one fact a line)\nsound off\n");
 
+  // F4 in a game, too: kept once the game is over.
+  const std::string home5 = gvtest::make_temp_dir();
+  Script game;
+  to_the_sequence(game);
+  game.tap(250, "space");  // the pause cut short
+  game.tap(300, "f4");
+  game.tap(320, "esc");
+  game.tap(420, "n");  // "Continuer(O/N)?"
+  game.add(500, "quit");
+  EXPECT_EQ(play(g.data, home5, game.text()).exit_code, 4);
+  EXPECT_EQ(gvtest::read_file(home5 + "/gravonite/progress.txt"),
+            "# Gravonite: the player's progress and options (one fact a line)\nsound off\n");
+
   // The shipped configuration was never written.
   EXPECT_EQ(gvtest::read_file(g.data + "/game.cfg"), cfg);
   ASSERT_EQ(std::system(("chmod -R u+w " + gvtest::shell_quote(g.data)).c_str()), 0);
