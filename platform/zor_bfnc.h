@@ -6,6 +6,7 @@
 // last file error, and the file-handle table behind DOSFILE.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -115,6 +116,20 @@ int16_t FF_FIRST(ff_info* info, const char* pattern, uint16_t attributes);
 std::string user_files_dir();
 // Tests: use dir instead of the environment's (nullptr: back to it).
 void set_user_files_dir_for_tests(const char* dir);
+
+// Host paths (not DOS names), for the player's own files kept outside the
+// game directory. read_host_file: the whole file, at most max bytes of it,
+// into *out; 1 when read, 0 when there is no such file, -1 when it exists but
+// cannot be read (no permission, a directory, an error). make_host_dirs: the
+// directory and its parents (true when it is there). rename_host_file: true
+// when done.
+int read_host_file(const char* path, size_t max, std::string* out);
+bool host_file_exists(const char* path);
+bool make_host_dirs(const char* path);
+bool rename_host_file(const char* from, const char* to);
+// The full host path of a DOS directory name ("levels\"), links resolved
+// when it exists, ending in "/".
+std::string host_full_path(const char* dos_dir);
 
 // Maps a DOS path ("gfx\p0.vgi") to the host file it names: "\" separates
 // directories, and a component that does not exist as spelled is looked up

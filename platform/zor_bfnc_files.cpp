@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -282,6 +283,63 @@ std::string user_files_dir() {
 void set_user_files_dir_for_tests(const char* dir) {
   g_user_dir_overridden = dir != nullptr;
   g_user_dir_override = dir != nullptr ? dir : "";
+}
+
+int read_host_file(const char* path, size_t max, std::string* out) {
+  out->clear();
+  struct stat st;
+  if (::stat(path, &st) != 0) return errno == ENOENT || errno == ENOTDIR ? 0 : -1;
+  if (S_ISDIR(st.st_mode)) return -1;
+  const int fd = ::open(path, O_RDONLY);
+  if (fd < 0) return -1;
+  char buf[4096];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ::close(fd);
+      return -1;
+    }
+    if (n == 0) break;
+    out->append(buf, std::min(size_t(n), max - std::min(max, out->size())));
+    if (out->size() >= max) break;
+  }
+  ::close(fd);
+  return 1;
+}
+
+bool host_file_exists(const char* path) {
+  return exists(path);
+}
+
+bool make_host_dirs(const char* path) {
+  std::string p = std::string(path) + "/";
+  make_parents(p);
+  struct stat st;
+  return ::stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool rename_host_file(const char* from, const char* to) {
+  if (::rename(from, to) != 0) return false;
+  host::files_changed();
+  return true;
+}
+
+std::string host_full_path(const char* dos_dir) {
+  std::string mapped = map_path(dos_dir);
+  if (mapped.empty()) mapped = ".";
+  std::string full;
+  if (char* real = ::realpath(mapped.c_str(), nullptr)) {
+    full = real;
+    std::free(real);
+  } else if (mapped[0] == '/') {
+    full = mapped;
+  } else {
+    char cwd[4096];
+    full = ::getcwd(cwd, sizeof cwd) != nullptr ? std::string(cwd) + "/" + mapped : mapped;
+  }
+  if (full.empty() || full.back() != '/') full += '/';
+  return full;
 }
 
 const char* DOS_TO_HOST_PATH(const char* dos_name) {

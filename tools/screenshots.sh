@@ -13,6 +13,9 @@ out=docs/images
 mkdir -p "$out"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+# As a new player: the pictures never show the options or progress of
+# whoever makes them.
+export XDG_DATA_HOME="$tmp/home"
 
 # A game in play: level 5's first moves, until the bomb has hit the bunker.
 "$build/gvtool" script assets/levels/05.txt --moves "D R4 R L L" \

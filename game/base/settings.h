@@ -33,3 +33,8 @@ extern char VGI_PATH[64], GVC_PATH[64], LEV_PATH[64], SOUNDS_PATH[64];
 extern uint16_t MENU_X[5], MENU_Y[5];  // graphic menu block corners
 extern int16_t SCROLLING_TYPE;
 extern int32_t ZOOMFACTOR;
+// The player's file (progress.h): 1 unless game.cfg says No_progress (the
+// levels reached, the level choice, best times and the time in the status
+// line) or No_saved_options (options kept from one start to the next).
+extern uint8_t PROGRESS_KEPT;
+extern uint8_t OPTIONS_KEPT;

@@ -5,12 +5,14 @@
 // the tick, one command key, the players' moves), and the frame shows what
 // the step's outcome asks for. The screen therefore always shows the cave
 // before the frame's changes.
+#include <cstdio>
 #include <cstring>
 
 #include "screen/pictures.h"
 #include "screen/display.h"
 #include "cave/engine.h"
 #include "base/keyhand.h"
+#include "base/progress.h"
 #include "cave/levels.h"
 #include "play/pause.h"
 #include "base/settings.h"
@@ -65,6 +67,23 @@ void frame_picture(void (*show)()) {
   show();
 }
 
+// The time played so far at the right end of the first status line: "m:ss",
+// "h:mm:ss" from an hour on. The diamond count and its 15 blanks fill 30
+// columns at the most, so the time (columns 33 to 39 at the most) never
+// covers it.
+void status_time() {
+  const uint32_t seconds = GAME_FRAMES / 70, minutes = seconds / 60;
+  char text[24];
+  if (minutes >= 60)
+    std::snprintf(text, sizeof text, "%u:%02u:%02u", unsigned(minutes / 60) % 100,
+                  unsigned(minutes % 60), unsigned(seconds % 60));
+  else
+    std::snprintf(text, sizeof text, "%u:%02u", unsigned(minutes), unsigned(seconds % 60));
+  GOXY13(int16_t(320 - 8 * int16_t(std::strlen(text))), 181);
+  SETCOLOR13(7, 0);
+  AFFT13(text);
+}
+
 // The first status line: the diamond count over the quota.
 void status_diamonds() {
   char line[64];
@@ -85,6 +104,7 @@ void status_diamonds() {
   // the next pixel rows.
   const size_t room = (320 - 10 * 8) / 8;
   for (size_t i = 0; i < room && LEVELNAME[i] != 0; ++i) AFFC13(uint8_t(LEVELNAME[i]));
+  if (STATUS_TIME != 0) status_time();
 }
 
 // The start of every step: the cannon lamp's change restarts the cannon
@@ -92,6 +112,7 @@ void status_diamonds() {
 // negative the counter meets it only after its 16-bit value wraps), and one
 // command key from the queue.
 step_outcome step_begin() {
+  GAME_FRAMES++;
   if (IS_FIRE != O_IS_FIRE) {
     O_IS_FIRE = IS_FIRE;
     CANON = uint16_t(CANON_FIRE - 1);
@@ -112,6 +133,14 @@ step_outcome step_begin() {
   if (KEY == KEY_F4) SOUND = SOUND == 1 ? 0 : 1;
   if (KEY == KEY_TAB) DISPLAY_TYPE = DISPLAY_TYPE == 1 ? 2 : 1;
   return STEP_GO_ON;
+}
+
+// A move attempt that counts a step into another cell in GAME_MOVES.
+int16_t counted_move(int16_t (*attempt)(), const int16_t& x, const int16_t& y) {
+  const int16_t ox = x, oy = y;
+  const int16_t m = attempt();
+  if (m == MOVE_EXIT || x != ox || y != oy) GAME_MOVES++;
+  return m;
 }
 
 // Special-mode b: every rock of the whole grid array blows up.
@@ -196,6 +225,7 @@ bool one_player_start() {
   SX = int16_t(J1X - 7);
   SY = int16_t(J1Y - 3);
   TIME_FLAG = 0;
+  GAME_FRAMES = GAME_MOVES = 0;
   DIAM1 = 0;
   OPEN1 = 0;
   SND = 60;
@@ -221,7 +251,7 @@ step_outcome one_player_step() {
       if (CKEY == 'b') all_rocks_explode();
       if (CKEY == 'w') return STEP_WIN_KEY;
     }
-    if (MOVE_PLAYER1() == MOVE_EXIT) return STEP_EXIT1;
+    if (counted_move(MOVE_PLAYER1, J1X, J1Y) == MOVE_EXIT) return STEP_EXIT1;
   }
   SX = int16_t(J1X - 7);
   SY = int16_t(J1Y - 3);
@@ -259,6 +289,7 @@ bool two_players_start() {
   J2X = START2X;
   J2Y = START2Y;
   TIME_FLAG = 0;
+  GAME_FRAMES = GAME_MOVES = 0;
   DIAM1 = 0;
   OPEN1 = OPEN2 = 0;
   SND = 60;
@@ -285,12 +316,12 @@ step_outcome two_players_step() {
       if (CKEY == 'b') all_rocks_explode();
       if (CKEY == 'w') return STEP_WIN_KEY;
     }
-    const int16_t m = MOVE_PLAYER1();
+    const int16_t m = counted_move(MOVE_PLAYER1, J1X, J1Y);
     if (m == MOVE_EXIT) return STEP_EXIT1;
     // Player 1 wins ties: after its attempt player 2 waits a frame.
     if (m == MOVE_MADE) player2 = false;
   }
-  if (player2 && DIE2 == 0 && MOVE_PLAYER2() == MOVE_EXIT) return STEP_EXIT2;
+  if (player2 && DIE2 == 0 && counted_move(MOVE_PLAYER2, J2X, J2Y) == MOVE_EXIT) return STEP_EXIT2;
   if (KEYREP1 > 0) --KEYREP1;
   if (KEYREP2 > 0) --KEYREP2;
   return STEP_GO_ON;
@@ -319,8 +350,10 @@ int16_t TWO_PLAYERS() {
 }
 
 int16_t RUN_GAME() {
+  GAME_FRAMES = GAME_MOVES = 0;  // a cave that cannot be played has none
   SETKEYHAND();
   const int16_t result = PLAYERS == 2 ? TWO_PLAYERS() : ONE_PLAYER();
   REMOVEKEYHAND();
+  remember_options();  // F4 in the game (base/progress.h)
   return result;
 }

@@ -17,6 +17,13 @@ extern uint8_t O_IS_FIRE;   // cannon state last shown in palette entry 255
 extern uint16_t KEY;        // this frame's key code (0 = none)
 extern uint8_t CKEY;        // its character byte
 extern char LEVELNAME[256];
+// The time and the moves of the game in progress, for the player's file:
+// the frames stepped since the start (a pause stands still) and the players'
+// steps into another cell, the step into the exit included.
+extern uint32_t GAME_FRAMES, GAME_MOVES;
+// 1: the first status line ends with GAME_FRAMES as minutes and seconds, at
+// its right end, past the longest diamond count (set by the level sequence).
+extern uint8_t STATUS_TIME;
 
 // Outcome of a move attempt.
 enum : int16_t { MOVE_NONE = 0, MOVE_MADE = 1, MOVE_EXIT = 2 };
@@ -32,7 +39,8 @@ void SHOOT_PLAYER1();
 int16_t ONE_PLAYER();
 int16_t TWO_PLAYERS();
 // One game between SETKEYHAND and REMOVEKEYHAND, one or two players (the
-// play submenu's and the editor's test-play).
+// play submenu's and the editor's test-play); the options changed in it (F4)
+// are kept in the player's file afterwards.
 int16_t RUN_GAME();
 
 // The same games a step at a time (the loops above are exactly these): the

@@ -8,3 +8,5 @@ uint8_t O_IS_FIRE = 1;
 uint16_t KEY;
 uint8_t CKEY;
 char LEVELNAME[256];
+uint32_t GAME_FRAMES, GAME_MOVES;
+uint8_t STATUS_TIME;

@@ -108,6 +108,14 @@ bool keyword() {
     SB_DMA = uint16_t(STRTOINT(STRBUF));
   } else if (is("autodetect")) {
     SBAUTODETECT = 1;
+  } else if (is("No_progress")) {
+    PROGRESS_KEPT = 0;
+  } else if (is("Progress")) {
+    PROGRESS_KEPT = 1;
+  } else if (is("No_saved_options")) {
+    OPTIONS_KEPT = 0;
+  } else if (is("Saved_options")) {
+    OPTIONS_KEPT = 1;
   }
   // Any other word, empty ones included, is skipped.
   return true;

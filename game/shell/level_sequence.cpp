@@ -4,6 +4,7 @@
 // request. Every game runs between SETKEYHAND and REMOVEKEYHAND, so the
 // prompts around it read the key queue only.
 #include <cstdint>
+#include <string>
 
 #include "screen/pictures.h"
 #include "screen/menu.h"
@@ -16,6 +17,7 @@
 #include "platform/zor_bfnc.h"
 #include "platform/zor_v13.h"
 #include "platform/zor_vgaf.h"
+#include "base/progress.h"
 
 int16_t ACT_LEVEL;
 int16_t ENDX, ENDY;
@@ -88,9 +90,26 @@ bool ask_again(const char* question) {
 
 }  // namespace
 
-void STANDARD_SEQUENCE() {
+bool STANDARD_SEQUENCE() {
   enter_graphics();
   ACT_LEVEL = 1;
+  // With a level beyond 1 reached, the first "Level" screen is the choice;
+  // Enter plays the level chosen at once (the choice stood for the pause).
+  const int16_t highest = LEVEL_CHOICE_HIGHEST();
+  bool chosen = false;
+  if (highest > 1) {
+    const int16_t level = CHOOSE_LEVEL(highest);
+    if (level == 0) return true;
+    ACT_LEVEL = level;
+    chosen = true;
+  }
+  // Times are shown to a player who has finished a level of this set before
+  // this run: a new player's first run shows the screens as they always were.
+  const level_set_record& before = current_progress();
+  const bool returning = PROGRESS_KEPT != 0 && (before.reached > 1 || !before.best.empty());
+  // The time of every game of this run, and whether one was finished.
+  uint32_t run_frames = 0;
+  bool finished_one = false;
   for (;;) {
     INTTOSTR(ACT_LEVEL, LEVELNAME);
     COPYSTR(LEV_PATH, STRBUF);
@@ -106,14 +125,18 @@ void STANDARD_SEQUENCE() {
       CAFFT13(
           "Vous avez termin\x82"
           " le jeu!");
+      if (finished_one && returning) {
+        const std::string total = "Temps total: " + time_text(run_frames);
+        centred_at(120, total.c_str());
+      }
       CLEARKEY();
       WAITKEY();
       FADEOUT(PAL3);
-      return;
+      return false;
     }
     if (read != 0) {
       invalid_standard();
-      return;
+      return false;
     }
 
     enter_graphics();
@@ -125,20 +148,39 @@ void STANDARD_SEQUENCE() {
     centred_at(90, line);
     centred_at(100, "Get Ready!");
     CLEARKEY();
-    // The pause before the game; a key cuts it short.
-    for (int16_t frame = 0; frame < LEVEL_PAUSE; frame++) {
-      WAITRETRACE();
-      if (GETKEY() != 0) {
-        WAITKEY();
-        break;
+    if (chosen) {
+      chosen = false;
+    } else {
+      // The pause before the game; a key cuts it short.
+      for (int16_t frame = 0; frame < LEVEL_PAUSE; frame++) {
+        WAITRETRACE();
+        if (GETKEY() != 0) {
+          WAITKEY();
+          break;
+        }
       }
     }
 
-    if (RUN_GAME() != 0) {
+    STATUS_TIME = uint8_t(returning ? 1 : 0);
+    const int16_t result = RUN_GAME();
+    STATUS_TIME = 0;
+    run_frames += GAME_FRAMES;
+    if (result != 0) {
+      if (PROGRESS_KEPT != 0) {
+        // A cave that cannot be played (no start or no exit) lets the
+        // sequence go on without a time; special mode's w is no record.
+        level_set_record& mine = current_progress();
+        if (GAME_FRAMES > 0 && SUPER_POWERS == 0)
+          record_finished(mine, ACT_LEVEL, GAME_FRAMES, GAME_MOVES);
+        else if (mine.reached < ACT_LEVEL + 1)
+          mine.reached = int16_t(ACT_LEVEL + 1);
+        SAVE_PROGRESS();
+      }
+      finished_one = true;
       ACT_LEVEL = int16_t(ACT_LEVEL + 1);
       continue;
     }
-    if (!ask_again("Continuer(O/N)?")) return;
+    if (!ask_again("Continuer(O/N)?")) return false;
   }
 }
 
@@ -230,7 +272,7 @@ void PLAY_MENU() {
     GOXY13(0, 80);
     switch (MENU(0, 1, items)) {
       case 0:
-        STANDARD_SEQUENCE();
+        if (STANDARD_SEQUENCE()) continue;
         return;
       case 1:
         if (CUSTOM_LEVEL()) continue;

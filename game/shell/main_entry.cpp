@@ -20,6 +20,7 @@
 #include "platform/zor_sb.h"
 #include "platform/zor_sys.h"
 #include "platform/zor_v13.h"
+#include "base/progress.h"
 
 namespace {
 
@@ -140,8 +141,10 @@ int MAIN() {
         "e...");  // trouvée
   }
 
-  // 9. The configuration.
+  // 9. The configuration, then the player's file (its options apply over
+  // game.cfg's; a damaged file is named here and set aside).
   READ_CONFIG();
+  LOAD_PROGRESS();
 
   // 10. The sound card and its samples. The port is always probed.
   if (SBLASTER == 1) {

@@ -15,6 +15,7 @@
 #include "platform/zor_bfnc.h"
 #include "platform/zor_v13.h"
 #include "platform/zor_vgaf.h"
+#include "base/progress.h"
 
 ff_info INFO;
 char A_STR[64];
@@ -130,6 +131,7 @@ int16_t GRAPHIC_MAIN_MENU() {
       }
       if (key == KEY_F4) {
         SOUND = int16_t(SOUND == 0 ? 1 : 0);
+        remember_options();
         continue;
       }
       BEEP();
@@ -227,6 +229,7 @@ void OPTIONS_SCREEN() {
       default:
         return;  // "<Exit>", Escape or another character key
     }
+    remember_options();  // kept for the next start (progress.h)
   }
 }
 

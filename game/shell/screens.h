@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/zor_bfnc.h"
 #include "screen/text.h"
@@ -43,8 +44,25 @@ extern int16_t LEVEL_PAUSE;  // pause field of the last level read (frames)
 
 // The play submenu; returns to the main menu.
 void PLAY_MENU();
-// The standard levels from 1.gvc on, to the congratulations screen.
-void STANDARD_SEQUENCE();
+// The standard levels from 1.gvc on, to the congratulations screen. With a
+// level beyond 1 in the player's file, the first "Level N" screen lets the
+// player choose where to begin. Returns true to go back to the play submenu
+// (Escape at that choice), false for the main menu.
+bool STANDARD_SEQUENCE();
 // Loads a custom level by name, checks and plays it, offers replays. Returns
 // true to go back to the play submenu, false for the main menu.
 bool CUSTOM_LEVEL();
+
+// ---- the player's file in the level sequence (level_choice.cpp)
+// The highest level the choice offers: the level reached in the player's
+// file, down to the last one with a file; 0 when there is no choice (level 1
+// only, or the extra off).
+int16_t LEVEL_CHOICE_HIGHEST();
+// The "Level N / Get Ready!" screen with the choice: the arrows (a pad's
+// too) choose from 1 to highest, the right button steps round, Enter or the
+// left button plays; it shows the level's title and best records. Returns
+// the level chosen, 0 for Escape.
+int16_t CHOOSE_LEVEL(int16_t highest);
+// Level n's title from titles.txt in the levels folder ("N Title" lines),
+// "" when none.
+std::string LEVEL_TITLE(int16_t n);

@@ -237,10 +237,12 @@ cmp -s "$WORK/data/menu.png" "$WORK/data/game.png" && fail "the game looks like 
 cmp -s "$WORK/data/game.png" "$WORK/data/pulled.png" && fail "nothing moved between two pictures"
 
 # The recorded session, replayed headless with the real game, gives the same
-# pictures at the same moments.
+# pictures at the same moments: replayed as the new player it was played by
+# (the session kept two players and a finished level in its player's file).
 grep -q '^@.*shot' "$WORK/rec.gvs" || fail "no screenshot lines recorded"
-(cd "$WORK/replay" && "$GRAVONITE" --headless --script "$WORK/rec.gvs" --data "$WORK/replay_data" \
-  >"$WORK/replay.log" 2>&1)
+mkdir "$WORK/replay_home"
+(cd "$WORK/replay" && XDG_DATA_HOME="$WORK/replay_home" "$GRAVONITE" --headless \
+  --script "$WORK/rec.gvs" --data "$WORK/replay_data" >"$WORK/replay.log" 2>&1)
 rc=$?
 [ $rc = 1 ] || fail "the replay ended with $rc: $(tail -3 "$WORK/replay.log")"
 for s in menu game pulled done congratulations; do

@@ -217,6 +217,20 @@ struct TempCleaner {
     for (const auto& d : temp_dirs()) fs::remove_all(d, ec);
   }
 } g_cleaner;
+// Every test plays as a new player: before each test XDG_DATA_HOME names a
+// new, empty directory, so the game's player's file (progress, options) never
+// carries from one test into the next, nor touches the home of whoever runs
+// the tests. Programs the test starts in any way inherit it.
+class FreshPlayerHome : public ::testing::EmptyTestEventListener {
+  void OnTestStart(const ::testing::TestInfo&) override {
+    const std::string home = make_temp_dir();
+    if (!home.empty()) setenv("XDG_DATA_HOME", home.c_str(), 1);
+  }
+};
+const bool g_fresh_home_listener = [] {
+  ::testing::UnitTest::GetInstance()->listeners().Append(new FreshPlayerHome);
+  return true;
+}();
 }  // namespace
 
 std::string make_temp_dir(const std::string& copy_from) {

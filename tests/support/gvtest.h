@@ -19,9 +19,12 @@ struct RunResult {
 };
 
 struct RunOptions {
-  std::string cwd;                                       // "" = the test's own
-  std::vector<std::pair<std::string, std::string>> env;  // added to the environment
-  std::string stdin_text;                                // fed to standard input
+  std::string cwd;  // "" = the test's own
+  // Added to the environment. (Each test starts with XDG_DATA_HOME naming a
+  // new, empty directory of its own: the programs it runs play as a new
+  // player unless the test names another.)
+  std::vector<std::pair<std::string, std::string>> env;
+  std::string stdin_text;  // fed to standard input
   int timeout_seconds = 120;
   // When >= 0: no file the program writes may grow past this many bytes (a
   // full disk); the write fails instead of the program being signalled.

@@ -9,8 +9,11 @@ played in headless Chromium through the DevTools protocol.
   saves  a level saved in the editor, the page reloaded (a fresh start), the
          level loaded back: the same pictures as two native runs sharing a
          data directory.
+  progress  level 1 won with its shipped solution, the page reloaded: the
+         first "Level" screen offers levels 1 and 2, as two native runs of
+         one player show it.
 
-usage: web_test.py play|saves SOURCE_DIR NATIVE_BUILD_DIR
+usage: web_test.py play|saves|progress SOURCE_DIR NATIVE_BUILD_DIR
 Exit 77: skipped (a tool is missing; under CI=true that is a failure)."""
 
 import functools
@@ -151,14 +154,16 @@ LOAD_SCRIPT = (
 
 # ---------------------------------------------------------------- runs
 
-def run_native(gravonite, data, script, work):
-    """Runs the script headless in work/ on the game directory data; the
+def run_native(gravonite, data, script, work, home=None):
+    """Runs the script headless in work/ on the game directory data, as the
+    player whose files are in home (by default a new one, in work/home); the
     pictures it takes, by name."""
     os.makedirs(work, exist_ok=True)
     with open(os.path.join(work, "script.txt"), "w") as f:
         f.write(script)
+    env = dict(os.environ, XDG_DATA_HOME=home or os.path.join(work, "home"))
     r = subprocess.run([gravonite, "--headless", "--data", data, "--script", "script.txt"],
-                       cwd=work, capture_output=True, text=True, timeout=120)
+                       cwd=work, capture_output=True, text=True, timeout=120, env=env)
     return r, {n: read_png_rgb(os.path.join(work, n)) for n in os.listdir(work) if n.endswith(".png")}
 
 
@@ -232,6 +237,9 @@ def main():
     try:
         if which == "play":
             failures += play(browser, base_url, gravonite, data, web, work)
+        elif which == "progress":
+            failures += progress(browser, base_url, gravonite, os.path.join(native, "gvtool"),
+                                 source, data, work)
         else:
             failures += saves(browser, base_url, gravonite, data, work)
     finally:
@@ -434,5 +442,72 @@ def live_editor(browser, base_url, expected):
     return []
 
 
+
+# ---------------------------------------------------------------- progress
+
+def level_one_script(gvtool, source):
+    """From the title into the standard levels, level 1 played with its
+    shipped solution (the moves of `gvtool script`, from the game's first
+    frame), its completion answered, a picture of "Level 2", then quit."""
+    import re
+    out = subprocess.run([gvtool, "script", os.path.join(source, "assets", "levels", "01.txt")],
+                         capture_output=True, text=True, check=True).stdout
+    first = int(re.search(r"first frame is frame (\d+)", out).group(1))
+    start, lines, end = 251, [], None
+    for m in re.finditer(r"@(\d+) ((press|release) (up|down|left|right|n))", out):
+        f = int(m.group(1))
+        if m.group(4) == "n":
+            end = start + f - first
+            break
+        if f >= first:
+            lines.append((start + f - first, m.group(2)))
+    lines += [(100, "press down"), (103, "release down"), (110, "press down"),
+              (113, "release down"), (120, "press enter"), (123, "release enter"),
+              (200, "press up"), (203, "release up"), (220, "press enter"),
+              (223, "release enter"), (250, "press space"), (253, "release space"),
+              (end, "press space"), (end + 3, "release space"), (end + 90, "shot ready2.png"),
+              (end + 120, "quit")]
+    lines.sort(key=lambda l: l[0])
+    return "".join("@%d %s\n" % l for l in lines)
+
+
+# The next start: the standard levels again, where the choice stands.
+CHOICE_SCRIPT = ("@100 press down\n@103 release down\n@110 press down\n@113 release down\n"
+                 "@120 press enter\n@123 release enter\n@200 press up\n@203 release up\n"
+                 "@220 press enter\n@223 release enter\n@260 shot choice.png\n@300 quit\n")
+
+
+def progress(browser, base_url, gravonite, gvtool, source, data, work):
+    failures = []
+    native_data = os.path.join(work, "data")
+    shutil.copytree(data, native_data)
+    home = os.path.join(work, "native_home")
+    script = level_one_script(gvtool, source)
+    r1, native1 = run_native(gravonite, native_data, script, os.path.join(work, "native1"), home)
+    r2, native2 = run_native(gravonite, native_data, CHOICE_SCRIPT, os.path.join(work, "native2"),
+                             home)
+    if r1.returncode != 4 or r2.returncode != 4:
+        return ["the native runs ended with %d and %d: %s" % (r1.returncode, r2.returncode,
+                                                             (r1.stderr + r2.stderr)[-2000:])]
+    _, fresh = run_native(gravonite, native_data, CHOICE_SCRIPT, os.path.join(work, "native3"))
+    if fresh["choice.png"][2] == native2["choice.png"][2]:
+        return ["the native run shows no choice after level 1: the script is out of step"]
+
+    _, web1 = run_page(browser, base_url, script)
+    failures += compare("ready2.png", native1["ready2.png"], web1["ready2.png"]) \
+        if "ready2.png" in web1 else ["the page took no picture ready2.png"]
+    browser.wait_for("Module.gvSaves > 0 && !Module.gvSaving", 30, "the page to save the progress")
+    stored = browser.evaluate("new TextDecoder().decode("
+                              "Module.FS.readFile('/persist/gravonite/progress.txt'))")
+    if "\nreached 2\n" not in stored:
+        failures.append("the browser's storage holds %r, not level 2 reached" % stored)
+    # A new page: the choice, as the native player's next start shows it.
+    _, web2 = run_page(browser, base_url, CHOICE_SCRIPT)
+    failures += compare("choice.png", native2["choice.png"], web2["choice.png"]) \
+        if "choice.png" in web2 else ["the page took no picture choice.png"]
+    return failures
+
+
 if __name__ == "__main__":
     main()
+

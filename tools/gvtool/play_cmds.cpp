@@ -563,8 +563,8 @@ bool make_game_dir(const std::string& data, const std::string& name, const Level
 }
 
 void remove_game_dir(const std::string& dir) {
-  for (const char* f :
-       {"gfx", "s1.raw", "s2.raw", "keyboard.dat", "game.cfg", "shot.png", "script.txt"})
+  for (const char* f : {"gfx", "s1.raw", "s2.raw", "keyboard.dat", "game.cfg", "shot.png",
+                        "script.txt", "home/gravonite/progress.txt", "home/gravonite", "home"})
     std::remove((dir + "/" + f).c_str());
   rmdir(dir.c_str());
 }
@@ -633,6 +633,9 @@ int run_replay(int argc, char** argv) {
   if (pid == 0) {
     // The game's console text is not wanted here; its verdict is.
     if (!std::freopen("/dev/null", "w", stdout)) _exit(127);
+    // A new player of its own: the designer's player's file (progress and
+    // options) is neither read nor changed by a replay.
+    setenv("XDG_DATA_HOME", (dir + "/home").c_str(), 1);
     execl(game.c_str(), game.c_str(), "--headless", "--script", path.c_str(), "--data", dir.c_str(),
           static_cast<char*>(nullptr));
     _exit(127);

@@ -1,0 +1,18 @@
+# Writes OUT, the levels' titles for the game's level choice: one line
+# "N Title" per standard level NN.txt in DIR (its "title" line), in UTF-8.
+cmake_minimum_required(VERSION 3.20)
+file(GLOB sources ${DIR}/[0-9]*.txt)
+list(SORT sources COMPARE NATURAL)
+set(text "")
+foreach(src ${sources})
+  get_filename_component(stem ${src} NAME_WE)
+  string(REGEX REPLACE "^0+" "" n ${stem})
+  file(STRINGS ${src} lines REGEX "^title " ENCODING UTF-8)
+  if(lines)
+    list(GET lines 0 line)
+    string(SUBSTRING "${line}" 6 -1 title)
+    string(APPEND text "${n} ${title}\n")
+  endif()
+endforeach()
+file(WRITE ${OUT}.new "${text}")
+file(RENAME ${OUT}.new ${OUT})
