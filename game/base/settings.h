@@ -33,3 +33,12 @@ extern char VGI_PATH[64], GVC_PATH[64], LEV_PATH[64], SOUNDS_PATH[64];
 extern uint16_t MENU_X[5], MENU_Y[5];  // graphic menu block corners
 extern int16_t SCROLLING_TYPE;
 extern int32_t ZOOMFACTOR;
+
+// ---- extras the configuration switches
+// F1 shows the keys in the menus and in a game; on unless game.cfg says
+// No_key_help.
+extern uint8_t KEY_HELP;
+// The text main menu blanks the places of the graphic menu's blocks before
+// writing its items, for a title picture that shows the graphic menu's items
+// unlit there (the shipped one); off unless game.cfg says Text_menu_blank.
+extern uint8_t TEXT_MENU_BLANK;

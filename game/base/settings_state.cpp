@@ -29,3 +29,5 @@ uint16_t MENU_X[5] = {72, 78, 127, 106, 127};
 uint16_t MENU_Y[5] = {57, 81, 105, 129, 153};
 int16_t SCROLLING_TYPE = 0;
 int32_t ZOOMFACTOR = 315;
+uint8_t KEY_HELP = 1;
+uint8_t TEXT_MENU_BLANK = 0;
