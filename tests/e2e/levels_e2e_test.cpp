@@ -117,6 +117,52 @@ TEST_P(LaterLevel, LeavesDiamondsToSpare) {
 INSTANTIATE_TEST_SUITE_P(Shipped, LaterLevel, ::testing::ValuesIn(level_sources_from_two()),
                          [](const auto& p) { return "level" + number_of(p.param); });
 
+// The large levels are each built around an idea (docs/LEVELS.md). A player
+// who does not see it, and only walks and digs from each diamond to the
+// nearest next one, never pushing a stone or setting anything off, is stuck
+// short of the quota; the shipped solution wins. The walker's moves are those
+// of tools/level-planner.py LEVEL --walker, kept here.
+struct Walker {
+  const char* level;
+  const char* moves;
+};
+std::ostream& operator<<(std::ostream& os, const Walker& w) {
+  return os << w.level;
+}
+
+const Walker kWalkers[] = {
+    // The vault's roof stays shut: the bomb is never pushed into its shaft.
+    {"15.txt",
+     "R8 D7 L2 D3 R2 D5 R3 L7 R4 U15 R2 U10 R5 L10 R5 D10 R18 D8 R2 D7 R3 L11 R6 U15 R16 D7 L2 "
+     "D3 L3 D2 R D3 R7"},
+    // The plug beside the start is the nearest diamond: taken first, its rocks
+    // seal the west wing.
+    {"16.txt",
+     "R18 U10 L R10 L U4 L4 U L6 U L3 D L2 D5 R7 D10 R4 D7 R4 D5 R2 L4 D6 L11 U7 R3 U R16 D8"},
+};
+
+class IdeaLevel : public ::testing::TestWithParam<Walker> {};
+
+TEST_P(IdeaLevel, AWalkerFallsShortWhereTheSolutionWins) {
+  const Walker& w = GetParam();
+  const std::string src =
+      gvtest::shell_quote(std::string(GV_SOURCE_DIR) + "/assets/levels/" + w.level);
+  std::string out;
+  EXPECT_EQ(run(kTool + " simulate " + src, &out), 0) << out;
+  ASSERT_EQ(run(kTool + " simulate " + src + " --moves " + gvtest::shell_quote(w.moves), &out), 1)
+      << out;
+  // "...: not completed after N steps: player at X,Y, G of Q diamonds"
+  int got = 0, quota = 0;
+  const size_t at = out.rfind(", ");
+  ASSERT_NE(at, std::string::npos) << out;
+  ASSERT_EQ(std::sscanf(out.c_str() + at + 2, "%d of %d diamonds", &got, &quota), 2) << out;
+  EXPECT_LT(got, quota) << out;
+  EXPECT_EQ(out.find("died"), std::string::npos) << "the walker should be stuck, not dead: " << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, IdeaLevel, ::testing::ValuesIn(kWalkers),
+                         [](const auto& p) { return "level" + number_of(p.param.level); });
+
 // The two-player cave shipped as custom/duo.gvc: sound, two diamonds to
 // spare, won by its two solutions with the two-player game's rules and in
 // the real game in a two-player game, and by neither player alone.
