@@ -139,6 +139,11 @@ const Walker kWalkers[] = {
     // seal the west wing.
     {"16.txt",
      "R18 U10 L R10 L U4 L4 U L6 U L3 D L2 D5 R7 D10 R4 D7 R4 D5 R2 L4 D6 L11 U7 R3 U R16 D8"},
+    // The bomb never crosses the pit: no rock is pushed into it.
+    {"17.txt",
+     "R15 U5 R10 L12 U4 L U L3 D R U R5 D10 L15 D19 R10 D3 L3 D2 U R6 D5 R12 L15 U9 R5 U4 L9 "
+     "R11 U4 R3 U R2 D R2 D4 L9 D4 L43 D3 R3 D2 L6 D4 L3 R12 L6 U9 L20 U4 R6 L13 U4 R U R3 D "
+     "R3 D8 L2 D3 R2 D6 R6 L13"},
 };
 
 class IdeaLevel : public ::testing::TestWithParam<Walker> {};
