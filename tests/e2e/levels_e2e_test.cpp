@@ -144,6 +144,10 @@ const Walker kWalkers[] = {
      "R15 U5 R10 L12 U4 L U L3 D R U R5 D10 L15 D19 R10 D3 L3 D2 U R6 D5 R12 L15 U9 R5 U4 L9 "
      "R11 U4 R3 U R2 D R2 D4 L9 D4 L43 D3 R3 D2 L6 D4 L3 R12 L6 U9 L20 U4 R6 L13 U4 R U R3 D "
      "R3 D8 L2 D3 R2 D6 R6 L13"},
+    // Every way down the shaft meets a bolt: the walker never crosses.
+    {"18.txt",
+     "R13 U3 R7 L14 R7 D3 R24 D3 R7 D4 L14 R3 U3 R U R3 U3 R28 U3 L2 U3 L4 U L3 D4 R16 L7 D3 "
+     "R18 D3 L5 D4 R11"},
 };
 
 class IdeaLevel : public ::testing::TestWithParam<Walker> {};
