@@ -148,6 +148,10 @@ const Walker kWalkers[] = {
     {"18.txt",
      "R13 U3 R7 L14 R7 D3 R24 D3 R7 D4 L14 R3 U3 R U R3 U3 R28 U3 L2 U3 L4 U L3 D4 R16 L7 D3 "
      "R18 D3 L5 D4 R11"},
+    // The earth under the bomb is never dug: the den stays shut and the gallery too.
+    {"19.txt",
+     "R13 U3 L7 R14 L7 D3 R3 D5 L2 D8 L8 R18 L8 U13 R19 U3 R9 L U4 L3 U L12 D5 R7 D3 R5 D5 R "
+     "D8 R9 L18"},
 };
 
 class IdeaLevel : public ::testing::TestWithParam<Walker> {};
