@@ -152,6 +152,10 @@ const Walker kWalkers[] = {
     {"19.txt",
      "R13 U3 L7 R14 L7 D3 R3 D5 L2 D8 L8 R18 L8 U13 R19 U3 R9 L U4 L3 U L12 D5 R7 D3 R5 D5 R "
      "D8 R9 L18"},
+    // The switch is never touched: every way along the lane meets a bolt.
+    {"20.txt",
+     "R11 U3 L2 R10 L16 R8 D3 R3 D4 R3 D9 L14 R22 L11 U13 R22 U3 L2 R11 L18 R9 D3 R30 U3 L9 "
+     "R18 L9 D3 R25 U3 R8 L16 R8 D3 L6 D4 R4 D9 R6 L20"},
 };
 
 class IdeaLevel : public ::testing::TestWithParam<Walker> {};
