@@ -156,6 +156,8 @@ const Walker kWalkers[] = {
     {"20.txt",
      "R11 U3 L2 R10 L16 R8 D3 R3 D4 R3 D9 L14 R22 L11 U13 R22 U3 L2 R11 L18 R9 D3 R30 U3 L9 "
      "R18 L9 D3 R25 U3 R8 L16 R8 D3 L6 D4 R4 D9 R6 L20"},
+    // The plug is taken first and seals the west; no way down through the lanes is safe.
+    {"21.txt", "R23 U3 L2 R10 L16 R8 D3 R27 D3 R2 D5 R9 L26"},
 };
 
 class IdeaLevel : public ::testing::TestWithParam<Walker> {};
