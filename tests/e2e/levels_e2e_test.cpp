@@ -158,6 +158,8 @@ const Walker kWalkers[] = {
      "R18 L9 D3 R25 U3 R8 L16 R8 D3 L6 D4 R4 D9 R6 L20"},
     // The plug is taken first and seals the west; no way down through the lanes is safe.
     {"21.txt", "R23 U3 L2 R10 L16 R8 D3 R27 D3 R2 D5 R9 L26"},
+    // The plug is taken first; whichever way the walker turns, the bridge is never built.
+    {"22.txt", "R4 L18 D8 R8 L16 R8 U8 L28 D8 R10 L20"},
 };
 
 class IdeaLevel : public ::testing::TestWithParam<Walker> {};
