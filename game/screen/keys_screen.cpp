@@ -18,9 +18,9 @@ namespace {
 // The screen under the keys screen: width, height, then the pixels.
 uint8_t saved_screen[4 + 320 * 200];
 
-// The name of a binding's key as the keyboard's caps show it (a US layout's
-// letters; the arrows as the font draws them).
-const char* key_name(uint8_t scan, char* buf) {
+}  // namespace
+
+const char* binding_name(uint8_t scan, char* buf) {
   static const char* const rows[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
   static const uint8_t first[] = {0x10, 0x1e, 0x2c};
   buf[0] = 0;
@@ -55,6 +55,8 @@ const char* key_name(uint8_t scan, char* buf) {
   return INTTOSTR(scan, buf);
 }
 
+namespace {
+
 // " Joueur N: " and its four keys, up, down, left, right.
 void player_line(char* line, char n, uint8_t up, uint8_t dn, uint8_t lt, uint8_t rt) {
   char name[8];
@@ -64,7 +66,7 @@ void player_line(char* line, char n, uint8_t up, uint8_t dn, uint8_t lt, uint8_t
   CATSTR(":", line);
   for (uint8_t scan : {up, dn, lt, rt}) {
     CATSTR(" ", line);
-    CATSTR(key_name(scan, name), line);
+    CATSTR(binding_name(scan, name), line);
   }
 }
 

@@ -16,6 +16,11 @@
 // white and to black, outside the entries the palette cycling turns.
 void readable_colours(const palette256 pal, uint8_t* ink, uint8_t* paper);
 
+// The name the keys screen gives a direction binding's scan code: its
+// letter or digit on a US layout, an arrow of the font for the arrow keys,
+// the number otherwise. buf holds at least 8 characters.
+const char* binding_name(uint8_t scan, char* buf);
+
 // Every key of the menus and of a game on one screen, with the palette on
 // screen, until a key is pressed (that key is taken); then the screen as it
 // was.
