@@ -195,13 +195,14 @@ std::map<std::string, gvtest::Image> screens_of(const char* menu_type, const std
   return shots;
 }
 
+// The build makes the pictures: without them the tests fail, never skip.
 bool have_pictures() {
   return std::filesystem::exists(std::string(GV_DATA_DIR) + "/gfx/p_menu.vgi");
 }
 
 TEST_P(MenuContrast, EveryLineReads) {
   const Screen& s = GetParam();
-  if (!have_pictures()) GTEST_SKIP() << "no shipped pictures in " << GV_DATA_DIR;
+  ASSERT_TRUE(have_pictures()) << "no shipped pictures in " << GV_DATA_DIR;
   auto shots = screens_of(s.menu_type, s.steps + "@+150 shot screen\n", {"screen"});
   if (HasFailure()) return;
   const gvtest::Image& img = shots["screen"];
@@ -228,7 +229,7 @@ const Line kTitleItems[5] = {{72, 57, 241, 71, kItem, "INTRODUCTION"},
 // letters at least twice as bright as the brightest unlit ones. Each item is
 // lit once in turn (Down), so every saved background is put back too.
 TEST(TitleMenu, EveryItemReadsAndTheLitOneStandsOut) {
-  if (!have_pictures()) GTEST_SKIP() << "no shipped pictures in " << GV_DATA_DIR;
+  ASSERT_TRUE(have_pictures()) << "no shipped pictures in " << GV_DATA_DIR;
   std::string steps = "@+150 shot lit0\n";
   std::vector<std::string> names = {"lit0"};
   for (int i = 1; i < 5; ++i) {
@@ -258,7 +259,7 @@ TEST(TitleMenu, EveryItemReadsAndTheLitOneStandsOut) {
 // The text menu writes over the same picture: none of the unlit items' ink
 // is left under its items and help lines.
 TEST(TitleMenu, TheTextMenuHidesTheUnlitItems) {
-  if (!have_pictures()) GTEST_SKIP() << "no shipped pictures in " << GV_DATA_DIR;
+  ASSERT_TRUE(have_pictures()) << "no shipped pictures in " << GV_DATA_DIR;
   auto graphic = screens_of("new", "@+150 shot title\n", {"title"});
   auto text = screens_of("old", "@+150 shot title\n", {"title"});
   if (HasFailure()) return;
@@ -282,7 +283,7 @@ struct KeysCase {
 };
 
 TEST(KeysScreen, F1ShowsTheKeysReadablyAndGivesTheScreenBack) {
-  if (!have_pictures()) GTEST_SKIP() << "no shipped pictures in " << GV_DATA_DIR;
+  ASSERT_TRUE(have_pictures()) << "no shipped pictures in " << GV_DATA_DIR;
   // "<Jouer>", then "<Niveaux Standards>" (the submenu starts on "<Autre niveau>").
   const std::string to_game =
       key("down", 120) + key("down") + key("enter") + key("up", 60) + key("enter");
@@ -324,7 +325,7 @@ TEST(KeysScreen, F1ShowsTheKeysReadablyAndGivesTheScreenBack) {
 }
 
 TEST(KeysScreen, OffInTheConfigurationF1DoesWhatItDidBefore) {
-  if (!have_pictures()) GTEST_SKIP() << "no shipped pictures in " << GV_DATA_DIR;
+  ASSERT_TRUE(have_pictures()) << "no shipped pictures in " << GV_DATA_DIR;
   // Menu_type new, then the switch on a line of its own.
   auto shots =
       screens_of("new\nNo_key_help",
@@ -335,7 +336,7 @@ TEST(KeysScreen, OffInTheConfigurationF1DoesWhatItDidBefore) {
 }
 
 TEST(PauseLabel, ReadsAtFourAndAHalfToOne) {
-  if (!have_pictures()) GTEST_SKIP() << "no shipped pictures in " << GV_DATA_DIR;
+  ASSERT_TRUE(have_pictures()) << "no shipped pictures in " << GV_DATA_DIR;
   auto shots =
       screens_of("new",
                  key("down", 120) + key("down") + key("enter") + key("up", 60) + key("enter") +
