@@ -184,6 +184,35 @@ TEST_P(IdeaLevel, AWalkerFallsShortWhereTheSolutionWins) {
 INSTANTIATE_TEST_SUITE_P(Shipped, IdeaLevel, ::testing::ValuesIn(kWalkers),
                          [](const auto& p) { return "level" + number_of(p.param.level); });
 
+// Level 20 is made for two as well: player 2 turns the cannon off at the
+// switch by its start while player 1 goes down the lane, and the pair
+// finishes it in the two-player game (the real game too); with player 2
+// standing still the same moves of player 1 die in the lane.
+const char* const kLevel20Player1 =
+    "R11 U3 L8 R16 L8 D3 R3 D4 L11 D9 R22 L11 U13 R22 U3 L9 R18 L9 D3 L3 D24 R31 D5 L D8 L9 "
+    "U5 R13 D5 R3 L2 U5 R6 D2 L D3 R2";
+const char* const kLevel20Player2 =
+    "L3 D2 U L11 U3 L8 R16 L8 D3 L6 D4 L10 D9 R20 L7 U5 L U L2 U7 L19 U3 L9 R18";
+
+TEST(ForTwoLevel, PlayerTwoAtTheSwitchOpensTheLaneForPlayerOne) {
+  const std::string src = gvtest::shell_quote(std::string(GV_SOURCE_DIR) + "/assets/levels/20.txt");
+  const std::string moves = " --moves " + gvtest::shell_quote(kLevel20Player1);
+  std::string out;
+  EXPECT_EQ(
+      run(kTool + " simulate " + src + moves + " --moves2 " + gvtest::shell_quote(kLevel20Player2),
+          &out),
+      0)
+      << out;
+  EXPECT_NE(out.find("completed by player 1"), std::string::npos) << out;
+  EXPECT_EQ(run(kTool + " simulate " + src + moves + " --moves2 .", &out), 1) << out;
+  EXPECT_NE(out.find("(dead)"), std::string::npos) << out;
+  EXPECT_EQ(run(kTool + " replay " + src + moves + " --moves2 " +
+                    gvtest::shell_quote(kLevel20Player2) + " --game " + kGame + " --data " + kData,
+                &out),
+            0)
+      << out;
+}
+
 // The two-player cave shipped as custom/duo.gvc: sound, two diamonds to
 // spare, won by its two solutions with the two-player game's rules and in
 // the real game in a two-player game, and by neither player alone.
