@@ -155,6 +155,13 @@ const Screen kScreens[] = {
      key("down", 120) + key("enter", 30) + "@+120 mouse 500 115 none\n@+6 mouse 500 115 left\n" +
          "@+6 mouse 500 115 none\n",
      {{12, 12, 230, 20, kItem, "the dialogue's title"}}},
+    // The editor's F1 help, at 4.5:1 like the keys screen.
+    {"editor_help",
+     "new",
+     key("down", 120) + key("enter", 30) + key("f1", 150),
+     {{4, 8, 316, 16, 4.5, "the help's title"},
+      {4, 88, 316, 96, 4.5, "Fleches, 8 2 4 6"},
+      {4, 168, 316, 176, 4.5, "Pressez une touche SVP..."}}},
 };
 
 class MenuContrast : public ::testing::TestWithParam<Screen> {};
