@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """level-planner.py - finds a solution for a text level with gvtool simulate.
 
-    tools/level-planner.py LEVEL.txt [--gvtool build/gvtool] [--write]
+    tools/level-planner.py LEVEL.txt [--gvtool build/gvtool] [--write] [--walker]
 
 A designer's aid, not used by the build. It plays the level with the game's
 own rules (gvtool simulate) and grows the solution a trip at a time: from the
@@ -14,6 +14,12 @@ the planner only walks and digs (it pushes nothing, sets off nothing), so a
 cave is made for it to finish by walking, and whatever the miner's trips set
 off is checked by simulate, which has the last word; the build's tests then
 replay the solution in the real game.
+
+With --walker it shows what a player gets who only walks and digs: when the
+planner is stuck it prints the moves it made and the diamonds they took. A
+level whose idea must be solved (a vault opened, a plug left for last, a
+bridge built) is one where this walker is stuck short of the quota; the
+tests keep those moves (tests/e2e/levels_e2e_test.cpp).
 """
 import argparse
 import os
@@ -141,6 +147,7 @@ class Planner:
             if not done:
                 sys.stderr.write("stuck at %s with %d diamonds after %d steps\n" %
                                  (pos, r["diamonds"], len(moves)))
+                self.stuck = (r["diamonds"], moves)
                 return None
         return None
 
@@ -150,8 +157,17 @@ def main():
     ap.add_argument("level")
     ap.add_argument("--gvtool", default="build/gvtool")
     ap.add_argument("--write", action="store_true")
+    ap.add_argument("--walker", action="store_true")
     a = ap.parse_args()
-    moves = Planner(a.level, a.gvtool).run()
+    planner = Planner(a.level, a.gvtool)
+    moves = planner.run()
+    if a.walker:
+        if moves is not None:
+            print("the walker finishes the level: %s" % compress(moves))
+            return 1
+        got, walked = getattr(planner, "stuck", (0, []))
+        print("the walker takes %d of %d diamonds: %s" % (got, planner.quota, compress(walked)))
+        return 0
     if moves is None:
         return 1
     sol = compress(moves)

@@ -20,7 +20,13 @@ export XDG_DATA_HOME="$tmp/home"
 # A game in play: level 5's first moves, until the bomb has hit the bunker.
 "$build/gvtool" script assets/levels/05.txt --moves "D R4 R L L" \
   --shot "$PWD/$out/game.png" --shot-frame 50 > "$tmp/game.txt"
-"$build/gravonite" --headless --script "$tmp/game.txt" --data "$build/data" > /dev/null || true
+# The script asks for the level by name ("<Autre niveau>"): a copy of the data
+# with the level among the custom levels.
+cp -r "$build/data" "$tmp/data"
+mkdir -p "$tmp/data/custom"
+"$build/gvtool" map2gvc assets/levels/05.txt "$tmp/data/custom/5.gvc"
+"$build/gvtool" map2gvc assets/levels/14.txt "$tmp/data/custom/14.gvc"
+"$build/gravonite" --headless --script "$tmp/game.txt" --data "$tmp/data" > /dev/null || true
 
 # The editor: "Editeur de niveaux", LOAD level 14, pick the diamond from the
 # palette, paint two cells, and leave the star cursor over the cave.
@@ -51,7 +57,7 @@ cat > "$tmp/editor.txt" <<'SCRIPT'
 @710 quit
 SCRIPT
 sed -i "s|SHOT|$PWD/$out/editor.png|" "$tmp/editor.txt"
-"$build/gravonite" --headless --script "$tmp/editor.txt" --data "$build/data" > /dev/null || true
+"$build/gravonite" --headless --script "$tmp/editor.txt" --data "$tmp/data" > /dev/null || true
 # The title with the graphic menu, "<Jouer>" lit.
 printf '@150 press down\n@153 release down\n@190 press down\n@193 release down\n@260 shot %s\n@270 quit\n' \
   "$PWD/$out/menu.png" > "$tmp/menu.txt"

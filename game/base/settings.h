@@ -38,3 +38,12 @@ extern int32_t ZOOMFACTOR;
 // line) or No_saved_options (options kept from one start to the next).
 extern uint8_t PROGRESS_KEPT;
 extern uint8_t OPTIONS_KEPT;
+
+// ---- extras the configuration switches
+// F1 shows the keys in the menus and in a game; on unless game.cfg says
+// No_key_help.
+extern uint8_t KEY_HELP;
+// The text main menu blanks the places of the graphic menu's blocks before
+// writing its items, for a title picture that shows the graphic menu's items
+// unlit there (the shipped one); off unless game.cfg says Text_menu_blank.
+extern uint8_t TEXT_MENU_BLANK;

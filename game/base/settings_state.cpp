@@ -31,3 +31,5 @@ int16_t SCROLLING_TYPE = 0;
 int32_t ZOOMFACTOR = 315;
 uint8_t PROGRESS_KEPT = 1;
 uint8_t OPTIONS_KEPT = 1;
+uint8_t KEY_HELP = 1;
+uint8_t TEXT_MENU_BLANK = 0;

@@ -14,6 +14,7 @@
 #include "cave/view.h"
 #include "editor/editor_undo.h"
 #include "play/rules.h"
+#include "screen/keys_screen.h"
 #include "screen/menu.h"
 #include "screen/pictures.h"
 #include "screen/text.h"
@@ -175,8 +176,10 @@ void help_screen() {
       "Pressez une touche SVP...",
   };
   erase_cursor();
-  PUTBAR13(0, 0, 320, 200, 1);
-  SETCOLOR13(15, 1);
+  uint8_t ink, paper;
+  readable_colours(PAL, &ink, &paper);
+  PUTBAR13(0, 0, 320, 200, paper);
+  SETCOLOR13(ink, paper);
   int16_t y = 8;
   for (const char* line : lines) {
     write_at(4, y, line);

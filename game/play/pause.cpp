@@ -10,6 +10,7 @@
 #include "platform/zor_sb.h"
 #include "platform/zor_v13.h"
 #include "platform/zor_vgaf.h"
+#include "screen/keys_screen.h"
 
 namespace {
 
@@ -32,8 +33,7 @@ bool take_pause_key() {
 
 }  // namespace
 
-bool pause_if_asked(uint16_t key) {
-  if (!take_pause_key() && !is_free_p(key)) return false;
+void silence_while_stopped() {
   HPNOSOUND();
   if (SBLASTER != 0) {
     // The card goes on with the frame's mix (a long one) unless it is given
@@ -45,10 +45,20 @@ bool pause_if_asked(uint16_t key) {
         128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128};
     SB_PLAYDMA(sizeof silence, silence);
   }
-  // The view's middle row of text, over the cave (rows 0 to 179).
-  SETCOLOR13(15, 1);
+}
+
+bool pause_if_asked(uint16_t key) {
+  if (!take_pause_key() && !is_free_p(key)) return false;
+  silence_while_stopped();
+  // The view's middle row of text, over the cave (rows 0 to 179), in the
+  // palette's white on its black.
+  palette256 on_screen;
+  GETALLPAL(on_screen);
+  uint8_t ink, paper;
+  readable_colours(on_screen, &ink, &paper);
+  SETCOLOR13(ink, paper);
   GOXY13(0, 86);
-  CAFFT13("PAUSE");
+  CAFFT13(" PAUSE ");
   for (;;) {
     WAITRETRACE();
     if (take_pause_key()) break;
@@ -57,5 +67,12 @@ bool pause_if_asked(uint16_t key) {
     WAITKEY();
     if (is_free_p(k)) break;
   }
+  return true;
+}
+
+bool key_help_if_asked(uint16_t key) {
+  if (KEY_HELP == 0 || key != KEY_F1) return false;
+  silence_while_stopped();
+  KEYS_SCREEN();
   return true;
 }

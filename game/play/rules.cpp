@@ -127,7 +127,7 @@ step_outcome step_begin() {
   }
   KEY = GETKEY();
   if (KEY != 0) WAITKEY();
-  if (pause_if_asked(KEY)) KEY = 0;
+  if (pause_if_asked(KEY) || key_help_if_asked(KEY)) KEY = 0;
   CKEY = uint8_t(KEY & 0xff);
   if (CKEY == CHAR_ESC) return STEP_ESCAPE;
   if (KEY == KEY_F4) SOUND = SOUND == 1 ? 0 : 1;

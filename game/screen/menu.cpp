@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "screen/pictures.h"
+#include "screen/keys_screen.h"
 #include "screen/menu.h"
 #include "host/host.h"
 #include "base/settings.h"
@@ -102,6 +103,10 @@ int16_t MENU(int16_t layout, int16_t selected, const char* const* items) {
     for (;;) {
       if (GETKEY() != 0) {
         key = WAITKEY();
+        if (key == KEY_F1 && KEY_HELP != 0) {
+          KEYS_SCREEN();  // gives the menu back as it was
+          continue;
+        }
         if ((key & 0xff) == 0 && key != KEY_RIGHT && key != KEY_DOWN && key != KEY_UP &&
             key != KEY_LEFT)
           continue;  // function keys and the like: ignored, nothing redrawn

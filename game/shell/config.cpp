@@ -81,6 +81,10 @@ bool keyword() {
     STARTUP_KEYWAIT = 1;
   } else if (is("No_startup_waitkey")) {
     STARTUP_KEYWAIT = 0;
+  } else if (is("No_key_help")) {
+    KEY_HELP = 0;
+  } else if (is("Text_menu_blank")) {
+    TEXT_MENU_BLANK = 1;
   } else if (is("Menu_adjust")) {
     // dx counts as soon as it is read, even if the file ends before dy.
     if (!word()) return false;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "screen/pictures.h"
+#include "screen/keys_screen.h"
 #include "screen/menu.h"
 #include "shell/exit.h"
 #include "editor/editor.h"
@@ -89,6 +90,13 @@ void MENU_SCREEN(bool fade_in) {
 int16_t TEXT_MAIN_MENU() {
   static const char* const items[] = {
       "<Introduction>", "<Editeur de niveaux>", "<Jouer>", "<Options>", "<Exit>", nullptr};
+  if (TEXT_MENU_BLANK != 0) {
+    // The title shows the graphic menu's items unlit, where the blocks go;
+    // the text menu's own items and help lines would be written over them.
+    for (int16_t i = 0; i < 5; i++)
+      PUTBAR13(int16_t(MENU_X[i]), int16_t(MENU_Y[i]), int16_t(MENU_X[i] + MENUBLK_LX[i]),
+               int16_t(MENU_Y[i] + MENUBLK_LY[i]), 0);
+  }
   SETCOLOR13(title_ink(), 256);
   centred_at(20, GAME_NAME);
   GOXY13(112, 130);
@@ -132,6 +140,10 @@ int16_t GRAPHIC_MAIN_MENU() {
       if (key == KEY_F4) {
         SOUND = int16_t(SOUND == 0 ? 1 : 0);
         remember_options();
+        continue;
+      }
+      if (key == KEY_F1 && KEY_HELP != 0) {
+        KEYS_SCREEN();  // gives the title back with the lit item
         continue;
       }
       BEEP();

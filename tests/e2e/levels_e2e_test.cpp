@@ -117,6 +117,102 @@ TEST_P(LaterLevel, LeavesDiamondsToSpare) {
 INSTANTIATE_TEST_SUITE_P(Shipped, LaterLevel, ::testing::ValuesIn(level_sources_from_two()),
                          [](const auto& p) { return "level" + number_of(p.param); });
 
+// The large levels are each built around an idea (docs/LEVELS.md). A player
+// who does not see it, and only walks and digs from each diamond to the
+// nearest next one, never pushing a stone or setting anything off, is stuck
+// short of the quota; the shipped solution wins. The walker's moves are those
+// of tools/level-planner.py LEVEL --walker, kept here.
+struct Walker {
+  const char* level;
+  const char* moves;
+};
+std::ostream& operator<<(std::ostream& os, const Walker& w) {
+  return os << w.level;
+}
+
+const Walker kWalkers[] = {
+    // The vault's roof stays shut: the bomb is never pushed into its shaft.
+    {"15.txt",
+     "R8 D7 L2 D3 R2 D5 R3 L7 R4 U15 R2 U10 R5 L10 R5 D10 R18 D8 R2 D7 R3 L11 R6 U15 R16 D7 L2 "
+     "D3 L3 D2 R D3 R7"},
+    // The plug beside the start is the nearest diamond: taken first, its rocks
+    // seal the west wing.
+    {"16.txt",
+     "R18 U10 L R10 L U4 L4 U L6 U L3 D L2 D5 R7 D10 R4 D7 R4 D5 R2 L4 D6 L11 U7 R3 U R16 D8"},
+    // The bomb never crosses the pit: no rock is pushed into it.
+    {"17.txt",
+     "R15 U5 R10 L12 U4 L U L3 D R U R5 D10 L15 D19 R10 D3 L3 D2 U R6 D5 R12 L15 U9 R5 U4 L9 "
+     "R11 U4 R3 U R2 D R2 D4 L9 D4 L43 D3 R3 D2 L6 D4 L3 R12 L6 U9 L20 U4 R6 L13 U4 R U R3 D "
+     "R3 D8 L2 D3 R2 D6 R6 L13"},
+    // Every way down the shaft meets a bolt: the walker never crosses.
+    {"18.txt",
+     "R13 U3 R7 L14 R7 D3 R24 D3 R7 D4 L14 R3 U3 R U R3 U3 R28 U3 L2 U3 L4 U L3 D4 R16 L7 D3 "
+     "R18 D3 L5 D4 R11"},
+    // The earth under the bomb is never dug: the den stays shut and the gallery too.
+    {"19.txt",
+     "R13 U3 L7 R14 L7 D3 R3 D5 L2 D8 L8 R18 L8 U13 R19 U3 R9 L U4 L3 U L12 D5 R7 D3 R5 D5 R "
+     "D8 R9 L18"},
+    // The switch is never touched: every way along the lane meets a bolt.
+    {"20.txt",
+     "R11 U3 L2 R10 L16 R8 D3 R3 D4 R3 D9 L14 R22 L11 U13 R22 U3 L2 R11 L18 R9 D3 R30 U3 L9 "
+     "R18 L9 D3 R25 U3 R8 L16 R8 D3 L6 D4 R4 D9 R6 L20"},
+    // The plug is taken first and seals the west; no way down through the lanes is safe.
+    {"21.txt", "R23 U3 L2 R10 L16 R8 D3 R27 D3 R2 D5 R9 L26"},
+    // The plug is taken first; whichever way the walker turns, the bridge is never built.
+    {"22.txt", "R4 L18 D8 R8 L16 R8 U8 L28 D8 R10 L20"},
+};
+
+class IdeaLevel : public ::testing::TestWithParam<Walker> {};
+
+TEST_P(IdeaLevel, AWalkerFallsShortWhereTheSolutionWins) {
+  const Walker& w = GetParam();
+  const std::string src =
+      gvtest::shell_quote(std::string(GV_SOURCE_DIR) + "/assets/levels/" + w.level);
+  std::string out;
+  EXPECT_EQ(run(kTool + " simulate " + src, &out), 0) << out;
+  ASSERT_EQ(run(kTool + " simulate " + src + " --moves " + gvtest::shell_quote(w.moves), &out), 1)
+      << out;
+  // "...: not completed after N steps: player at X,Y, G of Q diamonds"
+  int got = 0, quota = 0;
+  const size_t at = out.rfind(", ");
+  ASSERT_NE(at, std::string::npos) << out;
+  ASSERT_EQ(std::sscanf(out.c_str() + at + 2, "%d of %d diamonds", &got, &quota), 2) << out;
+  EXPECT_LT(got, quota) << out;
+  EXPECT_EQ(out.find("died"), std::string::npos) << "the walker should be stuck, not dead: " << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, IdeaLevel, ::testing::ValuesIn(kWalkers),
+                         [](const auto& p) { return "level" + number_of(p.param.level); });
+
+// Level 20 is made for two as well: player 2 turns the cannon off at the
+// switch by its start while player 1 goes down the lane, and the pair
+// finishes it in the two-player game (the real game too); with player 2
+// standing still the same moves of player 1 die in the lane.
+const char* const kLevel20Player1 =
+    "R11 U3 L8 R16 L8 D3 R3 D4 L11 D9 R22 L11 U13 R22 U3 L9 R18 L9 D3 L3 D24 R31 D5 L D8 L9 "
+    "U5 R13 D5 R3 L2 U5 R6 D2 L D3 R2";
+const char* const kLevel20Player2 =
+    "L3 D2 U L11 U3 L8 R16 L8 D3 L6 D4 L10 D9 R20 L7 U5 L U L2 U7 L19 U3 L9 R18";
+
+TEST(ForTwoLevel, PlayerTwoAtTheSwitchOpensTheLaneForPlayerOne) {
+  const std::string src = gvtest::shell_quote(std::string(GV_SOURCE_DIR) + "/assets/levels/20.txt");
+  const std::string moves = " --moves " + gvtest::shell_quote(kLevel20Player1);
+  std::string out;
+  EXPECT_EQ(
+      run(kTool + " simulate " + src + moves + " --moves2 " + gvtest::shell_quote(kLevel20Player2),
+          &out),
+      0)
+      << out;
+  EXPECT_NE(out.find("completed by player 1"), std::string::npos) << out;
+  EXPECT_EQ(run(kTool + " simulate " + src + moves + " --moves2 .", &out), 1) << out;
+  EXPECT_NE(out.find("(dead)"), std::string::npos) << out;
+  EXPECT_EQ(run(kTool + " replay " + src + moves + " --moves2 " +
+                    gvtest::shell_quote(kLevel20Player2) + " --game " + kGame + " --data " + kData,
+                &out),
+            0)
+      << out;
+}
+
 // The two-player cave shipped as custom/duo.gvc: sound, two diamonds to
 // spare, won by its two solutions with the two-player game's rules and in
 // the real game in a two-player game, and by neither player alone.

@@ -2,12 +2,15 @@
 // menu, its five highlighted items, and the introduction's cast picture.
 //
 // Both pictures are caves framed by the game's own steel blocks. The title's
-// middle is a plain black panel: the graphic menu lays its lit item there and
-// the text menu writes its items over it (grey with a black rim, the selected
-// one light grey), so neither covers the other's labels.
+// middle is a black panel showing the graphic menu's five items unlit, in
+// dull gold where the lit blocks go; the graphic menu lays its lit item over
+// its unlit one, and the text menu first blanks those places (the game does)
+// and writes its items there. Beside the panel, "F1 AIDE" points at the keys
+// screen.
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "art.h"
 #include "gvart.h"
@@ -43,11 +46,12 @@ bool ink(const Img& m, int x, int y) {
   return m.in(x, y) && m.get(x, y);
 }
 
-enum class Look { Gold, Bright };
+enum class Look { Gold, Bright, Unlit };
 
 // Draws text (its mask) at (x, y).
 //   Gold:   gold letters, top to bottom gradient, dark rim and drop shadow.
 //   Bright: near-white letters with a dark rim.
+//   Unlit:  dull gold letters on the black panel, no rim.
 void draw_text(Img& img, const Palette& pal, const Img& m, int x0, int y0, Look look) {
   for (int y = -2; y < m.h + 3; ++y)
     for (int x = -2; x < m.w + 3; ++x) {
@@ -65,6 +69,9 @@ void draw_text(Img& img, const Palette& pal, const Img& m, int x0, int y0, Look 
           } else if (ink(m, x - 2, y - 2) || ink(m, x - 1, y - 2) || ink(m, x - 2, y - 1)) {
             img.at(X, Y) = uint8_t(pal.idx("ink_outline"));  // shadow
           }
+          break;
+        case Look::Unlit:
+          if (on) img.at(X, Y) = uint8_t(pal.ramp("gold", 2));
           break;
         case Look::Bright:
           if (on) {
@@ -214,6 +221,19 @@ Img make_menu(const Palette& pal, const ArtBook& book, const std::vector<Img>& b
   // The tablet the items are shown on, left plain: the text menu writes its
   // items over the middle of it and the graphic one lays its lit items there.
   panel(img, pal, 58, 53, 261, 173);
+  // The five items unlit, each where its lit block goes and with its label
+  // where the block has it, so the lit block covers it whole.
+  for (int i = 0; i < 5; ++i) {
+    Img m = text_mask(book, kMenuText[i], 1, 1);
+    int lx, ly;
+    label_pos(m, i, &lx, &ly);
+    draw_text(img, pal, m, kMenuX[i] + lx, kMenuY[i] + ly, Look::Unlit);
+  }
+  // The hint at the keys screen, beside the panel, where neither menu writes.
+  for (const auto& [text, y] : {std::pair{"F1", 100}, std::pair{"AIDE", 113}}) {
+    Img m = text_mask(book, text, 1, 1);
+    draw_text(img, pal, m, 281 - m.w / 2, y, Look::Gold);
+  }
   // The floor: a strip of cave with the game's pieces.
   const int floor[16] = {0x0c, 0x02, 0x01, 0x02, 0x09, 0x04, 0x16, 0x04,
                          0x02, 0x0d, 0x09, 0x02, 0x0a, 0x04, 0x01, 0x0c};

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "screen/keys_screen.h"
 #include "screen/pictures.h"
 #include "ascii_cave.h"
 #include "cave/engine.h"
@@ -92,12 +93,14 @@ TEST_P(Pause, StopsTheGameUntilTheKeyComesAgain) {
   EXPECT_EQ(after, cave());
   EXPECT_EQ(time_flag, TIME_FLAG);
   while (host::frame_count() - start <= 300) WAITRETRACE();  // the script's last line
-  // "PAUSE" is over the view's middle, in the completion message's colours.
+  // "PAUSE" is over the view's middle, in the palette's white.
   gvtest::Image img;
   std::string error;
   ASSERT_TRUE(gvtest::read_png(shot, &img, &error)) << error;
-  const uint32_t ink = (uint32_t(PAL[15].r) * 255 / 63) << 16 |
-                       (uint32_t(PAL[15].g) * 255 / 63) << 8 | uint32_t(PAL[15].b) * 255 / 63;
+  uint8_t white, black;
+  readable_colours(PAL, &white, &black);
+  const uint32_t ink = (uint32_t(PAL[white].r) * 255 / 63) << 16 |
+                       (uint32_t(PAL[white].g) * 255 / 63) << 8 | uint32_t(PAL[white].b) * 255 / 63;
   int inked = 0;
   for (int y = 86; y < 94; ++y)
     for (int x = 140; x < 180; ++x) {

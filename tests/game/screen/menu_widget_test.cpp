@@ -15,6 +15,7 @@
 #include "host/host.h"
 #include "shell/main.h"
 #include "base/sbsound.h"
+#include "base/settings.h"
 #include "sound_capture.h"
 #include "wav_probe.h"
 #include "platform/zor_bfnc.h"
@@ -31,7 +32,7 @@ struct Key {
   bool grey = false;
 };
 
-constexpr Key ENTER{0x1c}, SPACE{0x39}, ESC{0x01}, BACKSPACE{0x0e}, F1{0x3b}, X{0x2d};
+constexpr Key ENTER{0x1c}, SPACE{0x39}, ESC{0x01}, BACKSPACE{0x0e}, F1{0x3b}, F2{0x3c}, X{0x2d};
 constexpr Key DOWN{0x50, true}, UP{0x48, true}, RIGHT{0x4d, true}, LEFT{0x4b, true};
 constexpr Key KEYPAD_DOWN{0x50};
 
@@ -78,7 +79,10 @@ class MenuWidget : public ::testing::Test {
     SOUND = 0;
     SBLASTER = 0;
   }
-  void TearDown() override { SOUND = 0; }
+  void TearDown() override {
+    SOUND = 0;
+    KEY_HELP = 1;
+  }
 };
 
 const char* const THREE[] = {"<Un>", "<Deux>", "<Trois>", nullptr};
@@ -93,6 +97,7 @@ struct MenuCase {
   uint16_t strange_keyw;   // idem
   int16_t strange_choose;  // idem
   uint32_t frames;         // each move beeps (2 frames), leaving tweets (15)
+  uint8_t key_help = 1;    // KEY_HELP: F1 shows the keys screen (one frame a look)
 };
 
 TEST_F(MenuWidget, KeysMoveChooseAndLeave) {
@@ -104,7 +109,9 @@ TEST_F(MenuWidget, KeysMoveChooseAndLeave) {
       {"space chooses like enter", 0, 1, {SPACE}, 1, 0, 0, 0, 15},
       {"escape leaves with the report of no key", 0, 1, {ESC}, -1, 0, 0, 1, 15},
       {"a letter leaves silently with its codes", 0, 2, {X}, -1, 'x', 0x2d78, 2, 0},
-      {"keys without a character are ignored", 0, 1, {F1, ENTER}, 1, 0, 0, 0, 15},
+      {"keys without a character are ignored", 0, 1, {F2, ENTER}, 1, 0, 0, 0, 15},
+      {"F1 shows the keys, a key gives the menu back", 0, 1, {F1, ENTER, ENTER}, 1, 0, 0, 0, 16},
+      {"F1 is ignored with the keys screen off", 0, 1, {F1, ENTER}, 1, 0, 0, 0, 15, 0},
       {"with the sound off nothing beeps or tweets", 1, 0, {DOWN, DOWN, ENTER}, 2, 0, 0, 0, 0},
   };
   for (const auto& c : cases) {
@@ -113,6 +120,7 @@ TEST_F(MenuWidget, KeysMoveChooseAndLeave) {
     STRANGE_KEY = 0xee;
     STRANGE_KEYW = 0xeeee;
     STRANGE_CHOOSE = -5;
+    KEY_HELP = c.key_help;
     host::key_queue_clear();
     for (Key k : c.keys) press(k);
     GOXY13(0, 70);

@@ -21,7 +21,7 @@ namespace {
 // between cases.
 struct Settings {
   int16_t sblaster, sbautodetect, speed, gamma, scrolling;
-  uint8_t menu_type, gfx_mode, keywait, ishift;
+  uint8_t menu_type, gfx_mode, keywait, ishift, key_help, text_menu_blank;
   uint16_t shiftbeg, shiftend, shift_speed, sb_adr, sb_dma, sb_irq;
   char game_name[32], vgi[64], gvc[64], lev[64], sounds[64];
   uint16_t menu_x[5], menu_y[5];
@@ -38,6 +38,7 @@ struct Settings {
     std::memcpy(s.sounds, SOUNDS_PATH, 64);
     std::memcpy(s.menu_x, MENU_X, sizeof MENU_X), std::memcpy(s.menu_y, MENU_Y, sizeof MENU_Y);
     s.zoom = ZOOMFACTOR;
+    s.key_help = KEY_HELP, s.text_menu_blank = TEXT_MENU_BLANK;
     return s;
   }
   void put() const {
@@ -50,6 +51,7 @@ struct Settings {
     std::memcpy(SOUNDS_PATH, sounds, 64);
     std::memcpy(MENU_X, menu_x, sizeof MENU_X), std::memcpy(MENU_Y, menu_y, sizeof MENU_Y);
     ZOOMFACTOR = zoom;
+    KEY_HELP = key_help, TEXT_MENU_BLANK = text_menu_blank;
   }
 };
 
@@ -224,6 +226,16 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"menu_type_capitals_unchanged", "Menu_type new\nMenu_type NEW\nMenu_type  old\n",
              [] { EXPECT_EQ(MENU_TYPE, 1); }},
         Case{"menu_type_old", "Menu_type new\nMenu_type old\n", [] { EXPECT_EQ(MENU_TYPE, 0); }},
+        Case{"extras_as_they_start", "Menu_type new\n",
+             [] {
+               EXPECT_EQ(KEY_HELP, 1);
+               EXPECT_EQ(TEXT_MENU_BLANK, 0);
+             }},
+        Case{"extras_switched", "No_key_help\nText_menu_blank\n",
+             [] {
+               EXPECT_EQ(KEY_HELP, 0);
+               EXPECT_EQ(TEXT_MENU_BLANK, 1);
+             }},
         Case{"menu_adjust_adds_up", "Menu_adjust 5 -3\nMenu_adjust 2 10\n",
              [] {
                for (int i = 0; i < 5; i++) {
