@@ -122,6 +122,39 @@ struct ActiveTable {
 };
 constexpr ActiveTable kActive;
 
+// A ROCK, DIAMOND, PEBBLE or BOMB at rest (the exact byte: no fall, no
+// UPDATED bit) does nothing at all when the cell below is "ground": neither
+// room to fall into (EMPTY), nor a FRAGILE_WALL it breaks, nor one of the
+// four slippery objects it might roll off. Each of the four rules looks at
+// the byte below either whole or without its top bit; ground is decided on
+// the byte without its top bit, so it is ground for all of them (a byte that
+// is not ground here may still be for some rule: those cells simply take
+// their turn). On the bottom row the four rules return at once.
+constexpr bool is_resting_kind(uint8_t b) {
+  return b == ROCK || b == DIAMOND || b == PEBBLE || b == BOMB;
+}
+constexpr bool is_ground(uint8_t below) {
+  const uint8_t g = below & 0x7f;
+  return !(g == EMPTY || g == FRAGILE_WALL || is_resting_kind(g));
+}
+struct GroundTable {
+  bool has[256] = {};
+  constexpr GroundTable() {
+    for (int b = 0; b < 256; ++b) has[b] = is_ground(uint8_t(b));
+  }
+};
+constexpr GroundTable kGround;
+static_assert(!is_resting_kind(ROCK | STATE) && !kActive.has[EMPTY] && kActive.has[ROCK]);
+
+// Whether the cell at off has work this tick; below is the offset of the
+// cell under it, or 0 on the bottom row.
+inline bool has_work(uint16_t off, uint16_t below) {
+  const uint8_t b = CAVE[off];
+  if (!kActive.has[b]) return false;
+  if (!is_resting_kind(b)) return true;
+  return below != 0 && !kGround.has[CAVE[below]];
+}
+
 // Number of cells in use, or 0 when the dimensions make no grid that fits.
 inline uint16_t cells_in_use() {
   if (CAVE_LX < 1 || CAVE_LY < 1) return 0;
@@ -593,6 +626,37 @@ inline uint32_t active_mask16(const uint8_t* p) {
   m = _mm_or_si128(m, in_range(kActingCodes[4].lo, kActingCodes[4].hi - kActingCodes[4].lo));
   return uint32_t(_mm_movemask_epi8(m));
 }
+
+inline __m128i byte_is(__m128i x, uint8_t c) {
+  return _mm_cmpeq_epi8(x, _mm_set1_epi8(char(c)));
+}
+
+// The bytes of p[0..15] that are one of the resting kinds (is_resting_kind).
+inline __m128i resting_kinds16(const uint8_t* p) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  return _mm_or_si128(_mm_or_si128(byte_is(v, ROCK), byte_is(v, DIAMOND)),
+                      _mm_or_si128(byte_is(v, PEBBLE), byte_is(v, BOMB)));
+}
+
+// Bit i set when cell p[i] is a resting kind: on the bottom row, all of
+// them rest.
+inline uint32_t kind_mask16(const uint8_t* p) {
+  return uint32_t(_mm_movemask_epi8(resting_kinds16(p)));
+}
+
+// Bit i set when cell p[i] is a resting kind on ground, the cell under it
+// being below[i]: the 16-cell form of is_resting_kind and kGround.
+inline uint32_t resting_mask16(const uint8_t* p, const uint8_t* below) {
+  const __m128i g =
+      _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(below)), _mm_set1_epi8(0x7f));
+  const auto eq = byte_is;
+  const __m128i kind = resting_kinds16(p);
+  const __m128i not_ground =
+      _mm_or_si128(_mm_or_si128(_mm_or_si128(eq(g, EMPTY), eq(g, FRAGILE_WALL)),
+                                _mm_or_si128(eq(g, ROCK), eq(g, DIAMOND))),
+                   _mm_or_si128(eq(g, PEBBLE), eq(g, BOMB)));
+  return uint32_t(_mm_movemask_epi8(_mm_andnot_si128(not_ground, kind)));
+}
 #endif
 
 }  // namespace
@@ -628,32 +692,44 @@ void APPLY_RULES() {
 
   // Row by row from the bottom, each row from its right end. A cell's turn
   // can change, among the cells of its row still to come, only its left
-  // neighbour (every other write ahead goes to the row above), so the
-  // activity of the rest of a row can be worked out in advance and kept
-  // right by looking again at that one neighbour.
+  // neighbour (every other write ahead goes to the row above); in the row
+  // below, under those cells, it writes only under that same neighbour (the
+  // down-left of a crush or an explosion) or, for a BALL leaving the end of
+  // the row to the right, at the start of the row. So which cells of the
+  // rest of a row have work can be worked out in advance, the objects
+  // resting on ground left out, and kept right by looking again at that one
+  // neighbour and the cell under it. The BALL's landing needs no second look:
+  // it lands only in EMPTY, and a BALL is ground, so it can only make a cell
+  // above it rest, and a resting object that takes its turn does nothing.
   const uint16_t w = uint16_t(CAVE_LX);
   for (int16_t ly = int16_t(CAVE_LY - 1); ly >= 0; --ly) {
     const uint16_t row = uint16_t(uint16_t(ly) * w);
+    const bool bottom = ly == CAVE_LY - 1;
+    // The offset from a cell to the cell under it, 0 on the bottom row.
+    const uint16_t down = bottom ? 0 : w;
     int16_t lx = int16_t(w - 1);
 #if GV_ENGINE_SSE2
     for (; lx >= 15; lx = int16_t(lx - 16)) {
       const int16_t first = int16_t(lx - 15);
       const uint16_t base = uint16_t(row + first);
       uint32_t mask = active_mask16(CAVE + base);
+      if (mask)
+        mask &= ~(bottom ? kind_mask16(CAVE + base) : resting_mask16(CAVE + base, CAVE + base + w));
       while (mask) {
         const int bit = 31 - __builtin_clz(mask);
         mask &= ~(1u << bit);
         handle_cell(uint16_t(base + bit), int16_t(first + bit), ly);
         if (bit > 0) {
           const uint32_t left = 1u << (bit - 1);
-          mask = kActive.has[CAVE[base + bit - 1]] ? (mask | left) : (mask & ~left);
+          const uint16_t l = uint16_t(base + bit - 1);
+          mask = has_work(l, down ? uint16_t(l + down) : 0) ? (mask | left) : (mask & ~left);
         }
       }
     }
 #endif
     for (; lx >= 0; --lx) {
       const uint16_t off = uint16_t(row + lx);
-      if (kActive.has[CAVE[off]]) handle_cell(off, lx, ly);
+      if (has_work(off, down ? uint16_t(off + down) : 0)) handle_cell(off, lx, ly);
     }
   }
 }

@@ -137,6 +137,50 @@ TEST(EngineProperty, FastPassEqualsPlainPass) {
   }
 }
 
+// The pass leaves out rocks, diamonds, pebbles and bombs resting on ground
+// and looks again at what a turn may have changed under its left neighbour.
+// Caves crowded with those four, with balls that wrap from the end of a row
+// to the start of the next, crushes and explosions writing down-left, at
+// every width around the blocks of sixteen the pass reads at once.
+TEST(EngineProperty, FastPassEqualsPlainPassWhereObjectsRest) {
+  std::mt19937 rng(777);
+  const uint8_t kinds[] = {ROCK,         DIAMOND, PEBBLE,   BOMB,   ROCK,        DIAMOND, DIRT,
+                           DIRT,         EMPTY,   BALL,     BLAST,  BRICK_WALL,  WAVE,    CHASER,
+                           FRAGILE_WALL, DIGGER,  WANDERER, PEBBLE, ROCK | STATE};
+  for (int16_t lx = 1; lx <= 50; ++lx) {
+    for (int rep = 0; rep < 6; ++rep) {
+      const int16_t ly = int16_t(2 + rng() % 40);
+      gvtest::Cave cave = gvtest::FilledCave(lx, ly, EMPTY);
+      const int resting_share = 40 + int(rng() % 55);  // percent
+      for (uint8_t& b : cave.cells) {
+        const int r = int(rng() % 100);
+        b = r < resting_share ? kinds[rng() % 4] : kinds[rng() % std::size(kinds)];
+      }
+      // Balls at the right end of rows, with room at the start of the next.
+      for (int16_t y = 0; y + 1 < ly; ++y) {
+        if (rng() % 2) {
+          cave.cells[size_t(y) * size_t(lx) + size_t(lx - 1)] = BALL;
+          cave.cells[size_t(y + 1) * size_t(lx)] = EMPTY;
+        }
+      }
+      Outcome result[2];
+      for (int plain = 0; plain < 2; ++plain) {
+        gvtest::LoadCave(cave);
+        J1X = int16_t(lx / 2);
+        J1Y = int16_t(ly / 2);
+        IS_FIRE = 1;
+        CANON = 0;
+        SND = 0;
+        DIE1 = DIE2 = 0;
+        for (int t = 0; t < 24; ++t) plain ? APPLY_RULES_PLAIN() : APPLY_RULES();
+        result[plain] = Outcome{
+            std::vector<uint8_t>(CAVE, CAVE + cave.cells.size()), SND, CANON, DIE1, DIE2, FIRE};
+      }
+      ASSERT_TRUE(result[0] == result[1]) << lx << "x" << ly << ", try " << rep;
+    }
+  }
+}
+
 TEST(EngineProperty, InvalidDimensionsTouchNothing) {
   std::memset(CAVE, BOMB | STATE, CAVE_SIZE);
   const int16_t dims[][2] = {{0, 10}, {10, 0}, {-3, -4}, {151, 150}, {32767, 2}};
