@@ -74,7 +74,7 @@ def file_bytes(page, path):
 
 def tabs(browser, base_url, gravonite, data, web, work):
     """Tab A loads, tab B saves a level, then A saves another: a new tab finds
-    both, A has taken in B's. A file one tab removes goes from the store and
+    both, A has taken in B's, and a level an earlier page kept is there too. A file one tab removes goes from the store and
     nothing else does. Without IndexedDB the game starts, and says that its
     files last for this visit only, until the player has seen it."""
     failures = []
@@ -82,6 +82,21 @@ def tabs(browser, base_url, gravonite, data, web, work):
     shutil.copytree(data, native_data)
     wt.run_native(gravonite, native_data, wt.SAVE_SCRIPT, os.path.join(work, "native"))
     saved = open(os.path.join(native_data, "custom", "toile.gvc"), "rb").read()
+
+    # A level kept by an earlier version of the page (Emscripten's IDBFS
+    # store) is taken in once.
+    browser.navigate(base_url + "files.json")  # (the game's origin, no game)
+    browser.wait_for("document.readyState == 'complete' && location.pathname == '/files.json'", 10,
+                     "a page of the game's origin")
+    browser.evaluate(
+        "new Promise((ok, no) => { const r = indexedDB.open('/persist', 21);"
+        " r.onupgradeneeded = () => r.result.createObjectStore('FILE_DATA');"
+        " r.onsuccess = () => { const t = r.result.transaction('FILE_DATA', 'readwrite');"
+        " t.objectStore('FILE_DATA').put({timestamp: new Date(), mode: 33206,"
+        " contents: Uint8Array.from(atob(%r), c => c.charCodeAt(0))},"
+        " '/persist/gravonite/custom/ancien.gvc');"
+        " t.oncomplete = () => { r.result.close(); ok(true); }; t.onerror = () => no(t.error); }; })"
+        % base64.b64encode(saved).decode())
 
     # A in real time (its editor opens after a few seconds), frozen as soon
     # as it has loaded its files; B saves meanwhile; then A goes on.
@@ -93,7 +108,7 @@ def tabs(browser, base_url, gravonite, data, web, work):
     b.navigate(page_url(base_url, save_script("beta")))
     b.wait_for("typeof Module !== 'undefined' && Module.gvEnded !== undefined && "
                "Module.gvSaves > 0 && !Module.gvSaving", 60, "tab B to save its level")
-    if stored_files(b) != ["beta.gvc"]:
+    if stored_files(b) != ["ancien.gvc", "beta.gvc"]:
         failures.append("tab A saved before tab B (tab B sees %r): the test is out of step" %
                         (stored_files(b),))
     a.call("Page.setWebLifecycleState", state="active")
@@ -110,18 +125,21 @@ def tabs(browser, base_url, gravonite, data, web, work):
     c.wait_for("typeof Module !== 'undefined' && Module.gvStore", 30, "a new tab to load its files")
     got = stored_files(c)
     print("a new tab finds: %s" % got)
-    if got != ["alpha.gvc", "beta.gvc"]:
-        failures.append("after two tabs saved alpha and beta, the store holds %r" % (got,))
-    for name in ("alpha", "beta"):
+    if got != ["alpha.gvc", "ancien.gvc", "beta.gvc"]:
+        failures.append("after two tabs saved alpha and beta, with ancien from the old store, "
+                        "the store holds %r" % (got,))
+    for name in ("alpha", "ancien", "beta"):
         if name + ".gvc" in got and file_bytes(c, "/persist/gravonite/custom/%s.gvc" % name) != saved:
             failures.append("%s.gvc is not the level the editor saved" % name)
 
     # One tab removes a file (as the game may, of its own files): only that
     # one goes, and the other tabs follow.
-    c.evaluate("Module.FS.unlink('/persist/gravonite/custom/alpha.gvc'); Module.gvSaveFiles()")
+    # (the level from the old store too: it does not come back from there)
+    c.evaluate("Module.FS.unlink('/persist/gravonite/custom/alpha.gvc');"
+               " Module.FS.unlink('/persist/gravonite/custom/ancien.gvc'); Module.gvSaveFiles()")
     c.wait_for("!Module.gvSaving", 10, "the removal to be stored")
-    b.wait_for("!Module.FS.readdir('/persist/gravonite/custom').includes('alpha.gvc')", 10,
-               "tab B to take in the removal")
+    b.wait_for("(n => !n.includes('alpha.gvc') && !n.includes('ancien.gvc'))"
+               "(Module.FS.readdir('/persist/gravonite/custom'))", 10, "tab B to take in the removal")
     d = browser.open_tab()
     d.navigate(base_url)
     d.wait_for("typeof Module !== 'undefined' && Module.gvStore", 30, "a new tab to load its files")
