@@ -246,13 +246,14 @@ class WebBackend final : public BackendImpl {
     for (int i = 0; i < n; i++) {
       const double* r = raw + i * 22;
       const int id = static_cast<int>(r[0]);
+      if (id < 0 || id >= kMax) continue;  // (the API numbers its pads from 0, a few at most)
       WebPad pad;
       for (int b = 0; b < 17; b++) pad.button[b] = r[1 + b] != 0;
       pad.axis_x = r[18];
       pad.axis_y = r[19];
       pad.trigger_left = r[20];
       pad.trigger_right = r[21];
-      if (id >= 0 && id < kMax) present[id] = true;
+      present[id] = true;
       if (PadControls* c = pad_controls(id))
         *c = web_pad_controls(pad, *c);
       else
