@@ -3,8 +3,10 @@
 picks a free one; the address is printed on the first line). A file with a
 gzip copy beside it (NAME.gz, made by the build) is sent as that copy, with
 Content-Encoding: gzip, to every browser that takes gzip; others get the
-file as it is."""
+file as it is. Every answer says no-cache: the browser asks again each time
+and gets 304 Not modified for what it has."""
 
+import email.utils
 import functools
 import http.server
 import os
@@ -27,9 +29,20 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         takes_gzip = "gzip" in self.headers.get("Accept-Encoding", "")
         if (takes_gzip and os.path.isfile(path) and os.path.isfile(gz) and
                 os.path.getmtime(gz) >= os.path.getmtime(path)):
+            mtime = int(os.path.getmtime(path))
+            since = self.headers.get("If-Modified-Since")
+            if since:
+                try:
+                    if email.utils.parsedate_to_datetime(since).timestamp() >= mtime:
+                        self.send_response(304)
+                        self.end_headers()
+                        return None
+                except (TypeError, ValueError):
+                    pass
             f = open(gz, "rb")
             size = os.fstat(f.fileno()).st_size
             self.send_response(200)
+            self.send_header("Last-Modified", self.date_time_string(mtime))
             self.send_header("Content-Type", self.guess_type(path))
             self.send_header("Content-Encoding", "gzip")
             self.send_header("Content-Length", str(size))

@@ -10,6 +10,7 @@ import json
 import os
 import shutil
 import time
+import urllib.error
 import urllib.request
 
 import web_test as wt
@@ -519,12 +520,21 @@ def page(browser, base_url, gravonite, data, web, work):
     for name in ("gravonite.wasm", "gravonite.data", "index.html"):
         req = urllib.request.Request(base_url + name, headers={"Accept-Encoding": "gzip"})
         with urllib.request.urlopen(req, timeout=10) as r:
-            body, enc = r.read(), r.headers.get("Content-Encoding")
+            body, enc, modified = r.read(), r.headers.get("Content-Encoding"), r.headers.get("Last-Modified")
         plain = open(os.path.join(web, name), "rb").read()
         if enc != "gzip" or gzip.decompress(body) != plain:
             failures.append("%s is not served gzip-compressed (Content-Encoding %s)" % (name, enc))
         else:
             print("%s: %d bytes sent for %d" % (name, len(body), len(plain)))
+        # Asked again with what the browser has: nothing sent again.
+        req = urllib.request.Request(base_url + name, headers={"Accept-Encoding": "gzip",
+                                                               "If-Modified-Since": modified or ""})
+        try:
+            with urllib.request.urlopen(req, timeout=10) as r:
+                failures.append("%s asked again: %d, the whole file again" % (name, r.status))
+        except urllib.error.HTTPError as e:
+            if e.code != 304:
+                failures.append("%s asked again: %d" % (name, e.code))
 
     start_page(browser, base_url)
     sizes = json.load(open(os.path.join(web, "files.json")))
