@@ -241,7 +241,11 @@ def touch(browser, base_url, gravonite, data, web, work):
     """The controls come with the first touch; the buttons are the keys, a
     finger on the picture the mouse; portrait and landscape both fit."""
     failures = []
-    menus = native_shots(gravonite, data, wt.PLAY_SCRIPT, work, "native_play")
+    # (a click on the play submenu chooses its item, as Enter does)
+    menus = native_shots(gravonite, data, wt.shot("title.png", 60) + wt.key("space", 10) +
+                         wt.key("down", 120) + wt.key("down") + wt.key("enter") +
+                         wt.shot("play_menu.png") + wt.click(160, 100) + wt.shot("clicked.png", 60) +
+                         "@+10 quit\n", work, "native_play")
     editor = native_shots(gravonite, data, wt.SAVE_SCRIPT, work, "native_editor")
     browser.call("Emulation.setDeviceMetricsOverride", width=390, height=844, deviceScaleFactor=3,
                  mobile=True, screenOrientation={"type": "portraitPrimary", "angle": 0})
@@ -272,6 +276,9 @@ def touch(browser, base_url, gravonite, data, web, work):
     button("ArrowDown")
     button("Fire")
     failures += settle(browser, menus["play_menu.png"], "touch buttons to the play submenu")
+    g = geometry(browser)
+    tap_at({"x": g["l"] + g["w"] / 2, "y": g["t"] + g["h"] / 2})
+    failures += settle(browser, menus["clicked.png"], "a tap on the play submenu")
 
     def fits(what):
         f = []
