@@ -23,13 +23,12 @@ case "${1:-build}" in
     [ -f "$WEB/CMakeCache.txt" ] ||
       emcmake cmake -S . -B "$WEB" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGV_NATIVE_BUILD="$NATIVE"
     cmake --build "$WEB" -j"$JOBS"
-    echo "built $WEB/index.html ($(cat "$WEB/index.html" "$WEB/gravonite.js" "$WEB/gravonite.wasm" "$WEB/gravonite.data" | wc -c) bytes to download)"
+    echo "built $WEB/index.html ($(cat "$WEB/index.html" "$WEB/gravonite.js" "$WEB/gravonite.wasm" "$WEB/gravonite.data" | wc -c) bytes to download, $(cat "$WEB/index.html.gz" "$WEB/gravonite.js.gz" "$WEB/gravonite.wasm.gz" "$WEB/gravonite.data.gz" | wc -c) compressed)"
     ;;
   serve)
     [ -f "$WEB/index.html" ] || { echo "web.sh: $WEB is not built yet: run ./web.sh first" >&2; exit 1; }
-    port="${PORT:-8023}"
-    echo "Gravonite is served at http://127.0.0.1:$port/ (Ctrl+C stops)"
-    exec python3 -m http.server --bind 127.0.0.1 --directory "$WEB" "$port"
+    # (its files pre-compressed: web/serve.py sends the gzip copies the build made)
+    exec python3 web/serve.py "$WEB" "${PORT:-8023}"
     ;;
   *)
     echo "usage: ./web.sh [build|serve]" >&2

@@ -184,6 +184,11 @@ void key_queue_clear();               // tail = head
 // characters of their own keep out of it: text entry stays on the keyboard.
 void set_text_entry(bool on);
 bool text_entry();
+// While a game stands paused (the Pause key; the game's own pause): a backend
+// whose player went away (a hidden page) pauses a game with the Pause key
+// only when it is not paused already, and resumes only a pause of its own.
+void set_game_paused(bool on);
+bool game_paused();
 
 // ---------------------------------------------------------------- mouse
 

@@ -15,6 +15,7 @@ uint8_t g_port60 = 0;
 InterruptHandler g_kb_vector = bios_keyboard_handler;
 uint8_t g_layout_char = 0;
 bool g_text_entry = false;
+bool g_game_paused = false;
 uint8_t g_layout_char2 = 0;     // a second character for the same press
 bool g_layout_no_char = false;  // the press is a dead key's: no character
 
@@ -229,12 +230,21 @@ void keyboard_reset() {
   g_kb_vector = bios_keyboard_handler;
   g_head = g_tail = 0;
   g_text_entry = false;
+  g_game_paused = false;
 }
 }  // namespace detail
 
 void set_text_entry(bool on) {
   g_text_entry = on;
 }
+void set_game_paused(bool on) {
+  g_game_paused = on;
+}
+
+bool game_paused() {
+  return g_game_paused;
+}
+
 bool text_entry() {
   return g_text_entry;
 }

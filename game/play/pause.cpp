@@ -6,6 +6,7 @@
 
 #include "base/keyhand.h"
 #include "base/settings.h"
+#include "host/host.h"
 #include "platform/zor_bfnc.h"
 #include "platform/zor_sb.h"
 #include "platform/zor_v13.h"
@@ -59,6 +60,7 @@ bool pause_if_asked(uint16_t key) {
   SETCOLOR13(ink, paper);
   GOXY13(0, 86);
   CAFFT13(" PAUSE ");
+  host::set_game_paused(true);
   for (;;) {
     WAITRETRACE();
     if (take_pause_key()) break;
@@ -67,6 +69,7 @@ bool pause_if_asked(uint16_t key) {
     WAITKEY();
     if (is_free_p(k)) break;
   }
+  host::set_game_paused(false);
   return true;
 }
 

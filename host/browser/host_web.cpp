@@ -14,8 +14,15 @@
 //
 // Files: the shipped data (/data) is kept read-only, so what the game writes
 // goes to the player's directory, $XDG_DATA_HOME/gravonite with XDG_DATA_HOME
-// /persist: the page mounts the browser's IndexedDB there and loads it before
-// the game starts; files_changed() saves it back.
+// /persist: the page loads the player's files from the browser's storage
+// before the game starts; files_changed() has it store what changed.
+//
+// The page also tells of pads (the Gamepad API, polled once a frame: the
+// same keys as the window's pads, pads.h), of the page hidden and shown (a
+// game is paused while nobody sees it), and asks which keys the browser
+// keeps (gvweb_browser_keeps); the backend tells it what the keys are for
+// (Module.gvMode: its on-screen controls' fire button is Space in a game)
+// and whether a game stands paused (Module.gvPaused).
 #include <emscripten.h>
 #include <sys/stat.h>
 
@@ -29,6 +36,7 @@
 #include "host/audio.h"
 #include "host/backend.h"
 #include "host/browser/web_keymap.h"
+#include "host/pads.h"
 
 // ---------------------------------------------------------------- the page
 
@@ -51,9 +59,37 @@ EM_JS(void, gvweb_save_files, (), {
 EM_JS(void, gvweb_closed, (), {
   if (Module.gvClosed) Module.gvClosed();
 });
+EM_JS(void, gvweb_mode, (int mode, int paused), {
+  Module.gvMode = [ "game", "menu", "text" ][mode];
+  Module.gvPaused = paused != 0;
+});
+// The pads connected now, at most max: for each its index, its 17 buttons
+// of the standard layout (1 pressed), the left stick's x and y and the
+// triggers' travel. Returns how many.
+EM_JS(int, gvweb_pads, (double* out, int max), {
+  var pads = navigator.getGamepads ? navigator.getGamepads() : [];
+  var n = 0;
+  for (var i = 0; i < pads.length && n < max; i++) {
+    var p = pads[i];
+    if (!p || !p.connected) continue;
+    var o = (out >> 3) + n * 22;
+    HEAPF64[o] = p.index;
+    for (var b = 0; b < 17; b++) {
+      var button = p.buttons[b];
+      HEAPF64[o + 1 + b] = button && (button.pressed || button.value > 0.5) ? 1 : 0;
+    }
+    HEAPF64[o + 18] = p.axes[0] || 0;
+    HEAPF64[o + 19] = p.axes[1] || 0;
+    HEAPF64[o + 20] = p.buttons[6] ? p.buttons[6].value : 0;
+    HEAPF64[o + 21] = p.buttons[7] ? p.buttons[7].value : 0;
+    n++;
+  }
+  return n;
+});
 // The next input event the page took: 0 when there is none; 1 a key (ev[0]
 // down, the KeyboardEvent.code into code, .key into key), 2 the pointer
-// (ev[0] x, ev[1] y in driver coordinates, ev[2] buttons).
+// (ev[0] x, ev[1] y in driver coordinates, ev[2] buttons), 3 the page
+// hidden (ev[0] 0) or shown (1).
 EM_JS(int, gvweb_next_event, (int* ev, char* code, char* key, int size), {
   var e = Module.gvEvents ? Module.gvEvents.shift() : undefined;
   if (!e) return 0;
@@ -62,6 +98,10 @@ EM_JS(int, gvweb_next_event, (int* ev, char* code, char* key, int size), {
     stringToUTF8(e.code || "", code, size);
     stringToUTF8(e.key || "", key, size);
     return 1;
+  }
+  if (e.type == 3) {
+    HEAP32[ev >> 2] = e.visible ? 1 : 0;
+    return 3;
   }
   HEAP32[ev >> 2] = e.x;
   HEAP32[(ev >> 2) + 1] = e.y;
@@ -179,8 +219,71 @@ class WebBackend final : public BackendImpl {
 
   void input_point() {
     take_events();
+    // The pads are polled once a frame (and every few idle polls).
+    if (frame_count() != pads_frame_ || ++polls_since_pads_ >= 14) {
+      pads_frame_ = frame_count();
+      polls_since_pads_ = 0;
+      poll_pads();
+    }
+    pad_keys_update();
+    const PadMode mode = pad_mode_now();
+    if (mode != mode_ || game_paused() != paused_) {
+      mode_ = mode;
+      paused_ = game_paused();
+      gvweb_mode(static_cast<int>(mode), paused_ ? 1 : 0);
+    }
     deliver_due_events();
     audio::pump_events();
+  }
+
+  // The page's pads against the ones known: new ones come in, missing ones
+  // go (their keys let go), the others' controls are read again.
+  void poll_pads() {
+    constexpr int kMax = 8;
+    double raw[kMax * 22];
+    const int n = gvweb_pads(raw, kMax);
+    bool present[kMax] = {};
+    for (int i = 0; i < n; i++) {
+      const double* r = raw + i * 22;
+      const int id = static_cast<int>(r[0]);
+      if (id < 0 || id >= kMax) continue;  // (the API numbers its pads from 0, a few at most)
+      WebPad pad;
+      for (int b = 0; b < 17; b++) pad.button[b] = r[1 + b] != 0;
+      pad.axis_x = r[18];
+      pad.axis_y = r[19];
+      pad.trigger_left = r[20];
+      pad.trigger_right = r[21];
+      present[id] = true;
+      if (PadControls* c = pad_controls(id))
+        *c = web_pad_controls(pad, *c);
+      else
+        pad_added(id, web_pad_controls(pad, PadControls{}));
+    }
+    for (int id = 0; id < kMax; id++)
+      if (!present[id] && pad_controls(id) != nullptr) pad_removed(id);
+  }
+
+  // Nobody sees a game in a hidden page: it is paused with the Pause key
+  // (unless the player paused it already) and resumed when the page is shown
+  // again, if that pause was the page's.
+  void page_visible(bool visible) {
+    const bool playing = pad_mode_now() == PadMode::Game;
+    if (!visible && playing && !game_paused() && !paused_for_page_) {
+      press_pause();
+      paused_for_page_ = true;
+    } else if (visible && paused_for_page_) {
+      if (playing && game_paused()) press_pause();
+      paused_for_page_ = false;
+    }
+  }
+  void press_pause() {
+    ScriptEvent ev;
+    ev.kind = ScriptEvent::Key;
+    ev.key = kPauseKey;
+    ev.down = true;
+    queue_live_event(ev);
+    ev.down = false;
+    queue_live_event(ev, frame_count() + 2);
   }
 
   void present() {
@@ -198,6 +301,7 @@ class WebBackend final : public BackendImpl {
       if (type == 0) return;
       if (type == 1) key_event(code, ev[0] != 0, key);
       if (type == 2) mouse_event(ev[0], ev[1], static_cast<uint16_t>(ev[2] & 7));
+      if (type == 3) page_visible(ev[0] != 0);
     }
   }
 
@@ -233,6 +337,11 @@ class WebBackend final : public BackendImpl {
   std::vector<uint8_t> rgb_;
   double deadline_ = 0, idle_mark_ = 0, idle_ahead_ms_ = 0, last_turn_ = 0, last_present_ = 0;
   uint32_t press_due_[0x200] = {};
+  uint32_t pads_frame_ = ~0u;
+  int polls_since_pads_ = 0;
+  PadMode mode_ = PadMode::Menu;
+  bool paused_ = false;
+  bool paused_for_page_ = false;
 };
 
 }  // namespace
@@ -243,3 +352,12 @@ BackendImpl* make_web_backend() {
 }
 
 }  // namespace host::detail
+
+// The page asks, at each key press, whether the browser keeps it (flags: 1
+// Ctrl, 2 Meta).
+extern "C" EMSCRIPTEN_KEEPALIVE int gvweb_browser_keeps(const char* code, int flags) {
+  using namespace host::detail;
+  return web_browser_keeps(code, (flags & 1) != 0, (flags & 2) != 0, pad_mode_now(), pad_bindings())
+             ? 1
+             : 0;
+}

@@ -3,6 +3,7 @@
 // text to code page 850.
 #include "host/browser/web_keymap.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "host/cp850.h"
@@ -154,6 +155,53 @@ uint8_t web_key_to_cp850(const char* utf8) {
   if (pos != len) return 0;  // a key name ("Enter"), not one character
   uint8_t c;
   if (!cp850::from_unicode(u, &c) || c < 0x20 || c == 0x7F) return 0;
+  return c;
+}
+
+bool web_browser_keeps(const char* code, bool ctrl, bool meta, PadMode mode, const Bindings& b) {
+  if (meta || std::strcmp(code, "F11") == 0 || std::strcmp(code, "F12") == 0) return true;
+  static const char* const kReloadZoom[] = {"KeyR",      "Equal",          "Minus",  "Digit0",
+                                            "NumpadAdd", "NumpadSubtract", "Numpad0"};
+  bool browsers = std::strcmp(code, "F5") == 0;
+  for (const char* k : kReloadZoom) browsers = browsers || (ctrl && std::strcmp(code, k) == 0);
+  if (!browsers) return false;
+  if (mode != PadMode::Game) return true;
+  uint16_t key = 0;
+  if (!web_code_to_set1(code, &key)) return true;
+  if (key == 0x3F || key == 0x4E || key == 0x4A) return false;  // F5, keypad + and -
+  for (uint8_t bound : b.code)
+    if (bound == key) return false;
+  return true;
+}
+
+PadControls web_pad_controls(const WebPad& pad, const PadControls& previous) {
+  // The standard layout's buttons in the pad's own order.
+  static constexpr PadButton kStandard[17] = {kPadA,
+                                              kPadB,
+                                              kPadX,
+                                              kPadY,
+                                              kPadLeftShoulder,
+                                              kPadRightShoulder,
+                                              kPadLeftTrigger,
+                                              kPadRightTrigger,
+                                              kPadBack,
+                                              kPadStart,
+                                              kPadLeftStick,
+                                              kPadRightStick,
+                                              kPadDpadUp,
+                                              kPadDpadDown,
+                                              kPadDpadLeft,
+                                              kPadDpadRight,
+                                              kPadGuide};
+  PadControls c;
+  for (int i = 0; i < 17; i++) c.button[kStandard[i]] = c.button[kStandard[i]] || pad.button[i];
+  auto scaled = [](double v) { return static_cast<int>(std::max(-1.0, std::min(1.0, v)) * 32767); };
+  c.button[kPadLeftTrigger] =
+      c.button[kPadLeftTrigger] || scaled(pad.trigger_left) >= kTriggerPress;
+  c.button[kPadRightTrigger] =
+      c.button[kPadRightTrigger] || scaled(pad.trigger_right) >= kTriggerPress;
+  c.stick_x = static_cast<int8_t>(stick_direction(previous.stick_x, scaled(pad.axis_x)));
+  c.stick_y = static_cast<int8_t>(stick_direction(previous.stick_y, scaled(pad.axis_y)));
   return c;
 }
 

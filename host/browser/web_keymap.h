@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "host/pad_map.h"
+
 namespace host::detail {
 
 // The set-1 make code of a physical key by its KeyboardEvent.code name
@@ -23,5 +25,23 @@ uint8_t web_key_to_cp850(const char* utf8);
 // Every make code some KeyboardEvent.code gives (so a test can hold the
 // page's keys against the window's).
 std::vector<uint16_t> web_known_keys();
+
+// Whether a key press goes to the browser rather than the game: F11 and F12,
+// shortcuts with the Meta key, and the browser's reload and zoom keys (F5,
+// Ctrl+R, Ctrl with =, -, 0 or the keypad's + and -) unless a game is played
+// (mode Game) and the key is one it plays with: F5 (the zoom's natural
+// size), the keypad's zoom keys or a direction binding of keyboard.dat.
+bool web_browser_keeps(const char* code, bool ctrl, bool meta, PadMode mode, const Bindings& b);
+
+// One pad as the browser's Gamepad API gives it in its "standard" layout:
+// buttons 0..16 pressed (A, B, X, Y, the shoulders, the triggers, Back,
+// Start, the sticks, the d-pad's up, down, left, right, Guide), the left
+// stick's axes and the triggers' travel, each -1..1 (triggers 0..1).
+struct WebPad {
+  bool button[17] = {};
+  double axis_x = 0, axis_y = 0, trigger_left = 0, trigger_right = 0;
+};
+// The pad's controls after the dead zone (pad_map.h), given the ones it had.
+PadControls web_pad_controls(const WebPad& pad, const PadControls& previous);
 
 }  // namespace host::detail

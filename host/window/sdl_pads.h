@@ -1,13 +1,8 @@
-// sdl_pads.h - game pads in the window backend. The first pad connected
-// plays player 1, the second player 2 (a third waits for one of them to be
-// pulled out); a pad acts only by pressing and releasing keyboard keys
-// through the live input queue, so the keyboard path, the game's key-down
-// table, --record and replays see nothing but keys. What the controls mean is
-// pad_map.h's table; which table applies (game, menus, text entry) is read
-// from the keyboard vector and the text-entry state at every input point.
+// sdl_pads.h - game pads in the window backend: the window library's
+// game-controller devices, their events and mapping database. What the pads
+// press and release is pads.h's (shared with the browser's pads).
 //
-// Owns: the open pads, their controls and player numbers, the keys the pads
-// hold, the bindings read from keyboard.dat when a game starts.
+// Owns: the opened game controllers.
 #pragma once
 
 #include <SDL.h>

@@ -1,7 +1,8 @@
 """A small client of the browser's DevTools protocol for the web tests:
 headless Chromium started with --remote-debugging-pipe (the protocol's JSON
 messages, each ended by a NUL byte, on the browser's descriptors 3 and 4),
-one page, navigation and evaluation of JavaScript in it."""
+its first page (and more tabs, open_tab()), navigation and evaluation of
+JavaScript in them."""
 
 import json
 import os
@@ -38,6 +39,7 @@ class Browser:
         self.console = []
         targets = self.call("Target.getTargets")["targetInfos"]
         page = next(t for t in targets if t["type"] == "page")
+        self.target = page["targetId"]
         self.session = self.call("Target.attachToTarget", targetId=page["targetId"],
                                  flatten=True, session=False)["sessionId"]
         self.call("Runtime.enable")
@@ -69,10 +71,28 @@ class Browser:
         msg, self._buf = self._buf.split(b"\0", 1)
         return json.loads(msg)
 
+    def activate(self, tab=None):
+        """Brings a tab (or the first page) to the front: a tab behind
+        others is hidden, and the browser slows its timers."""
+        self.call("Target.activateTarget", session=False,
+                  targetId=(tab or self).target)
+
+    def open_tab(self, url="about:blank"):
+        """Another tab of the same browser (the same profile and storage)."""
+        target = self.call("Target.createTarget", url=url, session=False)["targetId"]
+        sid = self.call("Target.attachToTarget", targetId=target, flatten=True,
+                        session=False)["sessionId"]
+        tab = Tab(self, sid, target)
+        tab.call("Runtime.enable")
+        tab.call("Page.enable")
+        return tab
+
     def call(self, method, session=True, timeout=60, **params):
         self._next_id += 1
         msg = {"id": self._next_id, "method": method, "params": params}
-        if session and self.session:
+        if session is not True and session:
+            msg["sessionId"] = session
+        elif session and self.session:
             msg["sessionId"] = self.session
         os.write(self._to_browser, json.dumps(msg).encode() + b"\0")
         while True:
@@ -107,3 +127,25 @@ class Browser:
                 return value
             time.sleep(0.1)
         raise TimeoutError("waited %d s for %s" % (timeout, what))
+
+
+class Tab:
+    """One more tab: the same calls as the browser's first page."""
+
+    def __init__(self, browser, session, target):
+        self.browser, self.session, self.target = browser, session, target
+
+    def call(self, method, timeout=60, **params):
+        return self.browser.call(method, session=self.session, timeout=timeout, **params)
+
+    def navigate(self, url):
+        self.call("Page.navigate", url=url)
+
+    def evaluate(self, expression):
+        return Browser.evaluate(self, expression)
+
+    def wait_for(self, expression, timeout, what):
+        return Browser.wait_for(self, expression, timeout, what)
+
+    def close(self):
+        self.browser.call("Target.closeTarget", session=False, targetId=self.target)

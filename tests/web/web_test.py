@@ -12,12 +12,13 @@ played in headless Chromium through the DevTools protocol.
   progress  level 1 won with its shipped solution, the page reloaded: the
          first "Level" screen offers levels 1 and 2, as two native runs of
          one player show it.
+  tabs, pointer, touch, pads, levels, page: page_parts.py.
 
-usage: web_test.py play|saves|progress SOURCE_DIR NATIVE_BUILD_DIR
+The page is served by web/serve.py, as ./web.sh serve serves it.
+
+usage: web_test.py PART SOURCE_DIR NATIVE_BUILD_DIR
 Exit 77: skipped (a tool is missing; under CI=true that is a failure)."""
 
-import functools
-import http.server
 import os
 import shutil
 import struct
@@ -190,14 +191,10 @@ def run_page(browser, base_url, script, timeout=120, fast=True):
     return browser.evaluate("document.getElementById('out').textContent"), page_shots(browser)
 
 
-class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    def log_message(self, *args):
-        pass
-
-
-def serve(directory):
-    handler = functools.partial(QuietHandler, directory=directory)
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+def serve(source, directory):
+    sys.path.insert(0, os.path.join(source, "web"))
+    import serve as web_serve
+    server = web_serve.make_server(directory, 0, quiet=True)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server, "http://127.0.0.1:%d/" % server.server_address[1]
 
@@ -232,16 +229,21 @@ def main():
 
     work = tempfile.mkdtemp(prefix="gv_web_%s_" % which)
     failures = []
-    server, base_url = serve(web)
+    server, base_url = serve(source, web)
     browser = cdp.Browser(chromium, os.path.join(work, "profile"))
+    import page_parts
     try:
         if which == "play":
             failures += play(browser, base_url, gravonite, data, web, work)
         elif which == "progress":
             failures += progress(browser, base_url, gravonite, os.path.join(native, "gvtool"),
                                  source, data, work)
-        else:
+        elif which == "saves":
             failures += saves(browser, base_url, gravonite, data, work)
+        else:
+            failures += page_parts.PARTS[which](browser, base_url, gravonite, data, web, work)
+            if which == "page":
+                failures += page_parts.offline(browser, server, base_url)
     finally:
         browser.close()
         server.shutdown()
@@ -288,12 +290,16 @@ def play(browser, base_url, gravonite, data, web, work):
             native_shots["level1.png"][2] == native_shots["moved.png"][2]:
         failures.append("the moves changed nothing on the screen")
 
-    # Download size and the time to the game's first picture, in real time.
-    size = sum(os.path.getsize(os.path.join(web, f))
-               for f in ("index.html", "gravonite.js", "gravonite.wasm", "gravonite.data"))
-    print("download: %d bytes (%.2f MiB)" % (size, size / 1048576))
-    if size >= 3 * 1048576:
-        failures.append("the page with its data is %d bytes, not under 3 MiB" % size)
+    # Download size (everything the page loads, as it is and as served
+    # compressed) and the time to the game's first picture, in real time.
+    loads = ("index.html", "gravonite.js", "gravonite.wasm", "gravonite.data", "files.json",
+             "sw.js", "manifest.webmanifest", "icon-32.png", "icon-128.png", "icon-256.png")
+    size = sum(os.path.getsize(os.path.join(web, f)) for f in loads)
+    packed = sum(os.path.getsize(os.path.join(web, f + ".gz" if os.path.exists(
+        os.path.join(web, f + ".gz")) else f)) for f in loads)
+    print("download: %d bytes (%.2f MB), %d bytes served compressed" % (size, size / 1e6, packed))
+    if size >= 1500000:
+        failures.append("the page with its data is %d bytes, not under 1.5 MB" % size)
     browser.navigate(base_url)
     first = browser.wait_for("typeof Module !== 'undefined' && Module.gvFirstPicture", 30,
                              "the first picture of the game")

@@ -104,3 +104,117 @@ TEST(WebKeys, KeyTextBecomesCodePage850) {
 }
 
 }  // namespace
+
+// The browser keeps its own keys, except those a game plays with.
+namespace browser_keys {
+
+using host::detail::Bindings;
+using host::detail::PadMode;
+using host::detail::web_browser_keeps;
+
+struct KeepCase {
+  const char* code;
+  bool ctrl, meta;
+  PadMode mode;
+  bool kept;
+};
+
+constexpr KeepCase kKeeps[] = {
+    {"F11", false, false, PadMode::Game, true},
+    {"F12", false, false, PadMode::Menu, true},
+    {"KeyC", false, true, PadMode::Game, true},  // Meta shortcuts
+    {"F5", false, false, PadMode::Menu, true},   // reload in a menu
+    {"F5", false, false, PadMode::Game, false},  // the zoom's natural size in a game
+    {"KeyR", true, false, PadMode::Menu, true},
+    {"KeyR", true, false, PadMode::Game, true},  // R bound by nobody
+    {"KeyR", false, false, PadMode::Menu, false},
+    {"Equal", true, false, PadMode::TextEntry, true},
+    {"Minus", true, false, PadMode::Menu, true},
+    {"Digit0", true, false, PadMode::Menu, true},
+    {"NumpadAdd", true, false, PadMode::Menu, true},
+    {"NumpadAdd", true, false, PadMode::Game, false},  // the zoom keys in a game
+    {"NumpadSubtract", true, false, PadMode::Game, false},
+    {"KeyZ", true, false, PadMode::Menu, false},  // the editor's undo
+    {"KeyY", true, false, PadMode::Menu, false},
+    {"ArrowUp", false, false, PadMode::Game, false},
+    {"Enter", false, false, PadMode::Menu, false},
+};
+
+TEST(WebKeys, TheBrowserKeepsItsReloadAndZoomKeysUnlessAGameUsesThem) {
+  const Bindings defaults;
+  for (const KeepCase& c : kKeeps)
+    EXPECT_EQ(web_browser_keeps(c.code, c.ctrl, c.meta, c.mode, defaults), c.kept)
+        << c.code << (c.ctrl ? " with Ctrl" : "") << " in mode " << static_cast<int>(c.mode);
+}
+
+TEST(WebKeys, ADirectionBoundToAReloadOrZoomKeyGoesToTheGameInAGame) {
+  Bindings b;
+  b.code[1] = 0x13;  // player 1 down on R
+  b.code[6] = 0x0D;  // player 2 left on =
+  EXPECT_FALSE(web_browser_keeps("KeyR", true, false, PadMode::Game, b));
+  EXPECT_FALSE(web_browser_keeps("Equal", true, false, PadMode::Game, b));
+  EXPECT_TRUE(web_browser_keeps("Minus", true, false, PadMode::Game, b));
+  EXPECT_TRUE(web_browser_keeps("KeyR", true, false, PadMode::Menu, b));
+}
+
+}  // namespace browser_keys
+
+// The Gamepad API's standard layout as the pad's own controls.
+namespace web_pads {
+
+using host::detail::PadControls;
+using host::detail::web_pad_controls;
+using host::detail::WebPad;
+namespace d = host::detail;
+
+TEST(WebPads, TheStandardButtonsAreThePadsOwn) {
+  const d::PadButton expected[17] = {d::kPadA,
+                                     d::kPadB,
+                                     d::kPadX,
+                                     d::kPadY,
+                                     d::kPadLeftShoulder,
+                                     d::kPadRightShoulder,
+                                     d::kPadLeftTrigger,
+                                     d::kPadRightTrigger,
+                                     d::kPadBack,
+                                     d::kPadStart,
+                                     d::kPadLeftStick,
+                                     d::kPadRightStick,
+                                     d::kPadDpadUp,
+                                     d::kPadDpadDown,
+                                     d::kPadDpadLeft,
+                                     d::kPadDpadRight,
+                                     d::kPadGuide};
+  for (int i = 0; i < 17; i++) {
+    WebPad p;
+    p.button[i] = true;
+    const PadControls c = web_pad_controls(p, PadControls{});
+    for (int b = 0; b < d::kPadButtonCount; b++)
+      EXPECT_EQ(c.button[b], b == expected[i]) << "standard button " << i << ", pad button " << b;
+    EXPECT_EQ(c.stick_x, 0);
+    EXPECT_EQ(c.stick_y, 0);
+  }
+}
+
+TEST(WebPads, TheStickAndTriggersGoThroughTheSameDeadZone) {
+  WebPad p;
+  p.axis_x = 0.30;  // inside the dead zone
+  p.axis_y = -0.40;
+  p.trigger_right = 0.6;
+  PadControls c = web_pad_controls(p, PadControls{});
+  EXPECT_EQ(c.stick_x, 0);
+  EXPECT_EQ(c.stick_y, -1);
+  EXPECT_TRUE(c.button[d::kPadRightTrigger]);
+  EXPECT_FALSE(c.button[d::kPadLeftTrigger]);
+  // Held, the stick stays pushed down to 25 % of its travel.
+  p.axis_y = -0.27;
+  c = web_pad_controls(p, c);
+  EXPECT_EQ(c.stick_y, -1);
+  p.axis_y = -0.2;
+  c = web_pad_controls(p, c);
+  EXPECT_EQ(c.stick_y, 0);
+  p.axis_x = 5;  // a wild value is the end of the travel
+  EXPECT_EQ(web_pad_controls(p, c).stick_x, 1);
+}
+
+}  // namespace web_pads

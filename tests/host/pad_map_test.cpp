@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/window/pad_map.h"
+#include "host/pad_map.h"
 #include "host/script.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // pad_map.cpp - the pad's keys: dead zone, the button table, keyboard.dat.
-#include "host/window/pad_map.h"
+#include "host/pad_map.h"
 
 #include <cstdio>
 
