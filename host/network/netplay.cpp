@@ -600,8 +600,7 @@ void new_frame(int64_t h) {
     const int want = wanted_delay();
     S.delay = want > S.delay ? want : std::max(want, S.delay - 1);
     if (!S.headless && S.peer != nullptr) {
-      std::string note =
-          "r\xc3\xa9seau : aller-retour " + std::to_string(S.peer->roundTripTime) + " ms";
+      std::string note = "reseau : aller-retour " + std::to_string(S.peer->roundTripTime) + " ms";
       if (S.stats)
         note += ", " + std::to_string(S.frames_waited) + " images d'attente, retard " +
                 std::to_string(S.delay);
@@ -782,7 +781,7 @@ void open(const Options& opt, const ProgramInfo& info) {
     addr.port = uint16_t(port);
     S.host = enet_host_create(nullptr, 1, 1, 0, 0);
     if (S.host == nullptr) refuse("cannot open a network socket");
-    status("connexion \xc3\xa0 " + opt.net_join);
+    status("connexion a " + opt.net_join);
     S.peer = enet_host_connect(S.host, &addr, 1, 0);
     if (S.peer == nullptr) refuse("cannot call " + opt.net_join);
     const uint32_t start = enet_time_get();
@@ -824,7 +823,7 @@ void open(const Options& opt, const ProgramInfo& info) {
   std::fprintf(stderr, "%s: playing over the network as the %s's player %d\n", program_name(),
                S.role == Role::Host ? "host" : "joining machine", S.role == Role::Host ? 1 : 2);
   std::fflush(stderr);
-  status("r\xc3\xa9seau : connect\xc3\xa9");
+  status("reseau : connecte");
 
   // A test's way to make the two games differ on purpose: this machine
   // alone holds a key for 20 frames from the given frame.

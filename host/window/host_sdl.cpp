@@ -432,9 +432,12 @@ class SdlBackend final : public BackendImpl {
     }
   }
 
+  // Plain ASCII: the program runs in the C locale, where the X window
+  // system's conversion of a title refuses every other character (the title
+  // would not change at all).
   void net_status(const std::string& note) override {
     if (window_ == nullptr) return;
-    SDL_SetWindowTitle(window_, (title_ + " \xe2\x80\x94 " + note).c_str());
+    SDL_SetWindowTitle(window_, (title_ + " - " + note).c_str());
   }
 
  private:
