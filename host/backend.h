@@ -44,6 +44,7 @@ struct Options {
   bool net_host = false;
   std::string net_join;  // HOST[:PORT] as given
   int net_port = -1;     // --host's port; -1: the default
+  std::string net_bind;  // --host's address ("": every address of the machine)
 };
 const Options& options();
 

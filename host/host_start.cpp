@@ -92,7 +92,8 @@ const char* g_program = "gravonite";
 const char* const kNetOptions =
     "  --host [PORT]     network play: wait for the other player on PORT (default\n"
     "                    18262; 0 takes any free port and says which), then play\n"
-    "                    the whole run in step with that machine\n"
+    "                    the whole run in step with that machine; ADDRESS:PORT\n"
+    "                    listens on that address only (127.0.0.1: this machine)\n"
     "  --join HOST[:PORT]  network play: join the game --host started on HOST\n";
 const char* const kNetExitCodes =
     "  6  network play could not start: no connection, or the two machines' games\n"
@@ -315,13 +316,19 @@ void start(int argc, char** argv, const ProgramInfo& info) {
       o.no_pads = true;
     } else if (a == "--host") {
       o.net_host = true;
-      // The port is optional: a number right after it.
+      // The port is optional: a number right after it, or ADDRESS:PORT to
+      // listen on one address only (127.0.0.1: this machine alone).
       std::string port;
       if (has_eq)
         port = val;
       else if (i + 1 < argc && argv[i + 1][0] >= '0' && argv[i + 1][0] <= '9')
         port = argv[++i];
-      if (has_eq || !port.empty()) {
+      bool given = has_eq || !port.empty();
+      if (size_t colon = port.rfind(':'); colon != std::string::npos) {
+        o.net_bind = port.substr(0, colon);
+        port = port.substr(colon + 1);
+      }
+      if (given) {
         char* end = nullptr;
         long v = std::strtol(port.c_str(), &end, 10);
         if (port.empty() || *end != 0 || v < 0 || v > 65535)

@@ -741,6 +741,8 @@ void open(const Options& opt, const ProgramInfo& info) {
   ENetAddress addr{};
   if (S.role == Role::Host) {
     addr.host = ENET_HOST_ANY;
+    if (!opt.net_bind.empty() && enet_address_set_host(&addr, opt.net_bind.c_str()) != 0)
+      refuse("cannot listen on \"" + opt.net_bind + "\": no such address here");
     addr.port = uint16_t(opt.net_port >= 0 ? opt.net_port : kDefaultPort);
     S.host = enet_host_create(&addr, 1, 1, 0, 0);
     if (S.host == nullptr)

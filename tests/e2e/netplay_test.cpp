@@ -118,7 +118,7 @@ void play(Side* host, const std::string& host_script, Side* join, const std::str
           int port, int join_port = 0) {
   const std::string p = std::to_string(port);
   const std::string jp = std::to_string(join_port != 0 ? join_port : port);
-  std::thread h([&] { host->r = run_side(*host, host_script, {"--host", p}); });
+  std::thread h([&] { host->r = run_side(*host, host_script, {"--host", "127.0.0.1:" + p}); });
   join->r = run_side(*join, join_script, {"--join", "127.0.0.1:" + jp});
   h.join();
 }
@@ -315,6 +315,10 @@ INSTANTIATE_TEST_SUITE_P(
                                  GV_GRAVONITE_BIN,
                                  {"--host", "70000"},
                                  "--host takes a port from 0 to 65535, not \"70000\""},
+                      OptionCase{"an address to listen on left out",
+                                 GV_GRAVONITE_BIN,
+                                 {"--host", "1:"},
+                                 "--host takes a port from 0 to 65535, not \"\""},
                       OptionCase{"both host and join",
                                  GV_GRAVONITE_BIN,
                                  {"--host", "--join", "127.0.0.1"},
@@ -343,7 +347,9 @@ TEST(Netplay, HelpSaysHowToPlayOverANetwork) {
 TEST(Netplay, AnotherVersionIsRefused) {
   const int port = free_udp_port();
   Side host = side();
-  std::thread h([&] { host.r = run_side(host, host_game(), {"--host", std::to_string(port)}); });
+  std::thread h([&] {
+    host.r = run_side(host, host_game(), {"--host", "127.0.0.1:" + std::to_string(port)});
+  });
   ASSERT_EQ(enet_initialize(), 0);
   ENetHost* me = enet_host_create(nullptr, 1, 1, 0, 0);
   ENetAddress addr{};
@@ -481,7 +487,7 @@ TEST_P(PeerGone, TheOtherGoesBackToTheMenuAlone) {
   Side join = side();
   // The host's script ends in the menu, long after the game.
   const pid_t hosting = start_side(host, host_game(0) + "@20000 shot menu.png\n@20001 quit\n",
-                                   {"--host", std::to_string(port)});
+                                   {"--host", "127.0.0.1:" + std::to_string(port)});
   const pid_t joiner = start_side(join, join_game(nullptr, c.kill ? 30000 : 1000),
                                   {"--join", "127.0.0.1:" + std::to_string(port)});
   ASSERT_GT(hosting, 0);

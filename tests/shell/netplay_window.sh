@@ -21,8 +21,8 @@ start_xvfb "$WORK" || cannot_run "Xvfb did not start: $(cat "$WORK/xvfb.log")"
 unset SDL_VIDEODRIVER
 export SDL_AUDIODRIVER=dummy
 
-# --host 0: a free port, which the host names.
-start_game_window --host 0 --record "$WORK/host.gvs"
+# --host 127.0.0.1:0: on this machine only, a free port, which the host names.
+start_game_window --host 127.0.0.1:0 --record "$WORK/host.gvs"
 PORT=
 for _ in $(seq 100); do
   PORT=$(sed -n 's/.*waiting for the other player on port \([0-9]*\).*/\1/p' "$WORK/game.log")
