@@ -305,7 +305,7 @@ void receive(const ENetPacket* packet) {
     }
     case kInput: {
       const uint32_t upto = r.u32();
-      const uint32_t count = r.u16();
+      const uint32_t count = r.u32();
       for (uint32_t i = 0; r.ok && i < count; i++) {
         Pending p;
         p.source = other_role();
@@ -636,7 +636,7 @@ void new_frame(int64_t h) {
   }
   S.sent_upto = c.upto;
   w.u32(uint32_t(S.sent_upto));
-  w.u16(uint16_t(out.size()));
+  w.u32(uint32_t(out.size()));
   for (const Pending& p : out) write_event(&w, p.target, p.ev);
   send(w);
   for (Pending& p : out) insert_pending(std::move(p));
