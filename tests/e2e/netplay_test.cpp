@@ -101,6 +101,8 @@ gvtest::RunResult run_side(const Side& s, const std::string& script,
   gvtest::RunOptions o;
   o.cwd = s.dir;
   o.env = s.env;
+  // Two machines, two players: each its own player's directory.
+  o.env.emplace_back("XDG_DATA_HOME", s.dir + "/home");
   o.timeout_seconds = 120;
   return gvtest::run(GV_GRAVONITE_BIN, a, o);
 }
@@ -175,6 +177,8 @@ void expect_record_replays(const Side& s) {
     std::filesystem::remove(s.dir + "/" + f);
   gvtest::RunOptions o;
   o.cwd = s.dir;
+  // As the session started: a player without a file yet.
+  o.env = {{"XDG_DATA_HOME", gvtest::make_temp_dir()}};
   auto r = gvtest::run(GV_GRAVONITE_BIN,
                        {"--headless", "--data", s.data, "--script", s.dir + "/rec.gvs"}, o);
   EXPECT_EQ(r.exit_code, 4) << r.err;
@@ -221,6 +225,7 @@ struct RefusalCase {
   std::string join_level, join_level_text;  // a level file the joiner has otherwise
   std::vector<std::string> join_args;
   std::string host_says, join_says;  // in each side's message
+  std::string join_progress;         // the joiner's player's file ("": none)
 };
 
 class Refusal : public ::testing::TestWithParam<RefusalCase> {};
@@ -238,6 +243,13 @@ TEST_P(Refusal, BothMachinesRefuseAndSayWhy) {
   }
   if (!c.join_level.empty()) gvtest::write_file(join.data + "/" + c.join_level, c.join_level_text);
   join.args = c.join_args;
+  if (!c.join_progress.empty()) {
+    std::filesystem::create_directories(join.dir + "/home/gravonite");
+    std::string text = c.join_progress;
+    const size_t at = text.find("DATA");
+    if (at != std::string::npos) text.replace(at, 4, join.data);
+    gvtest::write_file(join.dir + "/home/gravonite/progress.txt", text);
+  }
   play(&host, host_game(), &join, join_game("up"), free_udp_port());
   EXPECT_EQ(host.r.exit_code, 6) << host.r.err;
   EXPECT_EQ(join.r.exit_code, 6) << join.r.err;
@@ -258,7 +270,8 @@ INSTANTIATE_TEST_SUITE_P(
                                   "",
                                   {},
                                   "the setting Speed is 6 here and 4 on the other machine",
-                                  "the setting Speed is 4 here and 6 on the other machine"},
+                                  "the setting Speed is 4 here and 6 on the other machine",
+                                  ""},
                       RefusalCase{"a level that differs",
                                   "",
                                   "",
@@ -266,7 +279,8 @@ INSTANTIATE_TEST_SUITE_P(
                                   kLevel1.substr(0, kLevel1.size() - 1) + "\x05",
                                   {},
                                   "the level levels/1.gvc is not the same on both machines",
-                                  "the level levels/1.gvc is not the same on both machines"},
+                                  "the level levels/1.gvc is not the same on both machines",
+                                  ""},
                       RefusalCase{"a level only one machine has",
                                   "",
                                   "",
@@ -274,7 +288,17 @@ INSTANTIATE_TEST_SUITE_P(
                                   kLevel1,
                                   {},
                                   "the level levels/zz.gvc is only on the other machine",
-                                  "the level levels/zz.gvc is only on this machine"},
+                                  "the level levels/zz.gvc is only on this machine",
+                                  ""},
+                      RefusalCase{"a player who reached another level",
+                                  "",
+                                  "",
+                                  "",
+                                  "",
+                                  {},
+                                  "the setting Levels_reached is 0 here and 4 on the other machine",
+                                  "the setting Levels_reached is 4 here and 0 on the other machine",
+                                  "levels DATA/levels/\nreached 4\n"},
                       RefusalCase{"a mouse on one machine only",
                                   "",
                                   "",
@@ -282,7 +306,8 @@ INSTANTIATE_TEST_SUITE_P(
                                   "",
                                   {"--no-mouse"},
                                   "one machine has a mouse and the other runs without one",
-                                  "one machine has a mouse and the other runs without one"}),
+                                  "one machine has a mouse and the other runs without one",
+                                  ""}),
     gvtest::NameFromWhat());
 
 struct OptionCase {
@@ -436,6 +461,7 @@ TEST(Netplay, APlantedDesynchronisationStopsBothWithinASecond) {
   std::filesystem::remove(host.dir + "/s650.png");
   gvtest::RunOptions o;
   o.cwd = host.dir;
+  o.env = {{"XDG_DATA_HOME", gvtest::make_temp_dir()}};
   auto r = gvtest::run(GV_GRAVONITE_BIN, {"--headless", "--data", host.data, "--script", kept}, o);
   EXPECT_EQ(r.exit_code, 3) << r.err;  // the record ends in the game
   EXPECT_TRUE(same_picture(then, shot(host.dir + "/s650.png")));
@@ -452,6 +478,7 @@ pid_t start_side(const Side& s, const std::string& script, const std::vector<std
   pid_t pid = fork();
   if (pid == 0) {
     if (chdir(s.dir.c_str()) != 0) _exit(127);
+    setenv("XDG_DATA_HOME", (s.dir + "/home").c_str(), 1);
     int out = open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int err = open("err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(out, 1);

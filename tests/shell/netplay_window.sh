@@ -32,7 +32,8 @@ done
 [ -n "$PORT" ] || { echo "the host did not say its port"; cat "$WORK/game.log"; exit 1; }
 
 echo "@1400 quit" >"$WORK/join_script.gvs"
-"$GRAVONITE" --headless --data "$WORK/data" --join "127.0.0.1:$PORT" \
+# Another machine, another player: a player's directory of its own.
+XDG_DATA_HOME="$WORK/join_home" "$GRAVONITE" --headless --data "$WORK/data" --join "127.0.0.1:$PORT" \
   --script "$WORK/join_script.gvs" --record "$WORK/join.gvs" >"$WORK/join.log" 2>&1 &
 JPID=$!
 
@@ -80,7 +81,10 @@ replay_at() {  # record frame picture
     >"$WORK/cut.gvs"
   echo "@$2 shot $3" >>"$WORK/cut.gvs"
   echo "@$2 quit" >>"$WORK/cut.gvs"
-  "$GRAVONITE" --headless --data "$WORK/data" --script "$WORK/cut.gvs" >/dev/null 2>"$WORK/replay.log"
+  # As the session started: a player without a file yet.
+  rm -rf "$WORK/replay_home"
+  XDG_DATA_HOME="$WORK/replay_home" "$GRAVONITE" --headless --data "$WORK/data" \
+    --script "$WORK/cut.gvs" >/dev/null 2>"$WORK/replay.log"
   local code=$?
   [ $code = 4 ] || { echo "the replay of $1 to frame $2 ended with $code"; cat "$WORK/replay.log"; fail=1; }
 }
