@@ -8,11 +8,12 @@
 // qualified path ("host/host.h", "platform/zor_v13.h", "cave/engine.h");
 // inside the host, a backend (host/window, host/headless, host/terminal,
 // host/browser) or the network play (host/network) sees what all share and
-// its own folder, and the shared part sees none of them. Above the host only its interface is seen,
-// and no window library. No module includes a module that, directly or through others, includes it
-// back (a module is a header with the sources named after it: rules.h, rules.cpp, rules_moves.cpp,
-// ...), no folder holds more than two dozen C++ files, and the only names C++ reserves are the
-// design's own (the list in docs/ARCHITECTURE.md, "Names").
+// its own folder, and the shared part sees none of them. Above the host only
+// its interface is seen, and no window library. No module includes a module
+// that, directly or through others, includes it back (a module is a header
+// with the sources named after it: rules.h, rules.cpp, rules_moves.cpp, ...),
+// no folder holds more than two dozen C++ files, and the only names C++
+// reserves are the design's own (the list in docs/ARCHITECTURE.md, "Names").
 #include <gtest/gtest.h>
 
 #include <algorithm>
