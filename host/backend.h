@@ -40,6 +40,11 @@ struct Options {
   int scale = 0;                         // 0: fit the window; N: integer scale N
   RenderPath render = RenderPath::Auto;  // --render, GV_RENDER
   bool stats = false;                    // GV_STATS=1: present statistics on stderr
+  // Network play (netplay.h): --host [PORT] or --join HOST[:PORT].
+  bool net_host = false;
+  std::string net_join;  // HOST[:PORT] as given
+  int net_port = -1;     // --host's port; -1: the default
+  std::string net_bind;  // --host's address ("": every address of the machine)
 };
 const Options& options();
 
@@ -71,7 +76,13 @@ class BackendImpl {
   virtual void pump() = 0;
   // host::files_changed(): the files live on the machine's own disk.
   virtual void files_changed() {}
+  // Network play: called over and over while the program waits for the other
+  // machine, so a window stays alive (takes its events, a close included).
+  virtual void net_waiting() {}
+  // Network play: a note on the session for the player (the window's title).
+  virtual void net_status(const std::string& /*note*/) {}
 };
+BackendImpl* backend_impl();
 
 BackendImpl* make_headless_backend();
 BackendImpl* make_sdl_backend();
@@ -130,8 +141,18 @@ bool attach_layout_char(uint8_t cp850);
 // record_close() writes the last line and closes it.
 bool record_open(const std::string& path, const char* program);
 void record_close();
-// At every input point (retrace wait, idle, pump): delivers what is due.
+// At every input point (retrace wait, idle, pump): delivers what is due
+// (in network play, netplay.cpp merges both machines' input first).
 void deliver_due_events();
+// One event now: written to --record, then fed to the machine (a key to the
+// keyboard, the pointer, a screenshot, a quit or a close).
+void deliver_event(const ScriptEvent& ev);
+// The local events waiting in the queue, for network play to take as it
+// sends them: the first event for which `take` says yes is removed into *ev.
+bool take_queued_event(bool (*take)(const ScriptEvent&, void*), void* ctx, ScriptEvent* ev);
+// A local event at the front of the queue in time order (network play puts
+// back there what must not wait: a close while it waits for the other side).
+bool queued_close();
 // At an idle poll: with a script and nothing left to deliver, the run ends.
 void check_script_exhausted();
 // The keyboard as at power-on: no key held, no lock on, the queue empty, the

@@ -54,6 +54,11 @@ struct ProgramInfo {
   const char* arguments = nullptr;
   const char* about = nullptr;
   const char* exit_codes = nullptr;
+  // Network play (--host, --join) is offered when this is given: the keys
+  // (script key names) that take the program from a game back to its main
+  // menu when the other machine goes away; "|" waits until the program's own
+  // keyboard handler is gone (the game has ended) before the keys after it.
+  const char* leave_game_keys = nullptr;
 };
 
 // Parses the leading "--" host options of argv (see --help), changes into the
@@ -100,6 +105,15 @@ constexpr int kExitScriptQuit = 4;
 // the message on standard error says so, and the run ends with this code
 // whatever way it ends.
 constexpr int kExitOutputLost = 5;
+// Network play: the session could not start (no connection, or the other
+// machine's game differs and the handshake refused it).
+constexpr int kExitNetRefused = 6;
+// Network play: the two machines' games came apart ("désynchronisation");
+// both stop, and both write their session's record.
+constexpr int kExitDesync = 7;
+// Network play: the other machine went away and the game went on here alone;
+// the run ends with this code whatever way it ends (unless one above).
+constexpr int kExitPeerLost = 8;
 
 // ---------------------------------------------------------------- video
 
@@ -225,6 +239,24 @@ void console_mirror(const char* cp850, size_t len);
 // write): a backend that keeps the player's files in storage of its own (the
 // browser's) saves them there now. Nothing to do for the others.
 void files_changed();
+
+// ---------------------------------------------------------------- shared play
+
+// What a run of the program rests on beyond its input, for a session played
+// on two machines at once (--host, --join): the same input at the same frames
+// must give the same game on both, so the host compares these between them.
+// Outside network play they are only kept.
+//
+// The settings that change how the program plays or takes its input, one
+// "name value" a line, and the directories its level files are read from
+// (host paths; the files' names and contents are compared). Called once,
+// when the configuration is read; a difference refuses the session on both
+// machines with a message naming it (kExitNetRefused).
+void set_play_settings(const std::string& settings, const std::string* level_dirs, int dir_count);
+// A digest of the state the same input must lead to (the cave, the players),
+// taken at the start of a frame twice a second and compared between the
+// machines: a difference stops both (kExitDesync).
+void set_state_digest(uint64_t (*digest)());
 
 // ---------------------------------------------------------------- pictures
 

@@ -15,6 +15,7 @@
 
 #include "host/backend.h"
 #include "host/host.h"
+#include "host/netplay.h"
 
 namespace host::detail {
 
@@ -159,36 +160,59 @@ void feed_key_event(uint16_t key, bool down, uint8_t layout_char, uint8_t layout
   feed_keyboard_byte(static_cast<uint8_t>((key & 0x7F) | (down ? 0 : 0x80)));
 }
 
+void deliver_event(const ScriptEvent& ev) {
+  g_delivered_this_point = true;
+  if (g_record >= 0) {
+    if (record_line(format_event(ev) + "\n"))
+      g_record_events++;
+    else
+      record_failed(errno);
+  }
+  switch (ev.kind) {
+    case ScriptEvent::Key:
+      feed_key_event(ev.key, ev.down, ev.ch, ev.ch2, ev.no_char);
+      break;
+    case ScriptEvent::Mouse:
+      set_mouse_state(ev.x, ev.y, ev.buttons);
+      break;
+    case ScriptEvent::Shot:
+      if (!save_screenshot(ev.path.c_str()))
+        output_lost(("the screenshot of script line " + std::to_string(ev.line)).c_str(), ev.path,
+                    errno, "");
+      break;
+    case ScriptEvent::Quit:
+      exit_process(kExitScriptQuit);
+    case ScriptEvent::Close:
+      window_closed();
+      break;
+  }
+}
+
+bool take_queued_event(bool (*take)(const ScriptEvent&, void*), void* ctx, ScriptEvent* ev) {
+  for (auto it = g_events.begin(); it != g_events.end(); ++it) {
+    if (!take(*it, ctx)) continue;
+    *ev = std::move(*it);
+    g_events.erase(it);
+    return true;
+  }
+  return false;
+}
+
+bool queued_close() {
+  return std::any_of(g_events.begin(), g_events.end(),
+                     [](const ScriptEvent& e) { return e.kind == ScriptEvent::Close; });
+}
+
 void deliver_due_events() {
+  if (net::enabled()) {
+    net::input_point();
+    return;
+  }
   uint32_t f = frame_count();
   while (!g_events.empty() && g_events.front().frame <= f) {
     ScriptEvent ev = std::move(g_events.front());
     g_events.pop_front();
-    g_delivered_this_point = true;
-    if (g_record >= 0) {
-      if (record_line(format_event(ev) + "\n"))
-        g_record_events++;
-      else
-        record_failed(errno);
-    }
-    switch (ev.kind) {
-      case ScriptEvent::Key:
-        feed_key_event(ev.key, ev.down, ev.ch, ev.ch2, ev.no_char);
-        break;
-      case ScriptEvent::Mouse:
-        set_mouse_state(ev.x, ev.y, ev.buttons);
-        break;
-      case ScriptEvent::Shot:
-        if (!save_screenshot(ev.path.c_str()))
-          output_lost(("the screenshot of script line " + std::to_string(ev.line)).c_str(), ev.path,
-                      errno, "");
-        break;
-      case ScriptEvent::Quit:
-        exit_process(kExitScriptQuit);
-      case ScriptEvent::Close:
-        window_closed();
-        break;
-    }
+    deliver_event(ev);
   }
 }
 
@@ -196,6 +220,7 @@ void check_script_exhausted() {
   bool delivered = g_delivered_this_point;
   g_delivered_this_point = false;
   if (!g_script_given || delivered || !g_events.empty()) return;
+  if (net::input_pending()) return;  // the other machine may still send some
   uint16_t code;
   if (key_queue_peek(&code)) return;  // a key still waits to be read
   std::fprintf(stderr,

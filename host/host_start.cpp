@@ -24,6 +24,7 @@
 #include "host/cp850.h"
 #include "generated/gv_version.h"
 #include "host/host.h"
+#include "host/netplay.h"
 
 namespace host {
 
@@ -51,6 +52,10 @@ detail::BackendImpl* impl() {
 }
 
 }  // namespace
+
+detail::BackendImpl* detail::backend_impl() {
+  return g_backend;
+}
 
 // ---------------------------------------------------------------- options
 
@@ -83,6 +88,20 @@ const char* g_program = "gravonite";
   exit_process(2);
 }
 
+// Network play, for a program that offers it (ProgramInfo::leave_game_keys).
+const char* const kNetOptions =
+    "  --host [PORT]     network play: wait for the other player on PORT (default\n"
+    "                    18262; 0 takes any free port and says which), then play\n"
+    "                    the whole run in step with that machine; ADDRESS:PORT\n"
+    "                    listens on that address only (127.0.0.1: this machine)\n"
+    "  --join HOST[:PORT]  network play: join the game --host started on HOST\n";
+const char* const kNetExitCodes =
+    "  6  network play could not start: no connection, or the two machines' games\n"
+    "     differ (version, settings, levels, mouse) and the handshake refused them\n"
+    "  7  network play: \"d\xc3\xa9synchronisation\", the two games came apart (both stop\n"
+    "     and write their session's record)\n"
+    "  8  network play: the other machine went away and the game went on alone\n";
+
 void print_help(const ProgramInfo& info) {
   const char* args = info.arguments ? info.arguments : "[ARGUMENTS]";
   std::printf(
@@ -109,6 +128,7 @@ void print_help(const ProgramInfo& info) {
       "  --wav FILE        (headless) write the sound to FILE as WAV\n"
       "  --no-mouse        run as if no mouse were connected\n"
       "  --no-pads         leave game pads alone (the window only)\n"
+      "%s"
       "  --                end of the host options\n\n"
       "Without --data or GV_DATA the game directory is the current one when it holds\n"
       "game data, else ../share/gravonite beside the program, else gravonite in\n"
@@ -126,9 +146,11 @@ void print_help(const ProgramInfo& info) {
       "  2  a bad option or script%s, or no window could open\n"
       "  %d  (headless) the script ran out while the program waited for input\n"
       "  %d  (headless) the script's \"quit\"\n"
-      "  %d  an output asked for (--record, --wav) could not be written in full\n",
-      info.exit_codes ? info.exit_codes : "", info.needs_game_data ? ", no game data" : "",
-      kExitScriptExhausted, kExitScriptQuit, kExitOutputLost);
+      "  %d  an output asked for (--record, --wav) could not be written in full\n"
+      "%s",
+      info.leave_game_keys ? kNetOptions : "", info.exit_codes ? info.exit_codes : "",
+      info.needs_game_data ? ", no game data" : "", kExitScriptExhausted, kExitScriptQuit,
+      kExitOutputLost, info.leave_game_keys ? kNetExitCodes : "");
 }
 
 std::string absolute(const std::string& path, const std::string& base) {
@@ -292,6 +314,30 @@ void start(int argc, char** argv, const ProgramInfo& info) {
       o.no_mouse = true;
     } else if (a == "--no-pads") {
       o.no_pads = true;
+    } else if (a == "--host") {
+      o.net_host = true;
+      // The port is optional: a number right after it, or ADDRESS:PORT to
+      // listen on one address only (127.0.0.1: this machine alone).
+      std::string port;
+      if (has_eq)
+        port = val;
+      else if (i + 1 < argc && argv[i + 1][0] >= '0' && argv[i + 1][0] <= '9')
+        port = argv[++i];
+      bool given = has_eq || !port.empty();
+      if (size_t colon = port.rfind(':'); colon != std::string::npos) {
+        o.net_bind = port.substr(0, colon);
+        port = port.substr(colon + 1);
+      }
+      if (given) {
+        char* end = nullptr;
+        long v = std::strtol(port.c_str(), &end, 10);
+        if (port.empty() || *end != 0 || v < 0 || v > 65535)
+          usage_error("--host takes a port from 0 to 65535, not \"" + port + "\"");
+        o.net_port = static_cast<int>(v);
+      }
+    } else if (a == "--join") {
+      o.net_join = arg();
+      if (o.net_join.empty()) usage_error("--join needs the machine to join: HOST[:PORT]");
     } else {
       usage_error("unknown option " + a);
     }
@@ -350,7 +396,9 @@ void start(int argc, char** argv, const ProgramInfo& info) {
   g_backend_kind = kind;
   g_backend = select_backend(kind);
   g_mouse_present = !o.no_mouse;
+  if (o.net_host && !o.net_join.empty()) usage_error("--host and --join do not go together");
   g_backend->open(o);
+  detail::net::open(o, info);
 }
 
 const std::string& command_tail() {
@@ -415,10 +463,14 @@ void exit_process(int code) {
     // DOS left its last message on the screen with the prompt below it; the
     // terminal's prompt must not start on the message's line.
     if (g_mirror_open_line && !g_mirror_held) std::fputc('\n', stdout);
+    detail::net::close();
     audio::capture_close();
     detail::record_close();
     if (!g_output_lost_kept.empty()) std::fputs(g_output_lost_kept.c_str(), stderr);
   }
+  // A session that lost its other machine says so, unless it ended worse.
+  if (detail::net::exit_code() != 0 && code != kExitNetRefused && code != kExitDesync)
+    code = detail::net::exit_code();
   if (g_output_lost) code = kExitOutputLost;
   std::fflush(stdout);
   std::fflush(stderr);

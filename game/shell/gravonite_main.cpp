@@ -31,11 +31,15 @@ const char* const kExitCodes =
     "  1  the normal end (\"Je pars!!!\" in the exit dialogue), or a start-up that\n"
     "     cannot go on (the text screen says why)\n";
 
+// From a game back to the main menu: Escape ends it, and "n" answers the
+// question that follows ("Continuer(O/N)?", "Réessayer?(O/N)").
+const char* const kLeaveGame = "esc | n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
   host::start(argc, argv,
               {"gravonite", "a cave-digging arcade game", host::Backend::Sdl, true, "[CONFIG]",
-               kAbout, kExitCodes});
+               kAbout, kExitCodes, kLeaveGame});
   host::exit_process(MAIN());
 }

@@ -6,11 +6,13 @@
 // Until the graphics start, every message goes through DPRINT: it appears on
 // the text screen at the hardware cursor and, mirrored, in the terminal.
 #include <cstdint>
+#include <string>
 
 #include "generated/gv_version.h"
 #include "screen/pictures.h"
 #include "shell/exit.h"
 #include "cave/engine.h"
+#include "cave/players.h"
 #include "host/host.h"
 #include "base/keyhand.h"
 #include "shell/main.h"
@@ -35,6 +37,52 @@ void on_window_closed() {
   host::exit_process(1);
 }
 
+// What the same input must lead to wherever it is played: the cave, the
+// players and the settings that change the play (FNV-1a over them).
+uint64_t state_digest() {
+  uint64_t h = 14695981039346656037ull;
+  auto mix = [&h](uint64_t v, int bytes) {
+    for (int i = 0; i < bytes; i++, v >>= 8) h = (h ^ (v & 0xff)) * 1099511628211ull;
+  };
+  const int32_t cells = int32_t(CAVE_LX) * CAVE_LY;
+  const int32_t n = cells < 0 ? 0 : cells > CAVE_SIZE ? CAVE_SIZE : cells;
+  for (int32_t i = 0; i < n; i++) mix(CAVE[i], 1);
+  for (int16_t v :
+       {CAVE_LX, CAVE_LY, J1X, J1Y, J2X, J2Y, DIE1, DIE2, FIRING1, FIRE, SUPER_POWERS, _SPEED_})
+    mix(uint16_t(v), 2);
+  for (uint16_t v : {DIAM1, RDIAM1, KEYREP1, KEYREP2, SND, CANON, PLAYERS}) mix(v, 2);
+  for (uint8_t v : {FACING1, FACING2, OPEN1, OPEN2, IS_FIRE}) mix(v, 1);
+  return h;
+}
+
+// The settings that change how a run plays or takes its input, and where
+// its levels are: two machines sharing a session must agree on them.
+void describe_play() {
+  char number[8];
+  std::string settings = std::string("Speed ") + INTTOSTR(_SPEED_, number) + "\n";
+  settings += std::string("Special_mode ") + INTTOSTR(SUPER_POWERS, number) + "\n";
+  settings += std::string("Players ") + INTTOSTR(PLAYERS, number) + "\n";
+  settings += std::string("Menu_type ") + (MENU_TYPE == 1 ? "new" : "old") + "\n";
+  settings += std::string("Startup_waitkey ") + (STARTUP_KEYWAIT == 1 ? "on" : "off") + "\n";
+  settings += std::string("Key_help ") + (KEY_HELP != 0 ? "on" : "off") + "\n";
+  // The player's file decides what the level sequence offers first.
+  settings += std::string("Progress ") + (PROGRESS_KEPT != 0 ? "on" : "off") + "\n";
+  if (PROGRESS_KEPT != 0) {
+    int16_t reached = 0;
+    size_t finished = 0;
+    const std::string set = current_level_set();
+    for (const level_set_record& r : PROGRESS.sets)
+      if (r.folder == set) {
+        reached = r.reached;
+        finished = r.best.size();
+      }
+    settings += std::string("Levels_reached ") + INTTOSTR(reached, number) + "\n";
+    settings += "Levels_finished " + std::to_string(finished) + "\n";
+  }
+  const std::string dirs[2] = {DOS_TO_HOST_PATH(LEV_PATH), DOS_TO_HOST_PATH(GVC_PATH)};
+  host::set_play_settings(settings, dirs, 2);
+}
+
 [[noreturn]] void fatal(const char* message) {
   DPRINT(message);
   host::exit_process(1);
@@ -44,6 +92,7 @@ void on_window_closed() {
 
 int MAIN() {
   host::set_close_handler(on_window_closed);
+  host::set_state_digest(state_digest);
 
   // 1. Start-up values the configuration does not give.
   GFX_MODE = 0;
@@ -145,6 +194,7 @@ int MAIN() {
   // game.cfg's; a damaged file is named here and set aside).
   READ_CONFIG();
   LOAD_PROGRESS();
+  describe_play();
 
   // 10. The sound card and its samples. The port is always probed.
   if (SBLASTER == 1) {

@@ -300,6 +300,7 @@ class SdlBackend final : public BackendImpl {
     std::string title = opt.program == "gravonite" || opt.program.empty()
                             ? std::string("Gravonite")
                             : "Gravonite " + opt.program;
+    title_ = title;
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                320 * scale, 240 * scale, flags);
     if (window_ == nullptr) {
@@ -419,6 +420,24 @@ class SdlBackend final : public BackendImpl {
 
   void pump() override {
     input_point();
+  }
+
+  // Waiting for the other machine: the window keeps taking its events (a
+  // close among them) and shows its picture again when it was uncovered.
+  void net_waiting() override {
+    auto now = Clock::now();
+    if (now - last_take_ >= std::chrono::milliseconds(4)) {
+      take_events();
+      last_take_ = now;
+    }
+  }
+
+  // Plain ASCII: the program runs in the C locale, where the X window
+  // system's conversion of a title refuses every other character (the title
+  // would not change at all).
+  void net_status(const std::string& note) override {
+    if (window_ == nullptr) return;
+    SDL_SetWindowTitle(window_, (title_ + " - " + note).c_str());
   }
 
  private:
@@ -578,6 +597,7 @@ class SdlBackend final : public BackendImpl {
   }
 
   SDL_Window* window_ = nullptr;
+  std::string title_;
   SDL_AudioDeviceID audio_dev_ = 0;
   Clock::time_point deadline_{};
   int frames_unshown_ = 0;

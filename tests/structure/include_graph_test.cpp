@@ -7,13 +7,13 @@
 // game/cave stand side by side and see neither the other), always by its
 // qualified path ("host/host.h", "platform/zor_v13.h", "cave/engine.h");
 // inside the host, a backend (host/window, host/headless, host/terminal,
-// host/browser) sees what all backends share and its own folder, and the
-// shared part sees no backend. Above the host only its interface is seen, and
-// no window library. No module includes a module that, directly or through
-// others, includes it back (a module is a header with the sources named after
-// it: rules.h, rules.cpp, rules_moves.cpp, ...), no folder holds more than two
-// dozen C++ files, and the only names C++ reserves are the design's own (the
-// list in docs/ARCHITECTURE.md, "Names").
+// host/browser) or the network play (host/network) sees what all share and
+// its own folder, and the shared part sees none of them. Above the host only
+// its interface is seen, and no window library. No module includes a module
+// that, directly or through others, includes it back (a module is a header
+// with the sources named after it: rules.h, rules.cpp, rules_moves.cpp, ...),
+// no folder holds more than two dozen C++ files, and the only names C++
+// reserves are the design's own (the list in docs/ARCHITECTURE.md, "Names").
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,9 +35,10 @@ const fs::path kRoot = GV_SOURCE_DIR;
 // The source folders of the layers, with their floor (lower is further down).
 // host/ itself is the backends' shared part.
 const std::map<std::string, int> kFloors = {
-    {"host", 0},         {"host/window", 0}, {"host/headless", 0}, {"host/terminal", 0},
-    {"host/browser", 0}, {"platform", 1},    {"game/base", 2},     {"game/cave", 2},
-    {"game/screen", 3},  {"game/play", 4},   {"game/editor", 5},   {"game/shell", 6},
+    {"host", 0},         {"host/window", 0},  {"host/headless", 0}, {"host/terminal", 0},
+    {"host/browser", 0}, {"host/network", 0}, {"platform", 1},      {"game/base", 2},
+    {"game/cave", 2},    {"game/screen", 3},  {"game/play", 4},     {"game/editor", 5},
+    {"game/shell", 6},
 };
 
 // What the layers above the host may include of it.
