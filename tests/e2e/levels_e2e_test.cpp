@@ -365,6 +365,26 @@ TEST(StandardLevelReplay, ANameAsLongAsThePromptTakesIsTypedWhole) {
   EXPECT_NE(out.find("cannot have"), std::string::npos) << out;
 }
 
+// --name follows the game's own rule for a custom level's name: one file of
+// the custom levels' folder. A name leading out of it is refused before
+// anything is written or run.
+TEST(StandardLevelReplay, ANameOutOfTheCustomFolderIsRefused) {
+  const std::string src = std::string(GV_SOURCE_DIR) + "/assets/levels/01.txt";
+  for (const char* name : {"../levels/1", "'..\\levels\\1'", "..", "C:un"}) {
+    SCOPED_TRACE(name);
+    for (const char* cmd : {" script ", " replay "}) {
+      std::string out;
+      EXPECT_EQ(run(std::string(GV_GVTOOL_BIN) + cmd + src + " --name " + name + " --game " +
+                        GV_GRAVONITE_BIN + " --data " + GV_DATA_DIR,
+                    &out),
+                2)
+          << cmd << out;
+      EXPECT_NE(out.find("is not a file of the custom levels' folder"), std::string::npos)
+          << cmd << out;
+    }
+  }
+}
+
 // A screenshot in the middle of the solution: the script stays in time order
 // and the game accepts it.
 TEST(StandardLevelReplay, AShotAmongTheMovesKeepsTheScriptInTimeOrder) {

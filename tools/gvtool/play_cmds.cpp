@@ -358,9 +358,26 @@ std::string level_name(const Args& a) {
 constexpr size_t kPromptLength = 36;
 
 bool name_fits(const std::string& name, std::string* err) {
-  if (name.empty()) {
-    *err = "the level needs a name (--name NAME)";
-    return false;
+  // The game's own rule first: one file name inside the custom levels' folder.
+  switch (custom_name_fault(name.c_str())) {
+    case name_fault::empty:
+      *err = "the level needs a name (--name NAME)";
+      return false;
+    case name_fault::separator:
+      *err = "the name \"" + name +
+             "\" is not a file of the custom levels' folder: it may not hold \\, / or : "
+             "(--name NAME)";
+      return false;
+    case name_fault::dots:
+      *err = "the name \"" + name + "\" is not a file of the custom levels' folder (--name NAME)";
+      return false;
+    case name_fault::control:
+      *err =
+          "the name holds a control character, which the game refuses in a level's name "
+          "(--name NAME)";
+      return false;
+    case name_fault::none:
+      break;
   }
   if (name.size() > kPromptLength) {
     *err = "the name \"" + name + "\" has " + std::to_string(name.size()) +
@@ -368,11 +385,12 @@ bool name_fits(const std::string& name, std::string* err) {
            " (--name NAME)";
     return false;
   }
+  // The script types the name: printable ASCII without blanks or quotes.
   for (unsigned char c : name)
-    if (c < 0x21 || c > 0x7e || c == '"' || c == '\\' || c == '/') {
+    if (c < 0x21 || c > 0x7e || c == '"') {
       *err = "the name \"" + name +
              "\" holds a character a level file name cannot have here (use letters, digits and "
-             "signs like - _ . without blanks, slashes or quotes)";
+             "signs like - _ . without blanks or quotes)";
       return false;
     }
   return true;
