@@ -79,6 +79,15 @@ int16_t GETBYTEH(DOSFILE h);
 int16_t GETSTRH(DOSFILE h, char* dest, uint16_t size = 512);
 int16_t GETLINESTRH(DOSFILE h, char* dest, uint16_t size = 512);
 
+// Whether a file can be read whole: a regular file (not a FIFO, a device or
+// a directory, which would hang a reader or read as nothing) of at most
+// max_bytes, a limit above any real file of its kind. *size (may be null)
+// gets its size. check_for_reading looks at the file OPENH would open for a
+// game's name; check_host_file at a host path as it is.
+enum class read_check { ok, missing, not_a_file, too_large };
+read_check check_for_reading(const char* name, uint64_t max_bytes, uint64_t* size = nullptr);
+read_check check_host_file(const std::string& host_path, uint64_t max_bytes,
+                           uint64_t* size = nullptr);
 // Safe replacement of a file: CREATEH_SAFE opens a temporary file in the same
 // directory; COMMITH flushes it, renames it over the named file and closes it
 // (1 on success); on any failure, or with ABORTH, the temporary file is removed

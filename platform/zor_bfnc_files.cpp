@@ -396,18 +396,38 @@ DOSFILE OPENH(const char* name, uint8_t mode) {
     DOS_LASTERROR = 12;  // invalid access code
     return 0;
   }
-  int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+  // Opened without waiting (a FIFO put in the file's place since the check
+  // above would block the open), then checked again as opened.
+  int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK);
   // Reading and writing refused (a file of another user, a read-only mount):
   // the programs only read the files they open so, so reading is enough.
   if (fd < 0 && access == 2 && (errno == EACCES || errno == EPERM || errno == EROFS))
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     set_error_from_errno();
     return 0;
   }
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    DOS_LASTERROR = 5;
+    return 0;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   DOSFILE h = adopt(fd);
   if (h != 0 && access == 2) lookup(h)->read_only = (::fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY;
   return h;
+}
+
+read_check check_host_file(const std::string& host_path, uint64_t max_bytes, uint64_t* size) {
+  struct stat st;
+  if (::stat(host_path.c_str(), &st) != 0) return read_check::missing;
+  if (!S_ISREG(st.st_mode)) return read_check::not_a_file;
+  if (size) *size = uint64_t(st.st_size);
+  return uint64_t(st.st_size) > max_bytes ? read_check::too_large : read_check::ok;
+}
+
+read_check check_for_reading(const char* name, uint64_t max_bytes, uint64_t* size) {
+  return check_host_file(path_for_reading(name), max_bytes, size);
 }
 
 DOSFILE open_text_cp850(const char* name, uint8_t mode) {

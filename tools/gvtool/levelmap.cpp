@@ -4,7 +4,6 @@
 
 #include <cctype>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 
 #include "cave/cave_legend.h"
@@ -14,6 +13,7 @@
 #include "cave/engine.h"
 #include "cave/levels.h"
 #include "platform/zor_bfnc.h"
+#include "host/host.h"
 
 namespace gvtool {
 
@@ -145,15 +145,15 @@ bool parse_level_text(const std::string& text, const std::string& name, LevelTex
 }
 
 bool read_level_text(const std::string& path, LevelText* out, std::string* err) {
-  std::ifstream in(host_path(path), std::ios::binary);
-  if (!in) {
-    *err = path + ": cannot read the file";
+  // The largest real text level (150 x 150 with a "cell" line for every
+  // cell) stays well under this size.
+  constexpr uint64_t kMaxLevelText = 4u << 20;
+  std::string text, decoded, why;
+  if (!host::read_regular_file(host_path(path), kMaxLevelText, &text, &why)) {
+    *err = path + ": cannot read the file: " + why;
     return false;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
   // Saved in UTF-8 or in code page 850: read in code page 850.
-  std::string text = ss.str(), decoded;
   if (host::cp850::decode_if_utf8(text, &decoded)) text = decoded;
   return parse_level_text(text, path, out, err);
 }

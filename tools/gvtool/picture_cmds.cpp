@@ -23,6 +23,8 @@
 #include "screen/pictures.h"
 #include "common.h"
 #include "gvtool.h"
+#include "host/host.h"
+#include "pictures.h"
 
 namespace gvtool {
 namespace {
@@ -32,21 +34,30 @@ int fail(const char* cmd, const std::string& msg) {
   return 2;
 }
 
-struct Picture {
-  int w = 0, h = 0;
-  palette256 pal{};
-  std::vector<uint8_t> px;
-};
+// No picture of the game comes near these sizes; a larger file is no picture
+// to convert (and would be read whole first).
+constexpr uint64_t kMaxVgiBytes = 16u << 20;
+constexpr uint64_t kMaxPngBytes = 16u << 20;
+// The largest picture vgi2png makes (after --scale): 32 M pixels, more than
+// a full screen at --scale 16.
+constexpr uint64_t kMaxPngPixels = 32u << 20;
 
 // Reads a VGI file with the game's own loader: the header first (for the
-// size), then LOAD_BLOCK13 for the palette and the pixels.
+// size, which must fit the bytes the file really holds), then LOAD_BLOCK13
+// for the palette and the pixels.
+}  // namespace
+
 bool read_vgi(const std::string& path, Picture* p, std::string* err) {
-  std::ifstream in(host_path(path), std::ios::binary);
-  uint8_t head[5];
-  if (!in.read(reinterpret_cast<char*>(head), 5)) {
-    *err = path + ": cannot read the file, or it is shorter than a VGI header";
+  std::string bytes, why;
+  if (!host::read_regular_file(host_path(path), kMaxVgiBytes, &bytes, &why)) {
+    *err = path + ": cannot read the picture: " + why;
     return false;
   }
+  if (bytes.size() < 5) {
+    *err = path + ": the file is shorter than a VGI header";
+    return false;
+  }
+  const uint8_t* head = reinterpret_cast<const uint8_t*>(bytes.data());
   if (head[0] != 1) {
     *err = path + ": not a VGI picture (its first byte is " + std::to_string(head[0]) + ", not 1)";
     return false;
@@ -57,7 +68,15 @@ bool read_vgi(const std::string& path, Picture* p, std::string* err) {
     *err = path + ": the picture is " + std::to_string(p->w) + " x " + std::to_string(p->h);
     return false;
   }
-  std::vector<uint8_t> block(4 + size_t(p->w) * p->h);
+  // The claimed size against the bytes there, before any room is taken.
+  const uint64_t pixels = uint64_t(p->w) * uint64_t(p->h);
+  if (bytes.size() < 5 + 768 + pixels) {
+    *err = path + ": the file is shorter than its " + std::to_string(p->w) + " x " +
+           std::to_string(p->h) + " pixels (it has " + std::to_string(bytes.size()) +
+           " bytes, the picture needs " + std::to_string(5 + 768 + pixels) + ")";
+    return false;
+  }
+  std::vector<uint8_t> block(4 + size_t(pixels));
   if (LOAD_BLOCK13(path.c_str(), uint16_t(p->w), uint16_t(p->h), block.data(), p->pal) != 0) {
     *err = path + ": the file is shorter than its " + std::to_string(p->w) + " x " +
            std::to_string(p->h) + " pixels";
@@ -66,6 +85,8 @@ bool read_vgi(const std::string& path, Picture* p, std::string* err) {
   p->px.assign(block.begin() + 4, block.end());
   return true;
 }
+
+namespace {
 
 bool write_vgi(const std::string& path, const Picture& p) {
   std::string out;
@@ -109,6 +130,11 @@ int run_vgi2png(int argc, char** argv) {
   std::string err;
   if (!read_vgi(in, &p, &err)) return fail("vgi2png", err);
   const int w = p.w * int(scale), h = p.h * int(scale);
+  if (uint64_t(w) * uint64_t(h) > kMaxPngPixels)
+    return fail("vgi2png", in + ": at --scale " + std::to_string(scale) + " the picture would be " +
+                               std::to_string(w) + " x " + std::to_string(h) +
+                               ", more pixels than gvtool makes (" + std::to_string(kMaxPngPixels) +
+                               ")");
   std::vector<uint8_t> px(size_t(w) * size_t(h));
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) px[size_t(y) * w + x] = p.px[size_t(y / scale) * p.w + x / scale];
@@ -126,32 +152,47 @@ int run_vgi2png(int argc, char** argv) {
 
 // Reads a PNG into a picture: an indexed one as it is, any other matched to
 // the palette of the VGI file `palette`.
+struct PngBytes {
+  const std::string* bytes;
+  size_t pos;
+};
+
+void png_from_memory(png_structp png, png_bytep out, png_size_t len) {
+  PngBytes* src = static_cast<PngBytes*>(png_get_io_ptr(png));
+  if (len > src->bytes->size() - src->pos) png_error(png, "the file ends inside the picture");
+  std::memcpy(out, src->bytes->data() + src->pos, len);
+  src->pos += len;
+}
+
+}  // namespace
+
 bool read_png(const std::string& in, const std::string& palette, bool transparent, Picture* p,
               std::string* err) {
-  FILE* f = std::fopen(host_path(in).c_str(), "rb");
-  if (!f) {
-    *err = in + ": cannot read the picture";
+  std::string bytes, why;
+  if (!host::read_regular_file(host_path(in), kMaxPngBytes, &bytes, &why)) {
+    *err = in + ": cannot read the picture: " + why;
     return false;
   }
+  PngBytes src{&bytes, 0};
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(f);
     *err = in + ": not a PNG picture that can be read";
     return false;
   }
-  png_init_io(png, f);
+  png_set_read_fn(png, &src, png_from_memory);
   png_read_info(png, info);
   const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
   const int type = png_get_color_type(png, info), depth = png_get_bit_depth(png, info);
-  if (w == 0 || h == 0 || w > 65535 || h > 65535 || uint64_t(w) * h > 64000 * 4) {
+  // The size its header claims is checked before any room is taken for it.
+  if (w == 0 || h == 0 || w > 65535 || h > 65535 || uint64_t(w) * h > kMaxVgiPixels) {
     png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(f);
-    return fail("png2vgi", in + ": the picture is " + std::to_string(w) + " x " +
-                               std::to_string(h) +
-                               "; a VGI picture is at most 65535 a side "
-                               "and the game's largest is 320 x 200");
+    *err = in + ": the picture is " + std::to_string(w) + " x " + std::to_string(h) +
+           ", more than the " + std::to_string(kMaxVgiPixels) +
+           " pixels gvtool converts; a VGI picture is at most 65535 a side and the game's "
+           "largest is 320 x 200";
+    return false;
   }
   p->w = int(w);
   p->h = int(h);
@@ -171,7 +212,6 @@ bool read_png(const std::string& in, const std::string& palette, bool transparen
     Picture from;
     if (!read_vgi(palette, &from, err)) {
       png_destroy_read_struct(&png, &info, nullptr);
-      std::fclose(f);
       *err += " (the palette to match the colours to; --palette FILE.vgi)";
       return false;
     }
@@ -198,9 +238,10 @@ bool read_png(const std::string& in, const std::string& palette, bool transparen
     }
   }
   png_destroy_read_struct(&png, &info, nullptr);
-  std::fclose(f);
   return true;
 }
+
+namespace {
 
 int run_png2vgi(int argc, char** argv) {
   const char* kUse = "usage: gvtool png2vgi IN.png OUT.vgi [--palette FROM.vgi] [--transparent]";
@@ -222,7 +263,8 @@ int run_png2vgi(int argc, char** argv) {
   Picture p;
   std::string err;
   if (!read_png(in, palette, transparent, &p, &err)) return fail("png2vgi", err);
-  if (!write_vgi(out, p)) return fail("png2vgi", out + ": cannot write the picture");
+  if (!write_vgi(out, p))
+    return fail("png2vgi", out + ": cannot write the picture: " + std::strerror(errno));
   return 0;
 }
 

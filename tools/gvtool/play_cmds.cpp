@@ -34,6 +34,7 @@
 #include "cave/engine.h"
 #include "gvtool.h"
 #include "base/keyhand.h"
+#include "host/host.h"
 #include "levelmap.h"
 #include "cave/levels.h"
 #include "base/settings.h"
@@ -565,12 +566,12 @@ bool make_game_dir(const std::string& data, const std::string& name, const Level
       return false;
     }
   }
-  std::ifstream cfg(abs + "/game.cfg", std::ios::binary);
-  if (!cfg) {
-    *err = abs + "/game.cfg: no configuration in the data directory (--data DIR)";
+  std::string text, why;
+  if (!host::read_regular_file(abs + "/game.cfg", 1u << 20, &text, &why)) {
+    *err =
+        abs + "/game.cfg: no configuration to use in the data directory (" + why + "; --data DIR)";
     return false;
   }
-  std::string text((std::istreambuf_iterator<char>(cfg)), std::istreambuf_iterator<char>());
   if (!write_file(*dir + "/game.cfg", with_speed(text, speed)) ||
       mkdir((*dir + "/levels").c_str(), 0755) != 0) {
     *err = "cannot write into " + *dir;

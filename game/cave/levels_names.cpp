@@ -1,4 +1,4 @@
-// The rule for the name of a custom level a player types (levels.h): one file
+// The rule for the name of a custom level a player types (cave/levels.h): one file
 // name inside the custom levels' folder, never a way out of it. A name such
 // as "..\\levels\\1" would otherwise replace a standard level, and a name
 // climbing further would write wherever the game may write.
