@@ -100,6 +100,15 @@ void ABORTH(DOSFILE h);
 // Test seam: when set, COMMITH calls it once the new file is flushed and
 // before it replaces the old one (a test stops or kills the process there).
 extern void (*COMMITH_BEFORE_RENAME)();
+// A write killed before its COMMITH leaves its temporary file behind
+// (".NAME.XXXXXX" beside NAME). Each temporary in progress is locked by its
+// writer, so one that can be locked is stale: CREATEH_SAFE removes the stale
+// temporaries of the name it writes before it makes its own, and
+// remove_stale_temporaries removes those of every NAME ending in ext
+// (".gvc") in a directory (a DOS name ending in "\", "" for the current
+// one; in the player's directory too). Only regular files of this user
+// named as CREATEH_SAFE names them are touched. Returns how many went.
+int remove_stale_temporaries(const char* dos_dir, const char* ext);
 
 #pragma pack(push, 1)
 struct ff_info {

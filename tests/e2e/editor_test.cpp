@@ -455,6 +455,26 @@ TEST(Editor, NamesOutOfTheCustomFolderAreRefusedBySaveAndLoad) {
   EXPECT_EQ(kept.at(1, 1), ROCK);
 }
 
+// Saves killed in an earlier run left hidden temporaries of custom levels
+// and of rewritten blocks; the game removes them as it starts, and nothing
+// else that only looks like them.
+TEST(Editor, TheStartRemovesTheTemporariesOfKilledSaves) {
+  Script s;
+  s.enter_editor();
+  s.quit();
+  Session r = run_editor(s, [](const std::string& dir) {
+    gvtest::write_file(dir + "/custom/.essai.gvc.a1B2c3", "half a level");
+    gvtest::write_file(dir + "/gfx/.p3.vgi.ZZZZZZ", "");
+    gvtest::write_file(dir + "/custom/.notes.txt.a1B2c3", "mine");
+    gvtest::write_file(dir + "/levels/.1.gvc.a1B2c3", "not a folder the game writes");
+  });
+  ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
+  EXPECT_FALSE(gvtest::file_exists(r.dir + "/custom/.essai.gvc.a1B2c3"));
+  EXPECT_FALSE(gvtest::file_exists(r.dir + "/gfx/.p3.vgi.ZZZZZZ"));
+  EXPECT_TRUE(gvtest::file_exists(r.dir + "/custom/.notes.txt.a1B2c3"));
+  EXPECT_TRUE(gvtest::file_exists(r.dir + "/levels/.1.gvc.a1B2c3"));
+}
+
 // With a data directory the game cannot write, saves go to the player's own
 // directory: a name climbing out of it is refused there too, and nothing is
 // written anywhere.
