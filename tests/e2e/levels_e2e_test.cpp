@@ -385,6 +385,33 @@ TEST(StandardLevelReplay, ANameOutOfTheCustomFolderIsRefused) {
   }
 }
 
+// The screenshot's file name goes into the script as one word whatever it
+// holds: blanks, '#', quotes and a line break are quoted, so the game takes
+// the shot under that very name; a name no script line can hold (another
+// control character) or no .png is refused.
+TEST(StandardLevelReplay, AShotNameIsQuotedIntoTheScript) {
+  const std::string src = std::string(GV_SOURCE_DIR) + "/assets/levels/01.txt";
+  const std::string dir = gvtest::make_temp_dir();
+  const std::string shot = dir + "/un \"vrai\"\n#1.png";
+  std::string script;
+  ASSERT_EQ(run(kTool + " script " + src + " --shot " + gvtest::shell_quote(shot) +
+                    " --shot-frame 0 2>/dev/null",
+                &script),
+            0)
+      << script;
+  gvtest::write_file(dir + "/s.gvs", script);
+  std::string out;
+  run(kGame + " --headless --script " + gvtest::shell_quote(dir + "/s.gvs") + " --data " + kData +
+          " > /dev/null",
+      &out);
+  EXPECT_TRUE(gvtest::file_exists(shot)) << script.substr(0, 2000) << out;
+  for (const char* bad : {"a\rb.png", "a\x01.png", "shot.txt"}) {
+    EXPECT_EQ(run(kTool + " script " + src + " --shot " + gvtest::shell_quote(bad), &out), 2)
+        << bad;
+    EXPECT_EQ(out.find("@"), std::string::npos) << out;
+  }
+}
+
 // A screenshot in the middle of the solution: the script stays in time order
 // and the game accepts it.
 TEST(StandardLevelReplay, AShotAmongTheMovesKeepsTheScriptInTimeOrder) {

@@ -3,6 +3,7 @@
 #include "levelmap.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <sstream>
 
@@ -282,8 +283,9 @@ bool load_level_file(const std::string& path, LevelText* lt, std::string* err) {
 }
 
 bool save_level_file(const std::string& path, int marker, int pause, std::string* err) {
+  errno = 0;
   if (WRITE_LEVEL_AS(dos_name(path).c_str(), uint16_t(marker), int16_t(pause)) != 0) {
-    *err = path + ": cannot write the level file";
+    *err = path + ": cannot write the level file: " + write_reason();
     return false;
   }
   return true;

@@ -20,6 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
@@ -410,6 +411,40 @@ int first_game_frame(bool two) {
   return kStart + 1 + (two ? kTwoPlayerLead : 0);
 }
 
+// A word of a script line (docs/SCRIPTS.md): as it is when the script reads
+// it so, else in double quotes with the escapes \" \\ \n \t. false for a
+// character no script line can hold (a control character but LF and Tab).
+// With quote, in quotes always (a type line's text).
+bool script_word(const std::string& text, std::string* out, bool quote = false) {
+  bool plain = !quote && !text.empty() && text[0] != '"';
+  std::string quoted = "\"";
+  for (unsigned char c : text) {
+    if (c < 0x20 && c != '\n' && c != '\t') return false;
+    if (c == 0x7f) return false;
+    if (c == ' ' || c == '\t' || c == '\n' || c == '#' || c == '"' || c == '\\') plain = false;
+    if (c == '"' || c == '\\') quoted += '\\';
+    quoted += c == '\n'   ? std::string("\\n")
+              : c == '\t' ? std::string("\\t")
+                          : std::string(1, char(c));
+  }
+  *out = plain ? text : quoted + "\"";
+  return true;
+}
+
+// The --shot file as a script word: a .png name any script line can hold.
+bool shot_word(const std::string& shot, std::string* word, std::string* err) {
+  const std::string tail = shot.size() >= 4 ? shot.substr(shot.size() - 4) : "";
+  if (shot.size() < 5 || (tail != ".png" && tail != ".PNG" && tail != ".Png")) {
+    *err = "--shot takes a .png file, not \"" + shot + "\"";
+    return false;
+  }
+  if (!script_word(shot, word)) {
+    *err = "--shot: the file name holds a control character no script line can hold";
+    return false;
+  }
+  return true;
+}
+
 std::string make_script(const std::string& name, const std::string& moves,
                         const std::string& moves2, const Timing& t, const std::string& shot,
                         int* quit_frame, long shot_frame = -1) {
@@ -450,7 +485,9 @@ std::string make_script(const std::string& name, const std::string& moves,
   }
   tap(lead + 120, "enter");
   tap(lead + 220, "enter");  // the submenu preselects "<Autre niveau>"
-  add(lead + 300, "type \"" + name + "\"");
+  std::string typed;
+  script_word(name, &typed, true);  // the name rule leaves no control character
+  add(lead + 300, "type " + typed);
   tap(lead + 310, "enter");
   tap(lead + kStart, "enter");          // "Pressez une touche SVP..."
   const int g = first_game_frame(two);  // the game's frame 0
@@ -471,7 +508,9 @@ std::string make_script(const std::string& name, const std::string& moves,
   // item and Enter leave the game with its normal exit code, 1. A level that
   // was not completed never gets there: the run ends with the "quit" below.
   int end = g + t.target(std::max(moves.size(), moves2.size())) + 150;
-  if (!shot.empty()) add(shot_frame >= 0 ? g + int(shot_frame) : end - 40, "shot " + shot);
+  std::string shot_text;
+  if (!shot.empty() && script_word(shot, &shot_text))
+    add(shot_frame >= 0 ? g + int(shot_frame) : end - 40, "shot " + shot_text);
   add(end, "press n");
   add(end + 1, "release n");
   add(end + 150, "press n");
@@ -507,6 +546,8 @@ int run_script(int argc, char** argv) {
   t.speed = int(a.speed);
   const std::string name = level_name(a);
   if (!name_fits(name, &err)) return fail("script", err);
+  std::string shot_text;
+  if (!a.shot.empty() && !shot_word(a.shot, &shot_text, &err)) return fail("script", err);
   int quit;
   std::fputs(make_script(name, moves, moves2, t, a.shot, &quit, a.shot_frame).c_str(), stdout);
   return 0;
@@ -550,7 +591,7 @@ bool make_game_dir(const std::string& data, const std::string& name, const Level
                    std::string* dir, std::string* err) {
   char tmpl[] = "/tmp/gvtool-replay-XXXXXX";
   if (!mkdtemp(tmpl)) {
-    *err = "cannot make a directory in /tmp";
+    *err = std::string("cannot make a directory in /tmp: ") + std::strerror(errno);
     return false;
   }
   *dir = tmpl;
@@ -574,7 +615,7 @@ bool make_game_dir(const std::string& data, const std::string& name, const Level
   }
   if (!write_file(*dir + "/game.cfg", with_speed(text, speed)) ||
       mkdir((*dir + "/levels").c_str(), 0755) != 0) {
-    *err = "cannot write into " + *dir;
+    *err = "cannot write into " + *dir + ": " + write_reason();
     return false;
   }
   if (!text_to_cave(lt, err)) return false;
@@ -635,14 +676,16 @@ int run_replay(int argc, char** argv) {
   static uint8_t star[404];
   if (LOAD_BLOCK13((data + "/gfx/p_star.vgi").c_str(), 20, 20, star, pal) != 0)
     return fail("replay", data + "/gfx/p_star.vgi: cannot load the game palette (--data DIR)");
-  std::string name = level_name(a), dir;
+  std::string name = level_name(a), dir, shot_text;
   if (!name_fits(name, &err)) return fail("replay", err);
+  if (!a.shot.empty() && !shot_word(a.shot, &shot_text, &err)) return fail("replay", err);
   if (!make_game_dir(data, name, lt, t.speed, &dir, &err)) return fail("replay", err);
   std::string shot = a.shot.empty() ? dir + "/shot.png" : a.shot;
   int quit;
   std::string script = make_script(name, moves, moves2, t, shot, &quit);
   std::string path = a.keep.empty() ? dir + "/script.txt" : a.keep;
-  if (!write_file(path, script)) return fail("replay", path + ": cannot write the script");
+  if (!write_file(path, script))
+    return fail("replay", path + ": cannot write the script: " + write_reason());
   std::printf("%s: playing \"%s\" in %s (%zu steps%s)...\n", a.level.c_str(), name.c_str(),
               game.c_str(), std::max(moves.size(), moves2.size()),
               moves2.empty() ? "" : ", two players");
