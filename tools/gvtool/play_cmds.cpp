@@ -402,6 +402,11 @@ bool name_fits(const std::string& name, std::string* err) {
 // "Jouer", the play submenu's "Autre niveau", the name, then a key at kStart
 // on "Pressez une touche SVP...". The game's first frame is kStart + 1.
 constexpr int kStart = 400;
+// A standard level: the key that cuts level 1's "Get Ready!" pause short
+// (it lasts the level's pause, 70 frames, from about frame 222).
+constexpr int kStandardStart = 250;
+// The shortest "Get Ready!" pause a script can start a game in with a key.
+constexpr int kLeastPause = 40;
 // A two-player game first goes to "<Options>" and switches "Nombre de
 // joueurs:" to 2, which takes this many frames more before the game.
 constexpr int kTwoPlayerLead = 300;
@@ -532,6 +537,134 @@ std::string make_script(const std::string& name, const std::string& moves,
   return s;
 }
 
+// A standard level: a file named by its number alone (07.txt, 7.gvc) with
+// no --name. *number gets its number, *pauses the "Get Ready!" pause of each
+// level before it, read from the files of the same form beside it (01.txt ...
+// 06.txt) where they are, else taken as the level's own.
+bool standard_level(const Args& a, int own_pause, int* number, std::vector<int>* pauses) {
+  if (!a.name.empty()) return false;
+  const size_t slash = a.level.find_last_of('/');
+  const std::string dir = slash == std::string::npos ? "" : a.level.substr(0, slash + 1);
+  const std::string base = a.level.substr(dir.size());
+  size_t digits = 0;
+  while (digits < base.size() && base[digits] >= '0' && base[digits] <= '9') ++digits;
+  const std::string rest = base.substr(digits);
+  if (digits == 0 || digits > 3 ||
+      (!rest.empty() && (rest[0] != '.' || rest.find('.', 1) != std::string::npos)))
+    return false;
+  *number = std::stoi(base.substr(0, digits));
+  if (*number < 1) return false;
+  pauses->clear();
+  for (int k = 1; k < *number; ++k) {
+    // Numbered with the same width (07.txt, 01.txt) when such a file is
+    // there, else plainly (7.gvc, 1.gvc).
+    const std::string n = std::to_string(k);
+    const std::string padded = std::string(digits > n.size() ? digits - n.size() : 0, '0') + n;
+    LevelText other;
+    std::string err;
+    if (load_level(dir + padded + rest, &other, &err) || load_level(dir + n + rest, &other, &err))
+      pauses->push_back(other.pause);
+    else
+      pauses->push_back(own_pause);
+  }
+  return true;
+}
+
+// The script of a standard level. The game plays standard levels only in
+// their sequence, from level 1, so a level after the first is reached by
+// winning the ones before it with the special mode's "w" (the options
+// screen's "Special mode ON"): each is won in its first frame, before any
+// tick and any move, so the level itself starts as from the menu (the key
+// repeat of a level finished by walking into its exit would still run).
+// The moves use the arrow keys only, which the special mode leaves as they
+// are. Then "<Jouer>", up to "<Niveaux Standards>", a key in each "Get
+// Ready!" pause to start the game at once; once the level is completed the
+// run ends (the sequence would go on to the next level).
+bool make_standard_script(int number, const std::vector<int>& pauses, const std::string& moves,
+                          const Timing& t, const std::string& shot, long shot_frame,
+                          std::string* script, std::string* err) {
+  struct Line {
+    int frame;
+    std::string what;
+  };
+  std::vector<Line> lines;
+  auto add = [&](int frame, const std::string& what) { lines.push_back({frame, what}); };
+  auto tap = [&](int frame, const char* key) {
+    add(frame, std::string("press ") + key);
+    add(frame + 1, std::string("release ") + key);
+  };
+  for (size_t k = 0; k < pauses.size(); ++k)
+    if (pauses[k] < kLeastPause) {
+      *err = "standard level " + std::to_string(k + 1) + " has a \"Get Ready!\" pause of " +
+             std::to_string(pauses[k]) + " frames, too short to start its game with a key (" +
+             std::to_string(kLeastPause) +
+             " at least); --name NAME plays the level as a custom "
+             "level instead";
+      return false;
+    }
+  int lead = 0;
+  if (number > 1) {
+    // Down three times to "<Options>", down once to "Special mode OFF",
+    // Enter (ON), down four times to "<Exit>"; back in the main menu
+    // "<Options>" is lit, one up is "<Jouer>".
+    tap(100, "down");
+    tap(110, "down");
+    tap(120, "down");
+    tap(130, "enter");
+    tap(200, "down");
+    tap(210, "enter");
+    tap(250, "down");
+    tap(260, "down");
+    tap(270, "down");
+    tap(280, "down");
+    tap(290, "enter");
+    tap(390, "up");
+    lead = kTwoPlayerLead;
+  } else {
+    tap(100, "down");
+    tap(110, "down");
+  }
+  tap(lead + 120, "enter");         // "<Jouer>"
+  tap(lead + 200, "up");            // the submenu preselects "<Autre niveau>"
+  tap(lead + 220, "enter");         // "<Niveaux Standards>"
+  int key = lead + kStandardStart;  // a key in level 1's "Get Ready!" pause
+  for (size_t k = 0; k < pauses.size(); ++k) {
+    tap(key, "space");
+    tap(key + 2, "w");  // read in the game's frame 1, before its first tick
+    // The falling tone (100 frames), a key, the fade (64), then the next
+    // level's pause.
+    tap(key + 152, "n");
+    key += 152 + 100;
+  }
+  tap(key, "space");
+  const int g = key + 1;  // the level's frame 0
+  static const char* const names[] = {"up", "down", "left", "right"};
+  for (const KeyEvent& e : key_events(moves, t)) {
+    const char* k = e.move == 'U'   ? names[0]
+                    : e.move == 'D' ? names[1]
+                    : e.move == 'L' ? names[2]
+                                    : names[3];
+    add(g + e.frame, std::string(e.down ? "press " : "release ") + k);
+  }
+  const int end = g + t.target(moves.size()) + 150;
+  if (!shot.empty()) add(shot_frame >= 0 ? g + int(shot_frame) : end - 40, "shot " + shot);
+  tap(end, "n");  // the completion
+  add(end + 40, "quit");
+  std::stable_sort(lines.begin(), lines.end(),
+                   [](const Line& a, const Line& b) { return a.frame < b.frame; });
+  std::string s = "# Plays the standard level " + std::to_string(number) +
+                  " through the play submenu's \"Niveaux Standards\"";
+  if (number > 1)
+    s += ", levels 1 to " + std::to_string(number - 1) + " won with the special mode's w";
+  s += ".\n# Made by gvtool script; the level's first frame is frame " + std::to_string(g) + ".\n";
+  // What the sequence shows first, and the options, belong to the player.
+  s += "# Play it as a new player (a returning one is offered the level to go on from, and the\n"
+       "# game keeps options): XDG_DATA_HOME=$(mktemp -d) gravonite --headless --script FILE\n";
+  for (const Line& l : lines) s += "@" + std::to_string(l.frame) + " " + l.what + "\n";
+  *script = s;
+  return true;
+}
+
 const char* const kScriptUsage =
     "LEVEL [--moves M] [--moves2 M] [--name NAME] [--speed N] [--shot FILE.png] [--shot-frame N]";
 
@@ -548,6 +681,21 @@ int run_script(int argc, char** argv) {
   if (!name_fits(name, &err)) return fail("script", err);
   std::string shot_text;
   if (!a.shot.empty() && !shot_word(a.shot, &shot_text, &err)) return fail("script", err);
+  int number = 0;
+  std::vector<int> pauses;
+  if (standard_level(a, lt.pause, &number, &pauses)) {
+    // Played in its sequence: the shipped Custom_path keeps custom levels
+    // apart, so a standard level is no custom level to load by name.
+    if (!moves2.empty())
+      return fail("script", a.level +
+                                ": a standard level is played by one player in the sequence; "
+                                "--name NAME plays it as a custom level with two");
+    std::string script;
+    if (!make_standard_script(number, pauses, moves, t, shot_text, a.shot_frame, &script, &err))
+      return fail("script", a.level + ": " + err);
+    std::fputs(script.c_str(), stdout);
+    return 0;
+  }
   int quit;
   std::fputs(make_script(name, moves, moves2, t, a.shot, &quit, a.shot_frame).c_str(), stdout);
   return 0;
