@@ -10,7 +10,6 @@
 //       colour with the game's nearest-colour search. --transparent makes
 //       see-through pixels index 0, the transparent colour of the cursors
 //       and menu items.
-#include <png.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -34,59 +33,9 @@ int fail(const char* cmd, const std::string& msg) {
   return 2;
 }
 
-// No picture of the game comes near these sizes; a larger file is no picture
-// to convert (and would be read whole first).
-constexpr uint64_t kMaxVgiBytes = 16u << 20;
-constexpr uint64_t kMaxPngBytes = 16u << 20;
 // The largest picture vgi2png makes (after --scale): 32 M pixels, more than
 // a full screen at --scale 16.
 constexpr uint64_t kMaxPngPixels = 32u << 20;
-
-// Reads a VGI file with the game's own loader: the header first (for the
-// size, which must fit the bytes the file really holds), then LOAD_BLOCK13
-// for the palette and the pixels.
-}  // namespace
-
-bool read_vgi(const std::string& path, Picture* p, std::string* err) {
-  std::string bytes, why;
-  if (!host::read_regular_file(host_path(path), kMaxVgiBytes, &bytes, &why)) {
-    *err = path + ": cannot read the picture: " + why;
-    return false;
-  }
-  if (bytes.size() < 5) {
-    *err = path + ": the file is shorter than a VGI header";
-    return false;
-  }
-  const uint8_t* head = reinterpret_cast<const uint8_t*>(bytes.data());
-  if (head[0] != 1) {
-    *err = path + ": not a VGI picture (its first byte is " + std::to_string(head[0]) + ", not 1)";
-    return false;
-  }
-  p->w = head[1] | (head[2] << 8);
-  p->h = head[3] | (head[4] << 8);
-  if (p->w == 0 || p->h == 0) {
-    *err = path + ": the picture is " + std::to_string(p->w) + " x " + std::to_string(p->h);
-    return false;
-  }
-  // The claimed size against the bytes there, before any room is taken.
-  const uint64_t pixels = uint64_t(p->w) * uint64_t(p->h);
-  if (bytes.size() < 5 + 768 + pixels) {
-    *err = path + ": the file is shorter than its " + std::to_string(p->w) + " x " +
-           std::to_string(p->h) + " pixels (it has " + std::to_string(bytes.size()) +
-           " bytes, the picture needs " + std::to_string(5 + 768 + pixels) + ")";
-    return false;
-  }
-  std::vector<uint8_t> block(4 + size_t(pixels));
-  if (LOAD_BLOCK13(path.c_str(), uint16_t(p->w), uint16_t(p->h), block.data(), p->pal) != 0) {
-    *err = path + ": the file is shorter than its " + std::to_string(p->w) + " x " +
-           std::to_string(p->h) + " pixels";
-    return false;
-  }
-  p->px.assign(block.begin() + 4, block.end());
-  return true;
-}
-
-namespace {
 
 bool write_vgi(const std::string& path, const Picture& p) {
   std::string out;
@@ -106,9 +55,6 @@ bool write_vgi(const std::string& path, const Picture& p) {
 
 uint8_t to8(uint8_t c6) {
   return uint8_t((c6 * 255 + 31) / 63);
-}
-uint8_t to6(uint8_t c8) {
-  return uint8_t((c8 * 63 + 127) / 255);
 }
 
 int run_vgi2png(int argc, char** argv) {
@@ -149,99 +95,6 @@ int run_vgi2png(int argc, char** argv) {
     return fail("vgi2png", out + ": cannot write the picture: " + std::strerror(errno));
   return 0;
 }
-
-// Reads a PNG into a picture: an indexed one as it is, any other matched to
-// the palette of the VGI file `palette`.
-struct PngBytes {
-  const std::string* bytes;
-  size_t pos;
-};
-
-void png_from_memory(png_structp png, png_bytep out, png_size_t len) {
-  PngBytes* src = static_cast<PngBytes*>(png_get_io_ptr(png));
-  if (len > src->bytes->size() - src->pos) png_error(png, "the file ends inside the picture");
-  std::memcpy(out, src->bytes->data() + src->pos, len);
-  src->pos += len;
-}
-
-}  // namespace
-
-bool read_png(const std::string& in, const std::string& palette, bool transparent, Picture* p,
-              std::string* err) {
-  std::string bytes, why;
-  if (!host::read_regular_file(host_path(in), kMaxPngBytes, &bytes, &why)) {
-    *err = in + ": cannot read the picture: " + why;
-    return false;
-  }
-  PngBytes src{&bytes, 0};
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    *err = in + ": not a PNG picture that can be read";
-    return false;
-  }
-  png_set_read_fn(png, &src, png_from_memory);
-  png_read_info(png, info);
-  const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
-  const int type = png_get_color_type(png, info), depth = png_get_bit_depth(png, info);
-  // The size its header claims is checked before any room is taken for it.
-  if (w == 0 || h == 0 || w > 65535 || h > 65535 || uint64_t(w) * h > kMaxVgiPixels) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    *err = in + ": the picture is " + std::to_string(w) + " x " + std::to_string(h) +
-           ", more than the " + std::to_string(kMaxVgiPixels) +
-           " pixels gvtool converts; a VGI picture is at most 65535 a side and the game's "
-           "largest is 320 x 200";
-    return false;
-  }
-  p->w = int(w);
-  p->h = int(h);
-  p->px.resize(size_t(w) * h);
-  if (type == PNG_COLOR_TYPE_PALETTE && depth == 8) {
-    // Indices and palette as they are.
-    png_colorp colours = nullptr;
-    int n = 0;
-    png_get_PLTE(png, info, &colours, &n);
-    for (int i = 0; i < 256; ++i)
-      p->pal[i] = i < n ? rgb{to6(colours[i].red), to6(colours[i].green), to6(colours[i].blue)}
-                        : rgb{0, 0, 0};
-    std::vector<png_bytep> rows(h);
-    for (png_uint_32 y = 0; y < h; ++y) rows[y] = p->px.data() + size_t(y) * w;
-    png_read_image(png, rows.data());
-  } else {
-    Picture from;
-    if (!read_vgi(palette, &from, err)) {
-      png_destroy_read_struct(&png, &info, nullptr);
-      *err += " (the palette to match the colours to; --palette FILE.vgi)";
-      return false;
-    }
-    std::memcpy(p->pal, from.pal, sizeof p->pal);
-    png_set_expand(png);
-    png_set_strip_16(png);
-    png_set_gray_to_rgb(png);
-    if (!(type & PNG_COLOR_MASK_ALPHA)) png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
-    png_read_update_info(png, info);
-    std::vector<uint8_t> rgba(size_t(w) * h * 4);
-    std::vector<png_bytep> rows(h);
-    for (png_uint_32 y = 0; y < h; ++y) rows[y] = rgba.data() + size_t(y) * w * 4;
-    png_read_image(png, rows.data());
-    // Nearest colour of the game's own search, over 1..255 when 0 is the
-    // transparent colour, else over the whole palette.
-    for (size_t i = 0; i < p->px.size(); ++i) {
-      const uint8_t* c = &rgba[i * 4];
-      if (transparent && c[3] < 128) {
-        p->px[i] = 0;
-        continue;
-      }
-      p->px[i] =
-          uint8_t(FINDNEAREST(transparent ? 1 : 0, 255, p->pal, to6(c[0]), to6(c[1]), to6(c[2])));
-    }
-  }
-  png_destroy_read_struct(&png, &info, nullptr);
-  return true;
-}
-
-namespace {
 
 int run_png2vgi(int argc, char** argv) {
   const char* kUse = "usage: gvtool png2vgi IN.png OUT.vgi [--palette FROM.vgi] [--transparent]";
