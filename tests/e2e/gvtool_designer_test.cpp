@@ -279,6 +279,14 @@ std::string vgi_bytes(int w, int h, size_t size = std::string::npos) {
 // 000 pixels png2vgi converts is refused, and an input that is a FIFO is
 // refused at once instead of waited for.
 TEST_F(Designer, RefusedPicturesLeaveTheOutputUntouched) {
+  // 512 MB of address space; the sanitizers reserve terabytes for their
+  // shadow memory at start, so their build runs without the limit (and its
+  // allocator reports an allocation that cannot be).
+#ifdef GV_SANITIZED
+  const std::string kMemoryLimit;
+#else
+  const std::string kMemoryLimit = "ulimit -v 524288; ";
+#endif
   write("big.vgi", vgi_bytes(641, 400));  // 256 400 pixels
   write("claim.vgi", vgi_bytes(65280, 65535, 106));
   std::string out;
@@ -309,7 +317,7 @@ TEST_F(Designer, RefusedPicturesLeaveTheOutputUntouched) {
     SCOPED_TRACE(c.what);
     const std::string before = std::string("the previous ") + c.output + "\n";
     write(c.output, before);
-    EXPECT_EQ(run("ulimit -v 524288; exec timeout 20 " + tool() + " " + c.args, &out), 2) << out;
+    EXPECT_EQ(run(kMemoryLimit + "exec timeout 20 " + tool() + " " + c.args, &out), 2) << out;
     EXPECT_NE(out.find(c.says), std::string::npos) << out;
     EXPECT_TRUE(slurp(path(c.output)) == before) << "the output was overwritten";
   }
