@@ -240,6 +240,14 @@ void console_mirror(const char* cp850, size_t len);
 // browser's) saves them there now. Nothing to do for the others.
 void files_changed();
 
+// The whole of a file a reader takes in one piece (a script, the pad
+// mappings, a tool's input): only a regular file of at most max_bytes, a
+// limit above any real file of its kind, opened without waiting for a writer
+// (a FIFO is refused, never waited for). false with *why (the system's
+// reason, or what is wrong with the file) otherwise.
+bool read_regular_file(const std::string& path, uint64_t max_bytes, std::string* out,
+                       std::string* why);
+
 // ---------------------------------------------------------------- shared play
 
 // What a run of the program rests on beyond its input, for a session played

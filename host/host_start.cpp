@@ -16,8 +16,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "host/audio.h"
 #include "host/backend.h"
@@ -363,18 +361,14 @@ void start(int argc, char** argv, const ProgramInfo& info) {
   o.wav = absolute(o.wav, o.start_dir);
 
   if (!o.script.empty()) {
-    std::ifstream in(o.script, std::ios::binary);
-    if (!in) usage_error("cannot read the script " + o.script + ": " + std::strerror(errno));
-    // A directory opens like a file here but reads as nothing: it would pass
-    // for an empty script.
-    struct stat st;
-    if (::stat(o.script.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-      usage_error("cannot read the script " + o.script + ": " + std::strerror(EISDIR));
-    std::stringstream ss;
-    ss << in.rdbuf();
+    // A record of many hours of play stays far below this size.
+    constexpr uint64_t kMaxScriptBytes = 256u << 20;
+    std::string text, why;
+    if (!read_regular_file(o.script, kMaxScriptBytes, &text, &why))
+      usage_error("cannot read the script " + o.script + ": " + why);
     std::vector<detail::ScriptEvent> events;
     std::string err;
-    if (!detail::parse_script(ss.str(), o.start_dir, &events, &err)) {
+    if (!detail::parse_script(text, o.start_dir, &events, &err)) {
       std::fprintf(stderr, "%s: %s:%s\n", g_program, o.script.c_str(), err.c_str());
       exit_process(2);
     }

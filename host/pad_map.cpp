@@ -1,6 +1,8 @@
 // pad_map.cpp - the pad's keys: dead zone, the button table, keyboard.dat.
 #include "host/pad_map.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 
 #include "host/script.h"
@@ -21,6 +23,9 @@ Bindings read_bindings(const char* path) {
   Bindings b;
   // The game opens the file for reading and writing: one it may not write to
   // counts as absent, and so it does here.
+  // Only a regular file: a FIFO of that name would hold the window up.
+  struct stat st;
+  if (::stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return b;
   FILE* f = std::fopen(path, "r+b");
   if (f == nullptr) return b;
   for (uint8_t& code : b.code) {
@@ -134,6 +139,36 @@ int pad_keys(const PadControls& c, PadMode mode, int player, const Bindings& b, 
     }
   }
   return keys.n;
+}
+
+}  // namespace host::detail
+
+namespace host::detail {
+
+std::vector<std::string> pad_mapping_lines(const std::string& text, const char* platform) {
+  std::vector<std::string> out;
+  const std::string here = std::string("platform:") + platform;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find_first_of(std::string("\n\r\0", 3), pos);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(pos, end - pos);
+    pos = end + 1;
+    if (line.empty() || line[0] == '#' || line.size() > kMaxMappingLine) continue;
+    // A GUID of hexadecimal digits, a name, then at least one mapping.
+    const size_t guid_end = line.find(',');
+    if (guid_end == 0 || guid_end == std::string::npos ||
+        line.find(',', guid_end + 1) == std::string::npos)
+      continue;
+    if (line.find_first_not_of("0123456789abcdefABCDEF") != guid_end) continue;
+    const size_t at = line.find("platform:");
+    if (at != std::string::npos &&
+        (line.compare(at, here.size(), here) != 0 ||
+         (at + here.size() < line.size() && line[at + here.size()] != ',')))
+      continue;
+    out.push_back(line);
+  }
+  return out;
 }
 
 }  // namespace host::detail

@@ -8,6 +8,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace host::detail {
 
@@ -96,5 +98,16 @@ Bindings read_bindings(const char* path);
 // The keys a pad of player 1 or 2 holds, for its controls in this mode. Fills
 // out (at most kMaxPadKeys) and returns the count. Each key once.
 int pad_keys(const PadControls& c, PadMode mode, int player, const Bindings& b, PadKey* out);
+
+// gamecontrollerdb.txt: the pad mappings of its text that apply here, one
+// line each, in the window library's own format ("GUID,name,mapping,...").
+// Comments (#), blank lines, lines without a GUID and a name, lines longer
+// than any mapping (kMaxMappingLine) and lines for another platform
+// ("platform:Windows,") are left out; a line ends at LF, CR or NUL.
+constexpr size_t kMaxMappingLine = 4096;
+// No real mapping file comes near this size (the community's whole database
+// is well under a megabyte).
+constexpr uint64_t kMaxMappingFile = 16u << 20;
+std::vector<std::string> pad_mapping_lines(const std::string& text, const char* platform);
 
 }  // namespace host::detail

@@ -410,7 +410,9 @@ bool parse_script(const std::string& text, const std::string& base_dir,
     if (relative) fs = fs.substr(1);
     if (!parse_uint(fs, 0xFFFFFFFFul, &f)) return fail("\"" + w[0] + "\" is not a frame number");
     uint64_t frame = relative ? uint64_t{last_frame} + f : f;
-    if (frame > 0xFFFFFFFFull) return fail("the frame number is too large");
+    if (frame > kMaxScriptFrame)
+      return fail("frame " + std::to_string(frame) + " is too large: a script runs for at most " +
+                  std::to_string(kMaxScriptFrame) + " frames (24 hours)");
     if (frame < last_frame && type_end_line != 0)
       return fail("frame " + std::to_string(frame) +
                   " comes before the last characters typed by line " +
@@ -472,7 +474,9 @@ bool parse_script(const std::string& text, const std::string& base_dir,
         if (!cp850::from_unicode(u, &c) || c == 0 || (c < 0x20 && c != '\n' && c != '\t'))
           return fail("the text holds a character that cannot be typed in code page 850");
         if (in_frame == kTypedPerFrame) {
-          if (frame_of_char == 0xFFFFFFFFu) return fail("the text goes on past the last frame");
+          if (frame_of_char >= kMaxScriptFrame)
+            return fail("the text goes on past the last frame a script may name (" +
+                        std::to_string(kMaxScriptFrame) + ")");
           ++frame_of_char;
           in_frame = 0;
         }

@@ -14,6 +14,11 @@ namespace host::detail {
 // A key is its set-1 make code (0..7Fh); kExtended marks the grey keys that
 // the keyboard sends with an E0h prefix.
 constexpr uint16_t kExtended = 0x100;
+// The last frame a script may name: 24 hours of the program's time. A run
+// gets there in a few seconds headless; a frame past it (@+2147483647) would
+// keep a run busy for many minutes before anything happened, so it is
+// refused.
+constexpr uint32_t kMaxScriptFrame = 70u * 60 * 60 * 24;
 // The Pause key: it has no make code of its own, the keyboard sends E1h 1Dh
 // 45h E1h 9Dh C5h when it goes down and nothing when it comes up.
 constexpr uint16_t kPauseKey = 0x200;

@@ -79,6 +79,15 @@ int16_t GETBYTEH(DOSFILE h);
 int16_t GETSTRH(DOSFILE h, char* dest, uint16_t size = 512);
 int16_t GETLINESTRH(DOSFILE h, char* dest, uint16_t size = 512);
 
+// Whether a file can be read whole: a regular file (not a FIFO, a device or
+// a directory, which would hang a reader or read as nothing) of at most
+// max_bytes, a limit above any real file of its kind. *size (may be null)
+// gets its size. check_for_reading looks at the file OPENH would open for a
+// game's name; check_host_file at a host path as it is.
+enum class read_check { ok, missing, not_a_file, too_large };
+read_check check_for_reading(const char* name, uint64_t max_bytes, uint64_t* size = nullptr);
+read_check check_host_file(const std::string& host_path, uint64_t max_bytes,
+                           uint64_t* size = nullptr);
 // Safe replacement of a file: CREATEH_SAFE opens a temporary file in the same
 // directory; COMMITH flushes it, renames it over the named file and closes it
 // (1 on success); on any failure, or with ABORTH, the temporary file is removed
@@ -91,6 +100,15 @@ void ABORTH(DOSFILE h);
 // Test seam: when set, COMMITH calls it once the new file is flushed and
 // before it replaces the old one (a test stops or kills the process there).
 extern void (*COMMITH_BEFORE_RENAME)();
+// A write killed before its COMMITH leaves its temporary file behind
+// (".NAME.XXXXXX" beside NAME). Each temporary in progress is locked by its
+// writer, so one that can be locked is stale: CREATEH_SAFE removes the stale
+// temporaries of the name it writes before it makes its own, and
+// remove_stale_temporaries removes those of every NAME ending in ext
+// (".gvc") in a directory (a DOS name ending in "\", "" for the current
+// one; in the player's directory too). Only regular files of this user
+// named as CREATEH_SAFE names them are touched. Returns how many went.
+int remove_stale_temporaries(const char* dos_dir, const char* ext);
 
 #pragma pack(push, 1)
 struct ff_info {

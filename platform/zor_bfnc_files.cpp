@@ -17,10 +17,12 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <strings.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -396,18 +398,38 @@ DOSFILE OPENH(const char* name, uint8_t mode) {
     DOS_LASTERROR = 12;  // invalid access code
     return 0;
   }
-  int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+  // Opened without waiting (a FIFO put in the file's place since the check
+  // above would block the open), then checked again as opened.
+  int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK);
   // Reading and writing refused (a file of another user, a read-only mount):
   // the programs only read the files they open so, so reading is enough.
   if (fd < 0 && access == 2 && (errno == EACCES || errno == EPERM || errno == EROFS))
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     set_error_from_errno();
     return 0;
   }
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    DOS_LASTERROR = 5;
+    return 0;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   DOSFILE h = adopt(fd);
   if (h != 0 && access == 2) lookup(h)->read_only = (::fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY;
   return h;
+}
+
+read_check check_host_file(const std::string& host_path, uint64_t max_bytes, uint64_t* size) {
+  struct stat st;
+  if (::stat(host_path.c_str(), &st) != 0) return read_check::missing;
+  if (!S_ISREG(st.st_mode)) return read_check::not_a_file;
+  if (size) *size = uint64_t(st.st_size);
+  return uint64_t(st.st_size) > max_bytes ? read_check::too_large : read_check::ok;
+}
+
+read_check check_for_reading(const char* name, uint64_t max_bytes, uint64_t* size) {
+  return check_host_file(path_for_reading(name), max_bytes, size);
 }
 
 DOSFILE open_text_cp850(const char* name, uint8_t mode) {
@@ -576,6 +598,85 @@ std::string follow_links(std::string path) {
   return path;
 }
 
+// A name CREATEH_SAFE gives a temporary: "." + base + "." + six letters
+// or digits (mkstemp's), for a base that `wanted` accepts.
+template <class Wanted>
+bool temporary_name(const std::string& entry, Wanted wanted) {
+  if (entry.size() < 9 || entry[0] != '.' || entry[entry.size() - 7] != '.') return false;
+  for (size_t i = entry.size() - 6; i < entry.size(); ++i)
+    if (!std::isalnum(static_cast<unsigned char>(entry[i]))) return false;
+  const std::string base = entry.substr(1, entry.size() - 8);
+  return !base.empty() && wanted(base);
+}
+
+// Removes the stale temporaries in dir ("" or ending in "/") whose base
+// `wanted` accepts: a temporary a live writer holds is locked, one that can
+// be locked is left by a writer that died.
+template <class Wanted>
+int sweep_temporaries(const std::string& dir, Wanted wanted) {
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return 0;
+  std::vector<std::string> stale;
+  while (dirent* e = ::readdir(d))
+    if (temporary_name(e->d_name, wanted)) stale.push_back(e->d_name);
+  ::closedir(d);
+  int removed = 0;
+  for (const std::string& entry : stale) {
+    const std::string path = dir + entry;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(path.c_str()) == 0)
+      ++removed;
+    ::close(fd);
+  }
+  return removed;
+}
+
+}  // namespace
+
+int remove_stale_temporaries(const char* dos_dir, const char* ext) {
+  const std::string tail = ext;
+  auto wanted = [&](const std::string& base) {
+    return base.size() >= tail.size() &&
+           ::strcasecmp(base.c_str() + base.size() - tail.size(), tail.c_str()) == 0;
+  };
+  auto host_dir = [&](const std::string& base) {
+    std::string dir = dos_dir[0] ? map_path(dos_dir, base) : base;
+    if (!dir.empty() && dir.back() != '/') dir += '/';
+    return dir;
+  };
+  int removed = sweep_temporaries(host_dir(""), wanted);
+  if (relative(dos_dir) || dos_dir[0] == 0) {
+    const std::string mine = user_files_dir();
+    if (!mine.empty()) removed += sweep_temporaries(host_dir(mine + "/"), wanted);
+  }
+  return removed;
+}
+
+namespace {
+
+// The temporary of a safe write, locked for as long as its writer lives.
+// A sweep of another program may lock and remove it between mkstemp and the
+// lock; then the name no longer leads to the file and another is made.
+int make_temporary(std::vector<char>* name_buf, const std::string& tmpl) {
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    name_buf->assign(tmpl.begin(), tmpl.end());
+    name_buf->push_back(0);
+    const int fd = ::mkstemp(name_buf->data());
+    if (fd < 0) return -1;
+    struct stat mine, there;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &mine) == 0 &&
+        ::lstat(name_buf->data(), &there) == 0 && mine.st_ino == there.st_ino &&
+        mine.st_dev == there.st_dev)
+      return fd;
+    ::close(fd);
+  }
+  errno = EAGAIN;
+  return -1;
+}
+
 }  // namespace
 
 DOSFILE CREATEH_SAFE(const char* name) {
@@ -592,10 +693,11 @@ DOSFILE CREATEH_SAFE(const char* name) {
   size_t slash = final_path.rfind('/');
   std::string dir = slash == std::string::npos ? "" : final_path.substr(0, slash + 1);
   std::string base = slash == std::string::npos ? final_path : final_path.substr(slash + 1);
+  // What a killed write of this very file left is removed first.
+  sweep_temporaries(dir, [&](const std::string& b) { return b == base; });
   std::string tmpl = dir + "." + base + ".XXXXXX";
-  std::vector<char> buf(tmpl.begin(), tmpl.end());
-  buf.push_back(0);
-  int fd = ::mkstemp(buf.data());
+  std::vector<char> buf;
+  int fd = make_temporary(&buf, tmpl);
   if (fd < 0) {
     set_error_from_errno();
     return 0;
@@ -619,15 +721,17 @@ int16_t COMMITH(DOSFILE h) {
     CLOSEH(h);
     return 1;
   }
+  // Renamed while still open, so its lock keeps every sweep off it until it
+  // has its final name.
   bool ok = ::fsync(f->fd) == 0;
-  ok = (::close(f->fd) == 0) && ok;
-  f->fd = -1;
   if (ok && COMMITH_BEFORE_RENAME) COMMITH_BEFORE_RENAME();
   if (ok && ::rename(f->temp_path.c_str(), f->final_path.c_str()) != 0) ok = false;
   if (!ok) {
     set_error_from_errno();
     ::unlink(f->temp_path.c_str());
   }
+  ok = (::close(f->fd) == 0) && ok;
+  f->fd = -1;
   *f = Handle{};
   if (ok) host::files_changed();
   return ok ? 1 : 0;

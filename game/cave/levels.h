@@ -1,9 +1,10 @@
 // levels.h - the level file: header fields and cells, read into the cave grid
 // and written from it.
 //
-// Owns: NRDIAM1, NRDIAM2 (diamonds each player must collect) and what the
+// Owns: NRDIAM1, NRDIAM2 (diamonds each player must collect), what the
 // last read saw (LEVEL_MARKER, LEVEL_FILE_LX/LY, LEVEL_HEADER_READ,
-// LEVEL_CELLS_READ).
+// LEVEL_CELLS_READ), and the rule for the name a player types for a custom
+// level (custom_name_fault).
 #pragma once
 
 #include <cstdint>
@@ -30,3 +31,17 @@ extern uint16_t LEVEL_MARKER;
 extern int16_t LEVEL_FILE_LX, LEVEL_FILE_LY;
 extern uint16_t LEVEL_HEADER_READ;
 extern uint16_t LEVEL_CELLS_READ;
+
+// A name typed for a custom level (the editor's SAVE and LOAD, the play
+// submenu's "<Autre niveau>", gvtool's --name) names one file inside the
+// custom levels' folder: the folder's path goes before it and ".gvc" after
+// it. It may hold any character but the folder separators "\\" and "/", the
+// drive sign ":" and control characters (an Escape or a Tab typed into the
+// prompt), and may not be "." or ".." or empty. Code page 850 letters,
+// blanks, dots inside a name and a leading dot are all names as before.
+enum class name_fault { none, empty, separator, dots, control };
+name_fault custom_name_fault(const char* name);
+// Why the name is refused, in the words of the game's dialogues (code page
+// 850, at most 27 characters, to fit the editor's box); "" for none and for
+// an empty name, which each dialogue refuses with its own second line.
+const char* custom_name_reason(name_fault fault);

@@ -197,19 +197,31 @@ void params_dialogue() {
 }
 
 // The full name of a custom level: the custom path, the name typed, ".gvc".
-// False when nothing was typed: ".gvc" alone would be a hidden file, no level.
-bool custom_level_name(char* dest, size_t size) {
+// A name the rule of levels.h refuses (nothing typed, a way out of the
+// folder, a control character) gives its fault and no name.
+name_fault custom_level_name(char* dest, size_t size) {
   char name[128];
   GOXY13(12, 36);
   std::strncpy(name, GETSTR(26), sizeof name - 1);
   name[sizeof name - 1] = 0;
   dest[0] = 0;
-  if (name[0] == 0) return false;
+  const name_fault fault = custom_name_fault(name);
+  if (fault != name_fault::none) return fault;
   std::strncpy(dest, GVC_PATH, size - 1);
   dest[size - 1] = 0;
   std::strncat(dest, name, size - 1 - std::strlen(dest));
   std::strncat(dest, ".gvc", size - 1 - std::strlen(dest));
-  return true;
+  return name_fault::none;
+}
+
+// A refusal in three lines from row 44: the dialogue's own first line, then
+// why the name was refused (or the dialogue's own second line when nothing
+// was typed), then the key to press.
+void refused(const char* first, name_fault fault) {
+  write_at(12, 44, first);
+  const char* why = custom_name_reason(fault);
+  write_at(12, 52, why[0] ? why : "ce fichier!");
+  write_at(12, 60, "Pressez une touche SVP...");
 }
 
 // A custom level can be loaded when it opens, starts with the marker 0 and has
@@ -229,15 +241,14 @@ void load_dialogue() {
   write_at(12, 28, "Nom du fichier?");
   char name[160];
   bool loaded = false;
-  if (custom_level_name(name, sizeof name)) {
+  const name_fault fault = custom_level_name(name, sizeof name);
+  if (fault == name_fault::none) {
     undo_begin();
     loaded = load_custom_level(name);
     undo_end();
   }
   if (!loaded) {
-    write_at(12, 44, "Impossible d'ouvrir");
-    write_at(12, 52, "ce fichier!");
-    write_at(12, 60, "Pressez une touche SVP...");
+    refused("Impossible d'ouvrir", fault);
   } else {
     write_at(12, 44, "OK.Niveau charg\x82...");
     write_at(12, 52, "Pressez une touche SVP...");
@@ -263,15 +274,14 @@ void save_dialogue() {
   write_at(12, 12, "---Sauvegarder---");
   write_at(12, 28, "Nom du fichier?");
   char name[160];
-  const bool named = custom_level_name(name, sizeof name);
+  const name_fault fault = custom_level_name(name, sizeof name);
   // The level goes to a temporary file that replaces the old one only once it
   // is completely written: a failed save leaves the previous level whole.
-  if (!named || WRITE_LEVEL(name) != 0) {
-    write_at(12, 44,
-             "Impossible de cr\x82"
-             "er");
-    write_at(12, 52, "ce fichier!");
-    write_at(12, 60, "Pressez une touche SVP...");
+  if (fault != name_fault::none || WRITE_LEVEL(name) != 0) {
+    refused(
+        "Impossible de cr\x82"
+        "er",
+        fault);
   } else {
     write_at(12, 44, "OK.Niveau sauvegard\x82...");
     write_at(12, int16_t(52 + 8 * save_warnings(52)), "Pressez une touche SVP...");

@@ -11,6 +11,7 @@
 // over-long path keeps its first 63 characters and a game name its first 31.
 // A file saved in UTF-8 reads as its code page 850 form.
 #include <cstdint>
+#include <cstdio>
 
 #include "shell/main.h"
 #include "platform/zor_bfnc.h"
@@ -19,6 +20,7 @@
 namespace {
 
 DOSFILE cfg;
+constexpr uint64_t kMaxConfigBytes = 1 << 20;
 
 // Reads the next word into STRBUF; 0 when the file ends (or fails) first.
 int16_t word() {
@@ -149,6 +151,20 @@ void CONFIG_NAME_FROM_ARGS() {
 
 void READ_CONFIG_FILE() {
   CONFIG_NAME_FROM_ARGS();
+  // No configuration comes near this size: a larger file (a disk image, a
+  // log given by mistake) would be read whole before the game could start.
+  uint64_t size = 0;
+  if (check_for_reading(LOADNAME, kMaxConfigBytes, &size) == read_check::too_large) {
+    char line[96];
+    std::snprintf(line, sizeof line, "\n\r=> Fichier de configuration trop grand (%llu octets)!",
+                  (unsigned long long)size);
+    DPRINT(line);
+    DPRINT(
+        "\n\r=> Utilisation des param\x8a"
+        "tres par d\x82"
+        "faut");
+    return;
+  }
   cfg = open_text_cp850(LOADNAME, 0x92);  // saved in code page 850 or in UTF-8
   if (!cfg) {
     // "=> Fichier de configuration non trouvé..." / "=> Utilisation des paramètres par défaut"

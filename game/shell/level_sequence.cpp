@@ -33,9 +33,12 @@ void custom_box() {
   write_at(12, 12, "---Charger un niveau externe---");
 }
 
-void cannot_find_custom() {
+// With a name the rule of levels.h refuses, its reason takes the place of
+// "ce niveau!" (nothing typed keeps "ce niveau!").
+void cannot_find_custom(name_fault fault = name_fault::none) {
+  const char* why = custom_name_reason(fault);
   write_at(12, 44, "Impossible de trouver");
-  write_at(12, 52, "ce niveau!");
+  write_at(12, 52, why[0] ? why : "ce niveau!");
   write_at(12, 60, "Pressez une touche SVP...");
   wait_for_key();
 }
@@ -189,6 +192,12 @@ bool CUSTOM_LEVEL() {
   write_at(12, 28, "Nom du niveau?");
   GOXY13(12, 36);
   const char* typed = GETSTR(36);
+  // A name that is no file of the custom levels' folder is not looked for.
+  const name_fault fault = custom_name_fault(typed);
+  if (fault != name_fault::none) {
+    cannot_find_custom(fault);
+    return true;
+  }
   COPYSTR(GVC_PATH, LOADNAME);
   CATSTR(typed, LOADNAME);
   CATSTR(".gvc", LOADNAME);

@@ -13,8 +13,9 @@ int MAIN();
 // Start-up step: reads the configuration file named by the argument text
 // (GETARGS into _ARGS, then READ_CONFIG_FILE).
 void READ_CONFIG();
-// Builds LOADNAME from _ARGS and reads that file; a missing file keeps the
-// defaults (with its message).
+// Builds LOADNAME from _ARGS and reads that file; a missing file (or one
+// that is no regular file) keeps the defaults (with its message), and so does
+// a file larger than 1 MiB, refused with its size before any of it is read.
 void READ_CONFIG_FILE();
 // LOADNAME from _ARGS: the text from its first non-blank character with
 // ".cfg" appended, or "game.cfg".

@@ -194,6 +194,10 @@ int MAIN() {
   // game.cfg's; a damaged file is named here and set aside).
   READ_CONFIG();
   LOAD_PROGRESS();
+  // What saves killed in an earlier run left behind (hidden temporaries of
+  // custom levels and of blocks rewritten by loader mode 2) goes now.
+  remove_stale_temporaries(GVC_PATH, ".gvc");
+  remove_stale_temporaries(VGI_PATH, ".vgi");
   describe_play();
 
   // 10. The sound card and its samples. The port is always probed.

@@ -111,9 +111,29 @@ struct Reader {
     if (n >= 0 && n < 25 && kKeys[n] != 0) press(kKeys[n], 0);
   }
 
+  // Length of a string a terminal sends as a reply (OSC, DCS, APC, PM, SOS:
+  // ESC ] 11 ; rgb:... BEL, ESC P 1 $ r ... ESC \) from s[i], up to and with
+  // its end (BEL or ESC \; another ESC ends it too and is read next); 0 when
+  // it may still go on. No key: a reply is never something typed.
+  static size_t reply_string(const std::string& s, size_t i, bool timed_out) {
+    for (size_t j = i + 2; j < s.size(); ++j) {
+      if (j - i >= kMaxReplyString) return j - i;  // dropped, as far as it came
+      if (s[j] == 0x07) return j - i + 1;
+      if (s[j] == 0x1b) {
+        if (j + 1 >= s.size() && !timed_out) return 0;
+        return j + 1 < s.size() && s[j + 1] == '\\' ? j - i + 2 : j - i;
+      }
+    }
+    return timed_out ? s.size() - i : 0;
+  }
+
   // Length of the escape sequence at s[i] (0 when it may still go on),
-  // pressing the key it stands for.
-  size_t escape_sequence(const std::string& s, size_t i) {
+  // pressing the key it stands for. A control sequence (ESC [ parameters,
+  // intermediates, final byte) is a key only when a keyboard sends it: the
+  // terminal's replies (a cursor position report ESC [ 12 ; 40 R, device
+  // attributes ESC [ ? 6 c, anything with a private marker < = > ? or an
+  // intermediate byte) are read whole and give no key.
+  size_t escape_sequence(const std::string& s, size_t i, bool timed_out) {
     if (i + 1 >= s.size()) return 0;
     char kind = s[i + 1];
     if (kind == 'O') {  // SS3: application cursor keys, F1..F4
@@ -125,23 +145,49 @@ struct Reader {
       press(0x01, 0x1b);
       return 1;
     }
+    if (kind == ']' || kind == 'P' || kind == '_' || kind == '^' || kind == 'X') {
+      // A reply string starts with its parameters; Alt with ] P _ ^ X and a
+      // letter after it is a key.
+      if (i + 2 >= s.size()) return timed_out ? 1 : 0;
+      const char next = s[i + 2];
+      const bool reply = kind == '_' || kind == '^' || kind == 'X'
+                             ? next != 0x1b
+                             : (next >= '0' && next <= '?') || next == '$' || next == '+' ||
+                                   next == '!' || next == '|';
+      if (reply) return reply_string(s, i, timed_out);
+    }
     if (kind != '[') return 1;  // Alt + key: the key alone, read as itself next
     int first = 0;              // only the first parameter names a key
-    bool in_first = true;
+    bool in_first = true, parameters = false, reply = false;
     for (size_t j = i + 2; j < s.size(); ++j) {
       if (j - i >= kMaxEscapeSequence) return j - i;  // no key: dropped
-      char c = s[j];
+      const unsigned char c = static_cast<unsigned char>(s[j]);
       if (c >= '0' && c <= '9') {
+        parameters = true;
         if (in_first)
           first = first > (kMaxParameter - 9) / 10 ? kMaxParameter : first * 10 + (c - '0');
-      } else if (c == ';') {
+      } else if (c == ';' || c == ':') {
+        parameters = true;
         in_first = false;
-      } else {
+      } else if (c >= '<' && c <= '?') {
+        reply = true;  // a private marker: ESC [ ? 6 c, ESC [ > 0 ; 95 ; 0 c
+      } else if (c >= 0x20 && c <= 0x2f) {
+        reply = true;  // an intermediate byte: ESC [ ? 1 ; 2 $ y
+      } else if (c >= 0x40 && c <= 0x7e) {
+        const size_t len = j - i + 1;
+        if (reply) return len;
+        if (c == 'R' && parameters) return len;  // where the cursor is, not F3
+        if (c == 'M' && !parameters) {           // a mouse report: three bytes more
+          if (j + 3 >= s.size()) return timed_out ? s.size() - i : 0;
+          return len + 3;
+        }
         if (c == '~')
           key_for_tilde(first);
         else
-          key_for_final(c);
-        return j - i + 1;
+          key_for_final(char(c));
+        return len;
+      } else {
+        return j - i;  // broken off by a byte no sequence holds: no key
       }
     }
     return 0;
@@ -156,7 +202,7 @@ size_t parse_terminal_input(const std::string& s, bool timed_out, std::vector<Sc
   while (i < s.size()) {
     uint8_t c = uint8_t(s[i]);
     if (c == 0x1b) {
-      size_t used = r.escape_sequence(s, i);
+      size_t used = r.escape_sequence(s, i, timed_out);
       if (used == 0) {
         if (!timed_out) break;  // wait for what may follow
         r.press(0x01, 0x1b);

@@ -83,14 +83,21 @@ void pads_open(const Options& opt) {
   }
   g_enabled = true;
   // Pads the window library does not know are described in this file, one
-  // line each, in the library's own format.
+  // line each, in the library's own format. It is read here, not by the
+  // library: a FIFO or a huge file of that name is refused instead of holding
+  // the window up before it opens.
   const char* db = "gamecontrollerdb.txt";
   if (access(db, F_OK) != 0) return;
-  int n = SDL_GameControllerAddMappingsFromFile(db);
-  if (n < 0)
+  std::string text, why;
+  if (!read_regular_file(db, kMaxMappingFile, &text, &why)) {
     std::fprintf(stderr, "%s: cannot read the pad mappings in %s (%s); they are ignored\n",
-                 program_name(), db, SDL_GetError());
-  else if (n == 0)
+                 program_name(), db, why.c_str());
+    return;
+  }
+  int n = 0;
+  for (const std::string& line : pad_mapping_lines(text, SDL_GetPlatform()))
+    if (SDL_GameControllerAddMapping(line.c_str()) >= 0) ++n;
+  if (n == 0)
     std::fprintf(stderr, "%s: %s holds no pad mapping for this system; it is ignored\n",
                  program_name(), db);
 }

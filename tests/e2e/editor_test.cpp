@@ -406,6 +406,99 @@ TEST(Editor, AnEmptyNameIsRefusedBySaveAndLoad) {
   EXPECT_EQ(kept.at(1, 1), ROCK);
 }
 
+// A name is one file of the custom levels' folder. SAVE and LOAD refuse a
+// name that climbs out of it (back into the standard levels, or above the
+// data directory) or holds an Escape, say why on the reason line, write and
+// read nothing, and the cave stays as it is.
+TEST(Editor, NamesOutOfTheCustomFolderAreRefusedBySaveAndLoad) {
+  Script s;
+  s.enter_editor();
+  s.select(ROCK);
+  s.paint(1, 1);
+  s.click(250, 115);  // SAVE over the standard level 1
+  s.type("..\\\\levels\\\\1");
+  s.key("enter");
+  s.shot("save_climbs.png");
+  s.key("space", 20);
+  s.save("../../fuite");
+  s.click(250, 115);  // SAVE with an Escape typed into the name
+  s.key("esc");
+  s.type("echap");
+  s.key("enter");
+  s.shot("save_escape.png");
+  s.key("space", 20);
+  s.click(250, 107);  // LOAD of the standard level 1
+  s.type("..\\\\levels\\\\1");
+  s.key("enter");
+  s.shot("load_climbs.png");
+  s.key("space", 20);
+  s.save("kept");
+  s.quit();
+  std::string standard;
+  Session r = run_editor(
+      s, [&](const std::string& dir) { standard = gvtest::read_file(dir + "/levels/1.gvc"); });
+  ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
+  EXPECT_EQ(gvtest::read_file(r.dir + "/levels/1.gvc"), standard) << "SAVE replaced level 1";
+  EXPECT_FALSE(gvtest::file_exists(r.dir + "/../fuite.gvc"));
+  EXPECT_FALSE(gvtest::file_exists(r.dir + "/custom/\x1b"
+                                           "echap.gvc"));
+  EXPECT_FALSE(gvtest::file_exists(r.dir + "/custom/echap.gvc"));
+  EXPECT_TRUE(gvtest::matches_reference(r.dir + "/save_climbs.png",
+                                        "references/editor/editor_save_name_climbs.png"));
+  EXPECT_TRUE(gvtest::matches_reference(r.dir + "/save_escape.png",
+                                        "references/editor/editor_save_name_escape.png"));
+  EXPECT_TRUE(gvtest::matches_reference(r.dir + "/load_climbs.png",
+                                        "references/editor/editor_load_name_climbs.png"));
+  Level kept = r.level("kept");
+  ASSERT_TRUE(kept.ok);
+  EXPECT_EQ(kept.lx, 64) << "LOAD read the standard level";
+  EXPECT_EQ(kept.at(1, 1), ROCK);
+}
+
+// Saves killed in an earlier run left hidden temporaries of custom levels
+// and of rewritten blocks; the game removes them as it starts, and nothing
+// else that only looks like them.
+TEST(Editor, TheStartRemovesTheTemporariesOfKilledSaves) {
+  Script s;
+  s.enter_editor();
+  s.quit();
+  Session r = run_editor(s, [](const std::string& dir) {
+    gvtest::write_file(dir + "/custom/.essai.gvc.a1B2c3", "half a level");
+    gvtest::write_file(dir + "/gfx/.p3.vgi.ZZZZZZ", "");
+    gvtest::write_file(dir + "/custom/.notes.txt.a1B2c3", "mine");
+    gvtest::write_file(dir + "/levels/.1.gvc.a1B2c3", "not a folder the game writes");
+  });
+  ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
+  EXPECT_FALSE(gvtest::file_exists(r.dir + "/custom/.essai.gvc.a1B2c3"));
+  EXPECT_FALSE(gvtest::file_exists(r.dir + "/gfx/.p3.vgi.ZZZZZZ"));
+  EXPECT_TRUE(gvtest::file_exists(r.dir + "/custom/.notes.txt.a1B2c3"));
+  EXPECT_TRUE(gvtest::file_exists(r.dir + "/levels/.1.gvc.a1B2c3"));
+}
+
+// With a data directory the game cannot write, saves go to the player's own
+// directory: a name climbing out of it is refused there too, and nothing is
+// written anywhere.
+TEST(Editor, NamesOutOfThePlayersFolderAreRefused) {
+  Script s;
+  s.enter_editor();
+  s.save("..\\\\..\\\\..\\\\fuite");
+  s.save("gardé");
+  s.quit();
+  const std::string home = gvtest::make_temp_dir();
+  Session r;
+  r.dir = gvtest::make_temp_dir(GV_DATA_DIR);
+  gvtest::write_file(r.dir + "/input.gvs", s.text);
+  ASSERT_EQ(std::system(("chmod a-w " + gvtest::shell_quote(r.dir)).c_str()), 0);
+  gvtest::RunOptions opt;
+  opt.cwd = r.dir;
+  opt.env = {{"XDG_DATA_HOME", home + "/xdg"}};
+  r.result = gvtest::run(GV_GRAVONITE_BIN, {"--headless", "--script", "input.gvs"}, opt);
+  std::system(("chmod u+w " + gvtest::shell_quote(r.dir)).c_str());
+  ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
+  EXPECT_FALSE(gvtest::file_exists(home + "/fuite.gvc")) << "the save left the player's folder";
+  EXPECT_TRUE(gvtest::file_exists(home + "/xdg/gravonite/custom/gard\xc3\xa9.gvc"));
+}
+
 // Each refused load says "Impossible d'ouvrir / ce fichier!" (the same
 // message rows every time, unlike the "OK.Niveau charg\x82..." of a load that
 // works) and leaves the cave being edited as it was.

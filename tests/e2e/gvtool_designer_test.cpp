@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -260,6 +261,66 @@ TEST_F(Designer, RenderDrawsTheWholeCaveWithTheBlocks) {
       0);
   ASSERT_EQ(run("identify -format %wx%h " + path("s.png"), &out), 0);
   EXPECT_EQ(out, "30x24");
+}
+
+// A VGI picture of w x h with every byte its header promises (colour i
+// everywhere but for the palette), or cut to `size` bytes.
+std::string vgi_bytes(int w, int h, size_t size = std::string::npos) {
+  std::string v = {char(1), char(w & 0xff), char(w >> 8), char(h & 0xff), char(h >> 8)};
+  for (int i = 0; i < 768; ++i) v += char(i / 3 % 64);
+  v += std::string(std::min(size_t(w) * size_t(h), size - std::min(size, v.size())), char(7));
+  return v.substr(0, size);
+}
+
+// A picture refused as input never costs the output: gvtool says why, ends
+// with exit code 2 and leaves OUT as it was. A header claiming more pixels
+// than the file holds is refused before any room is taken for them (under a
+// 512 MB memory limit, where taking 4 GB aborts), a PNG larger than the 256
+// 000 pixels png2vgi converts is refused, and an input that is a FIFO is
+// refused at once instead of waited for.
+TEST_F(Designer, RefusedPicturesLeaveTheOutputUntouched) {
+  // 512 MB of address space; the sanitizers reserve terabytes for their
+  // shadow memory at start, so their build runs without the limit (and its
+  // allocator reports an allocation that cannot be).
+#ifdef GV_SANITIZED
+  const std::string kMemoryLimit;
+#else
+  const std::string kMemoryLimit = "ulimit -v 524288; ";
+#endif
+  write("big.vgi", vgi_bytes(641, 400));  // 256 400 pixels
+  write("claim.vgi", vgi_bytes(65280, 65535, 106));
+  std::string out;
+  ASSERT_EQ(run(tool() + " vgi2png " + path("big.vgi") + " " + path("big.png"), &out), 0) << out;
+  ASSERT_EQ(mkfifo(path("fifo").c_str(), 0644), 0);
+  struct Case {
+    const char* what;
+    std::string args;
+    const char* output;
+    const char* says;
+  } cases[] = {
+      {"png2vgi of 641 x 400", "png2vgi " + path("big.png") + " " + path("out.vgi"), "out.vgi",
+       "641 x 400, more than the 256000 pixels"},
+      {"vgi2png of a header claiming 65280 x 65535",
+       "vgi2png " + path("claim.vgi") + " " + path("out.png"), "out.png",
+       "shorter than its 65280 x 65535 pixels"},
+      {"vgi2png of a FIFO", "vgi2png " + path("fifo") + " " + path("out.png"), "out.png",
+       "not a regular file"},
+      {"png2vgi of a FIFO", "png2vgi " + path("fifo") + " " + path("out.vgi"), "out.vgi",
+       "not a regular file"},
+      {"map2gvc of a FIFO", "map2gvc " + path("fifo") + " " + path("out.gvc"), "out.gvc",
+       "not a regular file"},
+      {"vgi2png scaled past what it makes",
+       "vgi2png " + path("big.vgi") + " " + path("out.png") + " --scale 16", "out.png",
+       "at --scale 16 the picture would be 10256 x 6400"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string before = std::string("the previous ") + c.output + "\n";
+    write(c.output, before);
+    EXPECT_EQ(run(kMemoryLimit + "exec timeout 20 " + tool() + " " + c.args, &out), 2) << out;
+    EXPECT_NE(out.find(c.says), std::string::npos) << out;
+    EXPECT_TRUE(slurp(path(c.output)) == before) << "the output was overwritten";
+  }
 }
 
 // Every file gvtool writes replaces the previous one whole or not at all: with

@@ -1,6 +1,8 @@
 // The host end to end: tests/programs/hostdemo run headless with scripts,
 // checked by its exit code, what it prints and the screenshots it leaves.
 #include <unistd.h>
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -189,6 +191,8 @@ TEST(HostHeadless, Options) {
   o.cwd = dir;
   auto help = gvtest::run(kDemo, {"--help"}, o);
   EXPECT_EQ(help.exit_code, 0);
+  ASSERT_EQ(mkfifo((dir + "/fifo.gvs").c_str(), 0644), 0);
+  o.timeout_seconds = 20;
   for (const char* opt : {"--data", "--headless", "--script", "--record", "--fullscreen", "--scale",
                           "--render", "GV_RENDER", "GV_STATS", "--wav", "--no-mouse", "--no-pads"})
     EXPECT_NE(help.out.find(opt), std::string::npos) << opt;
@@ -205,6 +209,8 @@ TEST(HostHeadless, Options) {
              {{"--render"}, "--render needs a value"},
              {{"--headless", "--script", "missing.gvs"}, "cannot read the script"},
              {{"--headless", "--script", "."}, "cannot read the script"},
+             // Waited for, a FIFO would hold the start up for good.
+             {{"--headless", "--script", "fifo.gvs"}, "fifo.gvs: it is not a regular file"},
              {{"--headless", "--data", "no/such/dir"}, "cannot use the game directory"},
              {{"--headless", "--record", "no/such/dir/r.gvs"}, "cannot write the record file"},
              {{"--headless", "--wav", "no/such/dir/out.wav"}, "cannot write the sound to"},

@@ -365,6 +365,76 @@ TEST(StandardLevelReplay, ANameAsLongAsThePromptTakesIsTypedWhole) {
   EXPECT_NE(out.find("cannot have"), std::string::npos) << out;
 }
 
+// --name follows the game's own rule for a custom level's name: one file of
+// the custom levels' folder. A name leading out of it is refused before
+// anything is written or run.
+TEST(StandardLevelReplay, ANameOutOfTheCustomFolderIsRefused) {
+  const std::string src = std::string(GV_SOURCE_DIR) + "/assets/levels/01.txt";
+  for (const char* name : {"../levels/1", "'..\\levels\\1'", "..", "C:un"}) {
+    SCOPED_TRACE(name);
+    for (const char* cmd : {" script ", " replay "}) {
+      std::string out;
+      EXPECT_EQ(run(std::string(GV_GVTOOL_BIN) + cmd + src + " --name " + name + " --game " +
+                        GV_GRAVONITE_BIN + " --data " + GV_DATA_DIR,
+                    &out),
+                2)
+          << cmd << out;
+      EXPECT_NE(out.find("is not a file of the custom levels' folder"), std::string::npos)
+          << cmd << out;
+    }
+  }
+}
+
+// The screenshot's file name goes into the script as one word whatever it
+// holds: blanks, '#', quotes and a line break are quoted, so the game takes
+// the shot under that very name; a name no script line can hold (another
+// control character) or no .png is refused.
+TEST(StandardLevelReplay, AShotNameIsQuotedIntoTheScript) {
+  const std::string src = std::string(GV_SOURCE_DIR) + "/assets/levels/01.txt";
+  const std::string dir = gvtest::make_temp_dir();
+  const std::string shot = dir + "/un \"vrai\"\n#1.png";
+  std::string script;
+  ASSERT_EQ(run(kTool + " script " + src + " --shot " + gvtest::shell_quote(shot) +
+                    " --shot-frame 0 2>/dev/null",
+                &script),
+            0)
+      << script;
+  gvtest::write_file(dir + "/s.gvs", script);
+  std::string out;
+  run(kGame + " --headless --script " + gvtest::shell_quote(dir + "/s.gvs") + " --data " + kData +
+          " > /dev/null",
+      &out);
+  EXPECT_TRUE(gvtest::file_exists(shot)) << script.substr(0, 2000) << out;
+  for (const char* bad : {"a\rb.png", "a\x01.png", "shot.txt"}) {
+    EXPECT_EQ(run(kTool + " script " + src + " --shot " + gvtest::shell_quote(bad), &out), 2)
+        << bad;
+    EXPECT_EQ(out.find("@"), std::string::npos) << out;
+  }
+}
+
+// gvtool script for a standard level plays that level in the game as
+// shipped (custom levels in a folder of their own): through "<Niveaux
+// Standards>", the levels before it won with the special mode's w. The shot
+// after the last step shows the level's own completion message.
+TEST(StandardLevelScript, PlaysTheStandardLevelItNames) {
+  for (const char* level : {"01", "07"}) {
+    SCOPED_TRACE(level);
+    const std::string src = std::string(GV_SOURCE_DIR) + "/assets/levels/" + level + ".txt";
+    const std::string dir = gvtest::make_temp_dir();
+    std::string script, out;
+    ASSERT_EQ(run(kTool + " script " + src + " --shot " + dir + "/end.png 2>/dev/null", &script), 0)
+        << script;
+    EXPECT_EQ(script.find("type "), std::string::npos) << "no name typed at \"<Autre niveau>\"";
+    gvtest::write_file(dir + "/s.gvs", script);
+    EXPECT_EQ(
+        run(kGame + " --headless --script " + dir + "/s.gvs --data " + kData + " >/dev/null", &out),
+        4)
+        << out;
+    EXPECT_TRUE(gvtest::matches_reference(
+        dir + "/end.png", std::string("references/play/standard_script_") + level + ".png"));
+  }
+}
+
 // A screenshot in the middle of the solution: the script stays in time order
 // and the game accepts it.
 TEST(StandardLevelReplay, AShotAmongTheMovesKeepsTheScriptInTimeOrder) {
@@ -376,6 +446,10 @@ TEST(StandardLevelReplay, AShotAmongTheMovesKeepsTheScriptInTimeOrder) {
                 &script),
             0)
       << script;
+  // The level's first frame, as the script's second comment line says.
+  const size_t said = script.find("first frame is frame ");
+  ASSERT_NE(said, std::string::npos) << script;
+  const long first = std::stol(script.substr(said + 21));
   long last = -1;
   bool shot = false;
   size_t pos = 0;
@@ -389,7 +463,7 @@ TEST(StandardLevelReplay, AShotAmongTheMovesKeepsTheScriptInTimeOrder) {
     EXPECT_GE(frame, last) << line;
     last = frame;
     if (line.find(" shot ") != std::string::npos) {
-      EXPECT_EQ(frame, 401 + 100) << line;
+      EXPECT_EQ(frame, first + 100) << line;
       shot = true;
     }
   }
@@ -399,11 +473,12 @@ TEST(StandardLevelReplay, AShotAmongTheMovesKeepsTheScriptInTimeOrder) {
   std::fputs(script.c_str(), f);
   std::fclose(f);
   std::string out;
-  // The game plays it to the end (its normal exit, code 1) and takes the shot.
+  // The game plays it to the end (the script's quit after the completion,
+  // code 4) and takes the shot.
   EXPECT_EQ(run(std::string(GV_GRAVONITE_BIN) + " --headless --script " + dir + "/mid.gvs --data " +
                     GV_DATA_DIR + " > /dev/null",
                 &out),
-            1)
+            4)
       << out;
   std::FILE* png = std::fopen((dir + "/mid.png").c_str(), "rb");
   EXPECT_NE(png, nullptr);

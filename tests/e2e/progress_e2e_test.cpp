@@ -90,11 +90,12 @@ Moves solution(int n) {
   for (auto it = std::sregex_iterator(r.out.begin(), r.out.end(), line);
        it != std::sregex_iterator(); ++it) {
     const int f = std::stoi((*it)[1]);
-    if ((*it)[4] == "n") {  // the first n answers the completion: the moves are over
+    if (f < first) continue;  // the way to the level (and the levels before it)
+    if ((*it)[4] == "n") {    // the first n answers the completion: the moves are over
       m.end = f - first;
       break;
     }
-    if (f >= first) m.lines.emplace_back(f - first, (*it)[2]);
+    m.lines.emplace_back(f - first, (*it)[2]);
   }
   return m;
 }

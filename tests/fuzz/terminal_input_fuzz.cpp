@@ -1,7 +1,8 @@
 // Any bytes as what a terminal sends to setup: read all at once after a
 // pause, they are all used and give key presses each released at once, with
 // make codes a keyboard can send; read as they would arrive, one byte at a
-// time, they give the very same keys.
+// time, they give the very same keys, and no more than one reply string
+// ever waits for the bytes after it.
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -30,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t used = parse_terminal_input(pending, false, &trickle);
     if (used > pending.size()) std::abort();
     pending.erase(0, used);
-    if (pending.size() > host::detail::kMaxEscapeSequence) std::abort();
+    // What waits for more is at most one escape sequence or reply string.
+    if (pending.size() > host::detail::kMaxReplyString) std::abort();
   }
   parse_terminal_input(pending, true, &trickle);
   if (trickle.size() != whole.size()) std::abort();

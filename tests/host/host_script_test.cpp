@@ -107,8 +107,19 @@ INSTANTIATE_TEST_SUITE_P(
         Bad{"@1 mouse 0 0 all\n", "mouse buttons"},
         Bad{"@1 mouse 0 0\n", "mouse takes X Y BUTTONS"}, Bad{"@1 shot a.bmp\n", "a .png file"},
         Bad{"@1 quit now\n", "quit takes nothing"}, Bad{"@1 close 2\n", "close takes nothing"},
-        Bad{"@99999999999 quit\n", "not a frame number"}),
+        Bad{"@99999999999 quit\n", "not a frame number"},
+        // Past 24 hours of the program's time: refused rather than spun through.
+        Bad{"@1 press a\n@+2147483647 quit\n", "2: frame 2147483648 is too large"},
+        Bad{"@6048001 quit\n", "1: frame 6048001 is too large"},
+        Bad{"@6048000 type \"0123456789abcdefg\"\n", "1: the text goes on past the last frame"}),
     [](const ::testing::TestParamInfo<Bad>& p) { return gvtest::case_name(p.param.expect); });
+
+// The last frame a script may name is still read.
+TEST(Script, TheLastFrameIsRead) {
+  auto ev = parse_ok("@6047999 press a\n@+1 quit\n");
+  ASSERT_EQ(ev.size(), 2u);
+  EXPECT_EQ(ev[1].frame, 6048000u);
+}
 
 // Types a text through the script and the BIOS; returns the key codes.
 std::vector<uint16_t> typed(const std::string& utf8) {

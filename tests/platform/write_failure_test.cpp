@@ -148,6 +148,81 @@ TEST_F(LevelWrite, KilledBeforeTheRenameKeepsThePreviousFile) {
   EXPECT_EQ(level_bytes().size(), 116u);
 }
 
+// Saves killed before their rename leave hidden temporaries. The next save of
+// the same level removes its stale ones, and the sweep the game makes at
+// start removes those of every level in the folder; a temporary a live
+// writer holds, and every file not named as the game names its temporaries,
+// stays.
+TEST_F(LevelWrite, StaleTemporariesGoAtTheNextSaveOrStartAndOnlyThose) {
+  // A save of x in progress in another process: its temporary is locked.
+  int ready[2], go[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(go), 0);
+  std::fflush(nullptr);
+  const pid_t writer = fork();
+  if (writer == 0) {
+    close(ready[0]);
+    close(go[1]);
+    const DOSFILE h = CREATEH_SAFE("levels\\x.gvc");
+    const bool wrote = h != 0 && WRITEH(h, 5, "live!") == 5;
+    char c = 'r';
+    if (write(ready[1], &c, 1) != 1 || read(go[0], &c, 1) != 1) _exit(3);
+    _exit(wrote && COMMITH(h) == 1 ? 0 : 1);
+  }
+  close(ready[1]);
+  close(go[0]);
+  char c;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+
+  // Killed saves of x and y, and two of x from an earlier run.
+  for (const char* name : {"levels\\x.gvc", "levels\\y.gvc"}) {
+    ASSERT_EQ(in_child([name] {
+                COMMITH_BEFORE_RENAME = kill_myself;
+                WRITE_LEVEL(name);
+                return 0;
+              }),
+              128 + SIGKILL);
+  }
+  gvtest::write_file(dir_ / "levels/.x.gvc.Kill01", "");
+  gvtest::write_file(dir_ / "levels/.x.gvc.Kill02", previous_);
+  // Files that only look like them.
+  const std::set<std::string> foreign = {".x.gvc.swp", ".notes.txt.ABCDEF", "x.gvc.ABCDEF",
+                                         ".x.gvc.ABC-EF", ".link.gvc.ABCDEF"};
+  for (const std::string& f : foreign)
+    if (f != ".link.gvc.ABCDEF") gvtest::write_file(dir_ / ("levels/" + f), "not the game's");
+  fs::create_symlink("x.gvc", dir_ / "levels/.link.gvc.ABCDEF");
+  ASSERT_EQ(names_in(dir_ / "levels").size(), 1 + 1 + 3 + 1 + foreign.size());
+
+  EXPECT_EQ(WRITE_LEVEL("levels\\x.gvc"), 0);
+  std::set<std::string> left = names_in(dir_ / "levels");
+  size_t x_temps = 0, y_temps = 0;
+  for (const std::string& n : left) {
+    if (foreign.count(n) || n == "x.gvc") continue;
+    x_temps += n.rfind(".x.gvc.", 0) == 0;
+    y_temps += n.rfind(".y.gvc.", 0) == 0;
+  }
+  EXPECT_EQ(x_temps, 1u) << "only the live writer's temporary of x.gvc is left";
+  EXPECT_EQ(y_temps, 1u) << "a save of x.gvc leaves y.gvc's alone";
+  for (const std::string& f : foreign) EXPECT_TRUE(left.count(f)) << f;
+
+  // The start's sweep of the folder takes y's too, and still not the live one.
+  EXPECT_EQ(remove_stale_temporaries("levels\\", ".gvc"), 1);
+  left = names_in(dir_ / "levels");
+  EXPECT_EQ(left.size(), 1 + 1 + foreign.size());
+  for (const std::string& f : foreign) EXPECT_TRUE(left.count(f)) << f;
+
+  // The live save ends well: its file replaces x.gvc.
+  c = 'g';
+  ASSERT_EQ(write(go[1], &c, 1), 1);
+  int status = 0;
+  waitpid(writer, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(level_bytes(), "live!");
+  EXPECT_EQ(names_in(dir_ / "levels").size(), 1 + foreign.size());
+  close(ready[0]);
+  close(go[1]);
+}
+
 // A directory the player may not write to. Root writes anywhere, so the save
 // runs as an ordinary user then.
 TEST_F(LevelWrite, ReadOnlyDirectoryKeepsThePreviousFile) {

@@ -192,6 +192,48 @@ TEST_F(GvtoolTick, BadLevelsAreRefusedAndNothingIsWritten) {
   EXPECT_FALSE(exists("out.gvc"));
 }
 
+// An OUT that cannot be written ends with code 2, like every other refusal,
+// and says why: a level without write permission, a directory that does not
+// exist, a full disk. The file that was there stays as it was.
+TEST_F(GvtoolTick, AnOutputThatCannotBeWrittenSaysWhyWithTwo) {
+  // 40 x 30 steel cells: a level file past the 1 KiB a full disk leaves room for.
+  write("in.gvc", header(0, 40, 30, 0, 0, 0, 0, 0) + std::string(1200, '\x0c'));
+  const struct {
+    const char* what;
+    const char* reason;
+  } cases[] = {
+      {"no write permission", "access denied"},
+      {"no such directory", "No such file or directory"},
+      {"a full disk", "File too large"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    unlink(path("out.gvc").c_str());
+    std::string prefix;
+    std::string out = path("out.gvc");
+    if (std::string(c.what) == "no write permission") {
+      write("out.gvc", "keep");
+      chmod(path("out.gvc").c_str(), 0444);
+    } else if (std::string(c.what) == "no such directory") {
+      out = path("nowhere/out.gvc");
+    } else {
+      write("out.gvc", "keep");
+      prefix = "ulimit -f 1; ";
+    }
+    const std::string cmd = prefix + gvtest::shell_quote(GV_GVTOOL_BIN) + " tick " +
+                            path("in.gvc") + " " + out + " 2>" + path("stderr");
+    const int status = std::system(("bash -c " + gvtest::shell_quote(cmd)).c_str());
+    err_ = read("stderr");
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 2) << err_;
+    EXPECT_NE(err_.find("cannot write the level file: "), std::string::npos) << err_;
+    EXPECT_NE(err_.find(c.reason), std::string::npos) << err_;
+    if (std::string(c.what) != "no such directory") {
+      EXPECT_EQ(read("out.gvc"), "keep");
+    }
+    chmod(path("out.gvc").c_str(), 0644);
+  }
+}
+
 TEST_F(GvtoolTick, BadArgumentsAreRefused) {
   write("in.gvc", level(gvtest::ParseCave("#_#")));
   const char* bad[] = {"--ticks", "--ticks -1", "--ticks x", "--fire 2", "--canon 70000",

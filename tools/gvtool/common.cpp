@@ -10,6 +10,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "host/cp850.h"
 #include "platform/zor_bfnc.h"
@@ -51,6 +52,22 @@ std::string dos_name(const std::string& name) {
 
 std::string host_path(const std::string& name) {
   return DOS_TO_HOST_PATH(dos_name(name).c_str());
+}
+
+std::string write_reason() {
+  if (errno != 0) return std::strerror(errno);
+  switch (DOS_LASTERROR) {
+    case 2:
+      return "file not found";
+    case 3:
+      return "no such directory";
+    case 4:
+      return "too many open files";
+    case 5:
+      return "access denied (no write permission)";
+    default:
+      return "write error";
+  }
 }
 
 bool write_file(const std::string& name, const std::string& bytes) {

@@ -25,6 +25,11 @@ std::string host_path(const std::string& name);
 // page cannot hold as it is.
 std::string dos_name(const std::string& name);
 
+// Why the last write failed, in the system's words: errno's when it is set,
+// else the DOS error the file layer left (DOS_LASTERROR). Clear errno before
+// the write.
+std::string write_reason();
+
 // Writes a file the way the game writes its own (CREATEH_SAFE, COMMITH): the
 // whole new file, or the previous one untouched. false with errno set.
 bool write_file(const std::string& path, const std::string& bytes);

@@ -43,7 +43,7 @@ int run_gvc2map(int argc, char** argv) {
   std::string err;
   if (!load_level_file(argv[1], &lt, &err)) return fail("gvc2map", err);
   if (!write_file(argv[2], format_level_text(lt)))
-    return fail("gvc2map", std::string(argv[2]) + ": cannot write the file");
+    return fail("gvc2map", std::string(argv[2]) + ": cannot write the file: " + write_reason());
   return 0;
 }
 

@@ -3,8 +3,8 @@
 #include "levelmap.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 
 #include "cave/cave_legend.h"
@@ -14,6 +14,7 @@
 #include "cave/engine.h"
 #include "cave/levels.h"
 #include "platform/zor_bfnc.h"
+#include "host/host.h"
 
 namespace gvtool {
 
@@ -145,15 +146,15 @@ bool parse_level_text(const std::string& text, const std::string& name, LevelTex
 }
 
 bool read_level_text(const std::string& path, LevelText* out, std::string* err) {
-  std::ifstream in(host_path(path), std::ios::binary);
-  if (!in) {
-    *err = path + ": cannot read the file";
+  // The largest real text level (150 x 150 with a "cell" line for every
+  // cell) stays well under this size.
+  constexpr uint64_t kMaxLevelText = 4u << 20;
+  std::string text, decoded, why;
+  if (!host::read_regular_file(host_path(path), kMaxLevelText, &text, &why)) {
+    *err = path + ": cannot read the file: " + why;
     return false;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
   // Saved in UTF-8 or in code page 850: read in code page 850.
-  std::string text = ss.str(), decoded;
   if (host::cp850::decode_if_utf8(text, &decoded)) text = decoded;
   return parse_level_text(text, path, out, err);
 }
@@ -282,8 +283,9 @@ bool load_level_file(const std::string& path, LevelText* lt, std::string* err) {
 }
 
 bool save_level_file(const std::string& path, int marker, int pause, std::string* err) {
+  errno = 0;
   if (WRITE_LEVEL_AS(dos_name(path).c_str(), uint16_t(marker), int16_t(pause)) != 0) {
-    *err = path + ": cannot write the level file";
+    *err = path + ": cannot write the level file: " + write_reason();
     return false;
   }
   return true;

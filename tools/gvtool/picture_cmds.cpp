@@ -10,7 +10,6 @@
 //       colour with the game's nearest-colour search. --transparent makes
 //       see-through pixels index 0, the transparent colour of the cursors
 //       and menu items.
-#include <png.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -23,6 +22,8 @@
 #include "screen/pictures.h"
 #include "common.h"
 #include "gvtool.h"
+#include "host/host.h"
+#include "pictures.h"
 
 namespace gvtool {
 namespace {
@@ -32,40 +33,9 @@ int fail(const char* cmd, const std::string& msg) {
   return 2;
 }
 
-struct Picture {
-  int w = 0, h = 0;
-  palette256 pal{};
-  std::vector<uint8_t> px;
-};
-
-// Reads a VGI file with the game's own loader: the header first (for the
-// size), then LOAD_BLOCK13 for the palette and the pixels.
-bool read_vgi(const std::string& path, Picture* p, std::string* err) {
-  std::ifstream in(host_path(path), std::ios::binary);
-  uint8_t head[5];
-  if (!in.read(reinterpret_cast<char*>(head), 5)) {
-    *err = path + ": cannot read the file, or it is shorter than a VGI header";
-    return false;
-  }
-  if (head[0] != 1) {
-    *err = path + ": not a VGI picture (its first byte is " + std::to_string(head[0]) + ", not 1)";
-    return false;
-  }
-  p->w = head[1] | (head[2] << 8);
-  p->h = head[3] | (head[4] << 8);
-  if (p->w == 0 || p->h == 0) {
-    *err = path + ": the picture is " + std::to_string(p->w) + " x " + std::to_string(p->h);
-    return false;
-  }
-  std::vector<uint8_t> block(4 + size_t(p->w) * p->h);
-  if (LOAD_BLOCK13(path.c_str(), uint16_t(p->w), uint16_t(p->h), block.data(), p->pal) != 0) {
-    *err = path + ": the file is shorter than its " + std::to_string(p->w) + " x " +
-           std::to_string(p->h) + " pixels";
-    return false;
-  }
-  p->px.assign(block.begin() + 4, block.end());
-  return true;
-}
+// The largest picture vgi2png makes (after --scale): 32 M pixels, more than
+// a full screen at --scale 16.
+constexpr uint64_t kMaxPngPixels = 32u << 20;
 
 bool write_vgi(const std::string& path, const Picture& p) {
   std::string out;
@@ -85,9 +55,6 @@ bool write_vgi(const std::string& path, const Picture& p) {
 
 uint8_t to8(uint8_t c6) {
   return uint8_t((c6 * 255 + 31) / 63);
-}
-uint8_t to6(uint8_t c8) {
-  return uint8_t((c8 * 63 + 127) / 255);
 }
 
 int run_vgi2png(int argc, char** argv) {
@@ -109,6 +76,11 @@ int run_vgi2png(int argc, char** argv) {
   std::string err;
   if (!read_vgi(in, &p, &err)) return fail("vgi2png", err);
   const int w = p.w * int(scale), h = p.h * int(scale);
+  if (uint64_t(w) * uint64_t(h) > kMaxPngPixels)
+    return fail("vgi2png", in + ": at --scale " + std::to_string(scale) + " the picture would be " +
+                               std::to_string(w) + " x " + std::to_string(h) +
+                               ", more pixels than gvtool makes (" + std::to_string(kMaxPngPixels) +
+                               ")");
   std::vector<uint8_t> px(size_t(w) * size_t(h));
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) px[size_t(y) * w + x] = p.px[size_t(y / scale) * p.w + x / scale];
@@ -122,84 +94,6 @@ int run_vgi2png(int argc, char** argv) {
   if (!encode_png(w, h, px.data(), colours, &png) || !write_file(out, png))
     return fail("vgi2png", out + ": cannot write the picture: " + std::strerror(errno));
   return 0;
-}
-
-// Reads a PNG into a picture: an indexed one as it is, any other matched to
-// the palette of the VGI file `palette`.
-bool read_png(const std::string& in, const std::string& palette, bool transparent, Picture* p,
-              std::string* err) {
-  FILE* f = std::fopen(host_path(in).c_str(), "rb");
-  if (!f) {
-    *err = in + ": cannot read the picture";
-    return false;
-  }
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(f);
-    *err = in + ": not a PNG picture that can be read";
-    return false;
-  }
-  png_init_io(png, f);
-  png_read_info(png, info);
-  const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
-  const int type = png_get_color_type(png, info), depth = png_get_bit_depth(png, info);
-  if (w == 0 || h == 0 || w > 65535 || h > 65535 || uint64_t(w) * h > 64000 * 4) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(f);
-    return fail("png2vgi", in + ": the picture is " + std::to_string(w) + " x " +
-                               std::to_string(h) +
-                               "; a VGI picture is at most 65535 a side "
-                               "and the game's largest is 320 x 200");
-  }
-  p->w = int(w);
-  p->h = int(h);
-  p->px.resize(size_t(w) * h);
-  if (type == PNG_COLOR_TYPE_PALETTE && depth == 8) {
-    // Indices and palette as they are.
-    png_colorp colours = nullptr;
-    int n = 0;
-    png_get_PLTE(png, info, &colours, &n);
-    for (int i = 0; i < 256; ++i)
-      p->pal[i] = i < n ? rgb{to6(colours[i].red), to6(colours[i].green), to6(colours[i].blue)}
-                        : rgb{0, 0, 0};
-    std::vector<png_bytep> rows(h);
-    for (png_uint_32 y = 0; y < h; ++y) rows[y] = p->px.data() + size_t(y) * w;
-    png_read_image(png, rows.data());
-  } else {
-    Picture from;
-    if (!read_vgi(palette, &from, err)) {
-      png_destroy_read_struct(&png, &info, nullptr);
-      std::fclose(f);
-      *err += " (the palette to match the colours to; --palette FILE.vgi)";
-      return false;
-    }
-    std::memcpy(p->pal, from.pal, sizeof p->pal);
-    png_set_expand(png);
-    png_set_strip_16(png);
-    png_set_gray_to_rgb(png);
-    if (!(type & PNG_COLOR_MASK_ALPHA)) png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
-    png_read_update_info(png, info);
-    std::vector<uint8_t> rgba(size_t(w) * h * 4);
-    std::vector<png_bytep> rows(h);
-    for (png_uint_32 y = 0; y < h; ++y) rows[y] = rgba.data() + size_t(y) * w * 4;
-    png_read_image(png, rows.data());
-    // Nearest colour of the game's own search, over 1..255 when 0 is the
-    // transparent colour, else over the whole palette.
-    for (size_t i = 0; i < p->px.size(); ++i) {
-      const uint8_t* c = &rgba[i * 4];
-      if (transparent && c[3] < 128) {
-        p->px[i] = 0;
-        continue;
-      }
-      p->px[i] =
-          uint8_t(FINDNEAREST(transparent ? 1 : 0, 255, p->pal, to6(c[0]), to6(c[1]), to6(c[2])));
-    }
-  }
-  png_destroy_read_struct(&png, &info, nullptr);
-  std::fclose(f);
-  return true;
 }
 
 int run_png2vgi(int argc, char** argv) {
@@ -222,7 +116,8 @@ int run_png2vgi(int argc, char** argv) {
   Picture p;
   std::string err;
   if (!read_png(in, palette, transparent, &p, &err)) return fail("png2vgi", err);
-  if (!write_vgi(out, p)) return fail("png2vgi", out + ": cannot write the picture");
+  if (!write_vgi(out, p))
+    return fail("png2vgi", out + ": cannot write the picture: " + std::strerror(errno));
   return 0;
 }
 

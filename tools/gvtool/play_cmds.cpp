@@ -20,6 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
@@ -34,6 +35,7 @@
 #include "cave/engine.h"
 #include "gvtool.h"
 #include "base/keyhand.h"
+#include "host/host.h"
 #include "levelmap.h"
 #include "cave/levels.h"
 #include "base/settings.h"
@@ -358,9 +360,26 @@ std::string level_name(const Args& a) {
 constexpr size_t kPromptLength = 36;
 
 bool name_fits(const std::string& name, std::string* err) {
-  if (name.empty()) {
-    *err = "the level needs a name (--name NAME)";
-    return false;
+  // The game's own rule first: one file name inside the custom levels' folder.
+  switch (custom_name_fault(name.c_str())) {
+    case name_fault::empty:
+      *err = "the level needs a name (--name NAME)";
+      return false;
+    case name_fault::separator:
+      *err = "the name \"" + name +
+             "\" is not a file of the custom levels' folder: it may not hold \\, / or : "
+             "(--name NAME)";
+      return false;
+    case name_fault::dots:
+      *err = "the name \"" + name + "\" is not a file of the custom levels' folder (--name NAME)";
+      return false;
+    case name_fault::control:
+      *err =
+          "the name holds a control character, which the game refuses in a level's name "
+          "(--name NAME)";
+      return false;
+    case name_fault::none:
+      break;
   }
   if (name.size() > kPromptLength) {
     *err = "the name \"" + name + "\" has " + std::to_string(name.size()) +
@@ -368,11 +387,12 @@ bool name_fits(const std::string& name, std::string* err) {
            " (--name NAME)";
     return false;
   }
+  // The script types the name: printable ASCII without blanks or quotes.
   for (unsigned char c : name)
-    if (c < 0x21 || c > 0x7e || c == '"' || c == '\\' || c == '/') {
+    if (c < 0x21 || c > 0x7e || c == '"') {
       *err = "the name \"" + name +
              "\" holds a character a level file name cannot have here (use letters, digits and "
-             "signs like - _ . without blanks, slashes or quotes)";
+             "signs like - _ . without blanks or quotes)";
       return false;
     }
   return true;
@@ -382,6 +402,11 @@ bool name_fits(const std::string& name, std::string* err) {
 // "Jouer", the play submenu's "Autre niveau", the name, then a key at kStart
 // on "Pressez une touche SVP...". The game's first frame is kStart + 1.
 constexpr int kStart = 400;
+// A standard level: the key that cuts level 1's "Get Ready!" pause short
+// (it lasts the level's pause, 70 frames, from about frame 222).
+constexpr int kStandardStart = 250;
+// The shortest "Get Ready!" pause a script can start a game in with a key.
+constexpr int kLeastPause = 40;
 // A two-player game first goes to "<Options>" and switches "Nombre de
 // joueurs:" to 2, which takes this many frames more before the game.
 constexpr int kTwoPlayerLead = 300;
@@ -389,6 +414,40 @@ constexpr int kTwoPlayerLead = 300;
 // The frame of the game's first frame in the script.
 int first_game_frame(bool two) {
   return kStart + 1 + (two ? kTwoPlayerLead : 0);
+}
+
+// A word of a script line (docs/SCRIPTS.md): as it is when the script reads
+// it so, else in double quotes with the escapes \" \\ \n \t. false for a
+// character no script line can hold (a control character but LF and Tab).
+// With quote, in quotes always (a type line's text).
+bool script_word(const std::string& text, std::string* out, bool quote = false) {
+  bool plain = !quote && !text.empty() && text[0] != '"';
+  std::string quoted = "\"";
+  for (unsigned char c : text) {
+    if (c < 0x20 && c != '\n' && c != '\t') return false;
+    if (c == 0x7f) return false;
+    if (c == ' ' || c == '\t' || c == '\n' || c == '#' || c == '"' || c == '\\') plain = false;
+    if (c == '"' || c == '\\') quoted += '\\';
+    quoted += c == '\n'   ? std::string("\\n")
+              : c == '\t' ? std::string("\\t")
+                          : std::string(1, char(c));
+  }
+  *out = plain ? text : quoted + "\"";
+  return true;
+}
+
+// The --shot file as a script word: a .png name any script line can hold.
+bool shot_word(const std::string& shot, std::string* word, std::string* err) {
+  const std::string tail = shot.size() >= 4 ? shot.substr(shot.size() - 4) : "";
+  if (shot.size() < 5 || (tail != ".png" && tail != ".PNG" && tail != ".Png")) {
+    *err = "--shot takes a .png file, not \"" + shot + "\"";
+    return false;
+  }
+  if (!script_word(shot, word)) {
+    *err = "--shot: the file name holds a control character no script line can hold";
+    return false;
+  }
+  return true;
 }
 
 std::string make_script(const std::string& name, const std::string& moves,
@@ -431,7 +490,9 @@ std::string make_script(const std::string& name, const std::string& moves,
   }
   tap(lead + 120, "enter");
   tap(lead + 220, "enter");  // the submenu preselects "<Autre niveau>"
-  add(lead + 300, "type \"" + name + "\"");
+  std::string typed;
+  script_word(name, &typed, true);  // the name rule leaves no control character
+  add(lead + 300, "type " + typed);
   tap(lead + 310, "enter");
   tap(lead + kStart, "enter");          // "Pressez une touche SVP..."
   const int g = first_game_frame(two);  // the game's frame 0
@@ -452,7 +513,9 @@ std::string make_script(const std::string& name, const std::string& moves,
   // item and Enter leave the game with its normal exit code, 1. A level that
   // was not completed never gets there: the run ends with the "quit" below.
   int end = g + t.target(std::max(moves.size(), moves2.size())) + 150;
-  if (!shot.empty()) add(shot_frame >= 0 ? g + int(shot_frame) : end - 40, "shot " + shot);
+  std::string shot_text;
+  if (!shot.empty() && script_word(shot, &shot_text))
+    add(shot_frame >= 0 ? g + int(shot_frame) : end - 40, "shot " + shot_text);
   add(end, "press n");
   add(end + 1, "release n");
   add(end + 150, "press n");
@@ -474,6 +537,134 @@ std::string make_script(const std::string& name, const std::string& moves,
   return s;
 }
 
+// A standard level: a file named by its number alone (07.txt, 7.gvc) with
+// no --name. *number gets its number, *pauses the "Get Ready!" pause of each
+// level before it, read from the files of the same form beside it (01.txt ...
+// 06.txt) where they are, else taken as the level's own.
+bool standard_level(const Args& a, int own_pause, int* number, std::vector<int>* pauses) {
+  if (!a.name.empty()) return false;
+  const size_t slash = a.level.find_last_of('/');
+  const std::string dir = slash == std::string::npos ? "" : a.level.substr(0, slash + 1);
+  const std::string base = a.level.substr(dir.size());
+  size_t digits = 0;
+  while (digits < base.size() && base[digits] >= '0' && base[digits] <= '9') ++digits;
+  const std::string rest = base.substr(digits);
+  if (digits == 0 || digits > 3 ||
+      (!rest.empty() && (rest[0] != '.' || rest.find('.', 1) != std::string::npos)))
+    return false;
+  *number = std::stoi(base.substr(0, digits));
+  if (*number < 1) return false;
+  pauses->clear();
+  for (int k = 1; k < *number; ++k) {
+    // Numbered with the same width (07.txt, 01.txt) when such a file is
+    // there, else plainly (7.gvc, 1.gvc).
+    const std::string n = std::to_string(k);
+    const std::string padded = std::string(digits > n.size() ? digits - n.size() : 0, '0') + n;
+    LevelText other;
+    std::string err;
+    if (load_level(dir + padded + rest, &other, &err) || load_level(dir + n + rest, &other, &err))
+      pauses->push_back(other.pause);
+    else
+      pauses->push_back(own_pause);
+  }
+  return true;
+}
+
+// The script of a standard level. The game plays standard levels only in
+// their sequence, from level 1, so a level after the first is reached by
+// winning the ones before it with the special mode's "w" (the options
+// screen's "Special mode ON"): each is won in its first frame, before any
+// tick and any move, so the level itself starts as from the menu (the key
+// repeat of a level finished by walking into its exit would still run).
+// The moves use the arrow keys only, which the special mode leaves as they
+// are. Then "<Jouer>", up to "<Niveaux Standards>", a key in each "Get
+// Ready!" pause to start the game at once; once the level is completed the
+// run ends (the sequence would go on to the next level).
+bool make_standard_script(int number, const std::vector<int>& pauses, const std::string& moves,
+                          const Timing& t, const std::string& shot, long shot_frame,
+                          std::string* script, std::string* err) {
+  struct Line {
+    int frame;
+    std::string what;
+  };
+  std::vector<Line> lines;
+  auto add = [&](int frame, const std::string& what) { lines.push_back({frame, what}); };
+  auto tap = [&](int frame, const char* key) {
+    add(frame, std::string("press ") + key);
+    add(frame + 1, std::string("release ") + key);
+  };
+  for (size_t k = 0; k < pauses.size(); ++k)
+    if (pauses[k] < kLeastPause) {
+      *err = "standard level " + std::to_string(k + 1) + " has a \"Get Ready!\" pause of " +
+             std::to_string(pauses[k]) + " frames, too short to start its game with a key (" +
+             std::to_string(kLeastPause) +
+             " at least); --name NAME plays the level as a custom "
+             "level instead";
+      return false;
+    }
+  int lead = 0;
+  if (number > 1) {
+    // Down three times to "<Options>", down once to "Special mode OFF",
+    // Enter (ON), down four times to "<Exit>"; back in the main menu
+    // "<Options>" is lit, one up is "<Jouer>".
+    tap(100, "down");
+    tap(110, "down");
+    tap(120, "down");
+    tap(130, "enter");
+    tap(200, "down");
+    tap(210, "enter");
+    tap(250, "down");
+    tap(260, "down");
+    tap(270, "down");
+    tap(280, "down");
+    tap(290, "enter");
+    tap(390, "up");
+    lead = kTwoPlayerLead;
+  } else {
+    tap(100, "down");
+    tap(110, "down");
+  }
+  tap(lead + 120, "enter");         // "<Jouer>"
+  tap(lead + 200, "up");            // the submenu preselects "<Autre niveau>"
+  tap(lead + 220, "enter");         // "<Niveaux Standards>"
+  int key = lead + kStandardStart;  // a key in level 1's "Get Ready!" pause
+  for (size_t k = 0; k < pauses.size(); ++k) {
+    tap(key, "space");
+    tap(key + 2, "w");  // read in the game's frame 1, before its first tick
+    // The falling tone (100 frames), a key, the fade (64), then the next
+    // level's pause.
+    tap(key + 152, "n");
+    key += 152 + 100;
+  }
+  tap(key, "space");
+  const int g = key + 1;  // the level's frame 0
+  static const char* const names[] = {"up", "down", "left", "right"};
+  for (const KeyEvent& e : key_events(moves, t)) {
+    const char* k = e.move == 'U'   ? names[0]
+                    : e.move == 'D' ? names[1]
+                    : e.move == 'L' ? names[2]
+                                    : names[3];
+    add(g + e.frame, std::string(e.down ? "press " : "release ") + k);
+  }
+  const int end = g + t.target(moves.size()) + 150;
+  if (!shot.empty()) add(shot_frame >= 0 ? g + int(shot_frame) : end - 40, "shot " + shot);
+  tap(end, "n");  // the completion
+  add(end + 40, "quit");
+  std::stable_sort(lines.begin(), lines.end(),
+                   [](const Line& a, const Line& b) { return a.frame < b.frame; });
+  std::string s = "# Plays the standard level " + std::to_string(number) +
+                  " through the play submenu's \"Niveaux Standards\"";
+  if (number > 1)
+    s += ", levels 1 to " + std::to_string(number - 1) + " won with the special mode's w";
+  s += ".\n# Made by gvtool script; the level's first frame is frame " + std::to_string(g) + ".\n";
+  // What the sequence shows first, and the options, belong to the player.
+  s += "# Play it as a new player (a returning one is offered the level to go on from, and the\n"
+       "# game keeps options): XDG_DATA_HOME=$(mktemp -d) gravonite --headless --script FILE\n";
+  for (const Line& l : lines) s += "@" + std::to_string(l.frame) + " " + l.what + "\n";
+  *script = s;
+  return true;
+}
+
 const char* const kScriptUsage =
     "LEVEL [--moves M] [--moves2 M] [--name NAME] [--speed N] [--shot FILE.png] [--shot-frame N]";
 
@@ -488,6 +679,23 @@ int run_script(int argc, char** argv) {
   t.speed = int(a.speed);
   const std::string name = level_name(a);
   if (!name_fits(name, &err)) return fail("script", err);
+  std::string shot_text;
+  if (!a.shot.empty() && !shot_word(a.shot, &shot_text, &err)) return fail("script", err);
+  int number = 0;
+  std::vector<int> pauses;
+  if (standard_level(a, lt.pause, &number, &pauses)) {
+    // Played in its sequence: the shipped Custom_path keeps custom levels
+    // apart, so a standard level is no custom level to load by name.
+    if (!moves2.empty())
+      return fail("script", a.level +
+                                ": a standard level is played by one player in the sequence; "
+                                "--name NAME plays it as a custom level with two");
+    std::string script;
+    if (!make_standard_script(number, pauses, moves, t, shot_text, a.shot_frame, &script, &err))
+      return fail("script", a.level + ": " + err);
+    std::fputs(script.c_str(), stdout);
+    return 0;
+  }
   int quit;
   std::fputs(make_script(name, moves, moves2, t, a.shot, &quit, a.shot_frame).c_str(), stdout);
   return 0;
@@ -531,7 +739,7 @@ bool make_game_dir(const std::string& data, const std::string& name, const Level
                    std::string* dir, std::string* err) {
   char tmpl[] = "/tmp/gvtool-replay-XXXXXX";
   if (!mkdtemp(tmpl)) {
-    *err = "cannot make a directory in /tmp";
+    *err = std::string("cannot make a directory in /tmp: ") + std::strerror(errno);
     return false;
   }
   *dir = tmpl;
@@ -547,15 +755,15 @@ bool make_game_dir(const std::string& data, const std::string& name, const Level
       return false;
     }
   }
-  std::ifstream cfg(abs + "/game.cfg", std::ios::binary);
-  if (!cfg) {
-    *err = abs + "/game.cfg: no configuration in the data directory (--data DIR)";
+  std::string text, why;
+  if (!host::read_regular_file(abs + "/game.cfg", 1u << 20, &text, &why)) {
+    *err =
+        abs + "/game.cfg: no configuration to use in the data directory (" + why + "; --data DIR)";
     return false;
   }
-  std::string text((std::istreambuf_iterator<char>(cfg)), std::istreambuf_iterator<char>());
   if (!write_file(*dir + "/game.cfg", with_speed(text, speed)) ||
       mkdir((*dir + "/levels").c_str(), 0755) != 0) {
-    *err = "cannot write into " + *dir;
+    *err = "cannot write into " + *dir + ": " + write_reason();
     return false;
   }
   if (!text_to_cave(lt, err)) return false;
@@ -616,14 +824,16 @@ int run_replay(int argc, char** argv) {
   static uint8_t star[404];
   if (LOAD_BLOCK13((data + "/gfx/p_star.vgi").c_str(), 20, 20, star, pal) != 0)
     return fail("replay", data + "/gfx/p_star.vgi: cannot load the game palette (--data DIR)");
-  std::string name = level_name(a), dir;
+  std::string name = level_name(a), dir, shot_text;
   if (!name_fits(name, &err)) return fail("replay", err);
+  if (!a.shot.empty() && !shot_word(a.shot, &shot_text, &err)) return fail("replay", err);
   if (!make_game_dir(data, name, lt, t.speed, &dir, &err)) return fail("replay", err);
   std::string shot = a.shot.empty() ? dir + "/shot.png" : a.shot;
   int quit;
   std::string script = make_script(name, moves, moves2, t, shot, &quit);
   std::string path = a.keep.empty() ? dir + "/script.txt" : a.keep;
-  if (!write_file(path, script)) return fail("replay", path + ": cannot write the script");
+  if (!write_file(path, script))
+    return fail("replay", path + ": cannot write the script: " + write_reason());
   std::printf("%s: playing \"%s\" in %s (%zu steps%s)...\n", a.level.c_str(), name.c_str(),
               game.c_str(), std::max(moves.size(), moves2.size()),
               moves2.empty() ? "" : ", two players");

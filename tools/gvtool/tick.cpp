@@ -157,9 +157,11 @@ int run_tick(int argc, char** argv) {
   DIE2 = 0;
   for (long t = 0; t < ticks; ++t) APPLY_RULES();
 
+  errno = 0;
   if (WRITE_LEVEL_AS(gvtool::dos_name(out).c_str(), LEVEL_MARKER, pause) != 0) {
-    std::fprintf(stderr, "gvtool tick: %s: cannot write the level file\n", out);
-    return 1;
+    std::fprintf(stderr, "gvtool tick: %s: cannot write the level file: %s\n", out,
+                 gvtool::write_reason().c_str());
+    return 2;
   }
   std::printf("SND=%u DIE1=%d DIE2=%d CANON=%u FIRE=%d\n", unsigned(SND), DIE1, DIE2,
               unsigned(CANON), FIRE);

@@ -2,6 +2,11 @@
 // readers' rules with every key, comments, values cut off by the end of the
 // file, over-long words and lines.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
 
 #include <cstring>
 #include <filesystem>
@@ -310,6 +315,34 @@ TEST_F(Config, MissingFileKeepsDefaults) {
             std::string::npos)
       << out;
   EXPECT_EQ(_SPEED_, 6);
+}
+
+// A file no configuration comes near in size (3 GiB, a disk image given by
+// mistake) is refused at once with its size and the defaults used; a FIFO
+// named game.cfg counts as missing instead of holding the start-up.
+TEST_F(Config, AHugeFileOrAFifoIsRefusedAtOnce) {
+  {
+    std::FILE* f = std::fopen((dir_ / "game.cfg").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("Speed 2\r\n", f);
+    std::fclose(f);
+    ASSERT_EQ(truncate((dir_ / "game.cfg").c_str(), off_t(3) << 30), 0);
+  }
+  const auto t0 = std::chrono::steady_clock::now();
+  std::string out = read_only(" ");
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5));
+  EXPECT_NE(out.find("=> Fichier de configuration trop grand (3221225472 octets)!\n=> Utilisation "
+                     "des param\x8atres par d\x82"
+                     "faut"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(_SPEED_, 6);
+  std::filesystem::remove(dir_ / "game.cfg");
+  ASSERT_EQ(mkfifo((dir_ / "game.cfg").c_str(), 0644), 0);
+  out = read_only(" ");
+  EXPECT_NE(out.find("=> Fichier de configuration non trouv\x82"), std::string::npos) << out;
+  EXPECT_EQ(_SPEED_, 6);
+  std::filesystem::remove(dir_ / "game.cfg");
 }
 
 struct NameCase {

@@ -3,7 +3,10 @@
 // releasing its keys, text entry left to the keyboard, --no-pads.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <chrono>
 
 #include <cstdlib>
 #include <string>
@@ -12,6 +15,7 @@
 #include "host/backend.h"
 #include "host/host.h"
 #include "host/window/sdl_pads.h"
+#include "host/pad_map.h"
 
 namespace {
 
@@ -244,6 +248,49 @@ TEST_F(SdlPads, TheMappingFileOfTheDataDirectoryIsReadAndABadOneNamed) {
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   }
   std::remove("gamecontrollerdb.txt");
+}
+
+// A FIFO named gamecontrollerdb.txt would hold the window up before it
+// opens, and a huge file would be read whole: both are named and ignored at
+// once.
+TEST_F(SdlPads, AMappingFileThatIsAFifoOrHugeIsRefusedAtOnce) {
+  ASSERT_EQ(mkfifo("gamecontrollerdb.txt", 0644), 0);
+  testing::internal::CaptureStderr();
+  const auto t0 = std::chrono::steady_clock::now();
+  open();
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5));
+  EXPECT_NE(err.find("cannot read the pad mappings in gamecontrollerdb.txt (it is not a regular "
+                     "file); they are ignored"),
+            std::string::npos)
+      << err;
+  host::detail::pads_close();
+  SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  std::remove("gamecontrollerdb.txt");
+  FILE* f = std::fopen("gamecontrollerdb.txt", "wb");
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+  ASSERT_EQ(truncate("gamecontrollerdb.txt", off_t(3) << 30), 0);
+  testing::internal::CaptureStderr();
+  open();
+  err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("more than the 16777216 of any file of its kind"), std::string::npos) << err;
+  host::detail::pads_close();
+  SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  std::remove("gamecontrollerdb.txt");
+}
+
+// Which lines of the mapping file are mappings for this system.
+TEST(PadMappingLines, TakesThisPlatformsMappingsOnly) {
+  const std::string guid = "03000000fefe00003412000001000000";
+  const std::string text = "# a comment\r\n\n" + guid + ",Pad A,a:b0,platform:Linux,\r\n" + guid +
+                           ",Pad B,a:b0,platform:Windows,\n" + guid + ",Pad C,a:b0\n" +
+                           "nothex,Pad D,a:b0\n" + guid + ",Pad E\n" + guid +
+                           ",Pad F,a:b0,platform:Linuxish,\n" + std::string(5000, 'a') + "\n" +
+                           guid + ",Pad G,a:b0,platform:Linux";
+  const std::vector<std::string> want = {guid + ",Pad A,a:b0,platform:Linux,", guid + ",Pad C,a:b0",
+                                         guid + ",Pad G,a:b0,platform:Linux"};
+  EXPECT_EQ(host::detail::pad_mapping_lines(text, "Linux"), want);
 }
 
 TEST_F(SdlPads, NoPadsLeavesThemAlone) {
