@@ -8,19 +8,14 @@
 #       untouched.
 #   package.sh BUILD_DIR install    (CI) installs it with apt-get, runs the
 #       game from PATH, and removes it again.
-# A missing tool fails the test under CI and skips it (exit 77) elsewhere.
+# A missing tool fails the test under CI and skips it (exit 77) elsewhere
+# (tests/shell/need.bash).
 set -u
 BUILD=$(realpath "$1")
 MODE=$2
 
-missing() {
-  if [ "${CI:-}" = true ]; then
-    echo "FAIL: $1 (CI must have it: deps.sh installs it)"
-    exit 1
-  fi
-  echo "SKIPPED: $1 (./deps.sh test installs it)"
-  exit 77
-}
+source "$(dirname "$0")/../shell/need.bash"
+missing() { cannot_run "$1 (./deps.sh test installs it)"; }
 fail() {
   echo "FAIL: $*"
   exit 1
@@ -152,7 +147,7 @@ if [ "$MODE" = unpacked ]; then
 fi
 
 if [ "$MODE" = install ]; then
-  [ "${CI:-}" = true ] || { echo "SKIPPED: installing the package on this machine is done under CI only"; exit 77; }
+  under_ci || cannot_run "installing the package on this machine is done under CI only"
   [ "$(id -u)" -eq 0 ] || missing "installing the package needs root"
   command -v apt-get >/dev/null || missing "no apt-get"
   dpkg -s gravonite >/dev/null 2>&1 && fail "a gravonite package is already installed; this test will not replace it"

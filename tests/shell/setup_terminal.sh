@@ -157,7 +157,9 @@ echo "$shown" | grep -q 'lancez setup --window' || fail "the warning does not sa
 [ -z "$(warning_of fr)" ] || fail "a warning for the French layout"
 # With a display reachable, its keyboard map says where the keys are, whatever
 # the system's files say: an X server with the French layout, a US system.
-if command -v Xvfb >/dev/null && command -v setxkbmap >/dev/null && command -v xdotool >/dev/null; then
+if ! command -v Xvfb >/dev/null || ! command -v setxkbmap >/dev/null || ! command -v xdotool >/dev/null; then
+  leave_out "not installed: Xvfb, setxkbmap or xdotool: the display's layout"
+else
   source "$(dirname "$0")/xvfb.bash"
   XPID=
   if start_xvfb "$dir" && setxkbmap -layout fr; then
@@ -167,7 +169,7 @@ if command -v Xvfb >/dev/null && command -v setxkbmap >/dev/null && command -v x
     [ "$(bytes)" = " 17 31 30 32 72 80 75 77" ] || fail "keyboard.dat holds $(bytes) on the display's fr"
   else
     [ -n "$XPID" ] && kill "$XPID" 2>/dev/null
-    echo "Xvfb did not start: the display's layout is not tried"
+    leave_out "Xvfb did not start or kept its keymap: the display's layout"
   fi
   unset DISPLAY
 fi
