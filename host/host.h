@@ -70,6 +70,17 @@ struct ProgramInfo {
 // has_game_data in host_start.cpp).
 void start(int argc, char** argv, const ProgramInfo& info);
 
+// Whether dir holds a whole game: a game.cfg, a levels folder and the
+// pictures (gfx/p_star.vgi), names in any case. Without --data or GV_DATA
+// only such a current directory is taken as the game's data when installed
+// data exists: a directory that merely has a gfx folder or a game.cfg of its
+// own is someone else's.
+bool holds_whole_game(const std::string& dir);
+// The installed game data (../share/gravonite beside the program, then
+// gravonite in each of $XDG_DATA_DIRS): the first that holds a whole game,
+// "" when none does. gvtool finds its default data with it, as the game does.
+std::string installed_data_dir();
+
 // The command tail as DOS would have kept it (read by GETARGS).
 const std::string& command_tail();
 

@@ -129,12 +129,13 @@ void print_help(const ProgramInfo& info) {
       "%s"
       "  --                end of the host options\n\n"
       "Without --data or GV_DATA the game directory is the current one when it holds\n"
-      "game data, else ../share/gravonite beside the program, else gravonite in\n"
-      "each of $XDG_DATA_DIRS. When the game directory cannot be written, what the\n"
-      "programs write (saved levels, keyboard.dat) goes to $XDG_DATA_HOME/gravonite\n"
-      "(~/.local/share/gravonite), which is read first. The player's progress and\n"
-      "options are kept there, in progress.txt (off: No_progress, No_saved_options\n"
-      "in game.cfg).\n\n"
+      "a whole game (game.cfg, levels, gfx/p_star.vgi), else ../share/gravonite\n"
+      "beside the program, else gravonite in each of $XDG_DATA_DIRS (else the\n"
+      "current one, when it holds some game data). When the game directory cannot\n"
+      "be written, what the programs write (saved levels, keyboard.dat) goes to\n"
+      "$XDG_DATA_HOME/gravonite (~/.local/share/gravonite), which is read first. The\n"
+      "player's progress and options are kept there, in progress.txt (off:\n"
+      "No_progress, No_saved_options in game.cfg).\n\n"
       "The same settings may come from the environment: GV_DATA, GV_HEADLESS=1,\n"
       "GV_SCRIPT, GV_RECORD, GV_FULLSCREEN=1, GV_SCALE, GV_RENDER, GV_WAV,\n"
       "GV_NO_MOUSE=1, GV_NO_PADS=1. GV_STATS=1 prints the window's frames, presents,\n"
@@ -374,10 +375,18 @@ void start(int argc, char** argv, const ProgramInfo& info) {
     }
     detail::load_script(std::move(events));
   }
-  // Started outside any data directory (an installed game run from
-  // anywhere): the installed data.
-  if (o.data_dir.empty() && !has_any_game_data(g_command_tail))
+  // Started outside a game's directory (an installed game run from
+  // anywhere): the installed data. A current directory with only some of a
+  // game (a gfx folder, a game.cfg of its own) is taken only when no
+  // installed data exists, and its gaps are then the game's own messages.
+  if (o.data_dir.empty() && !detail::holds_whole_game(".")) {
     o.data_dir = detail::find_data_dir();
+    if (!o.data_dir.empty() && has_any_game_data(g_command_tail))
+      std::fprintf(stderr,
+                   "%s: %s holds no whole game (game.cfg, levels, gfx/p_star.vgi): the game "
+                   "runs on the installed data in %s\n",
+                   g_program, o.start_dir.c_str(), o.data_dir.c_str());
+  }
   if (!o.data_dir.empty() && chdir(o.data_dir.c_str()) != 0)
     usage_error("cannot use the game directory " + o.data_dir + ": " + std::strerror(errno));
   if (info.needs_game_data && !has_any_game_data(g_command_tail)) no_game_data(o);
