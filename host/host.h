@@ -87,8 +87,10 @@ const std::string& command_tail();
 Backend backend();
 
 // On a terminal a program sees characters, not keys, and takes each for the
-// key that types it on the user's keyboard layout. True when that layout is
-// not known (the US keys are assumed); false in a window and headless.
+// key that types it on the user's keyboard layout. True when the system names
+// a layout this program has no table for (the US keys are assumed); false
+// when it names none at all (the US keys, nothing to warn of), in a window
+// and headless.
 bool keyboard_layout_unknown();
 // The layout as the system names it ("fr", "ch(fr)"), empty when none was found.
 const char* keyboard_layout_name();

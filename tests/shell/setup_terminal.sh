@@ -138,13 +138,14 @@ rm -f "$dir/keyboard.dat"
 XKBLAYOUT=ch XKBVARIANT=fr run_session "Space z y a q Up Down Left Right Enter Enter"
 [ "$(bytes)" = " 21 44 30 16 72 80 75 77" ] || fail "keyboard.dat holds $(bytes) on ch(fr)"
 
-# A layout that has no table is said before the first question, with the way
-# to record the real keys; known ones are not.
+# A layout that has no table is said before the first question, in French and
+# in English, with the way to record the real keys; known ones are not (nor,
+# keyboard_layout_test checks, no layout named at all).
 warning_of() {  # layout: the screen's warning line, after the first screen is up
   sock="gvsetup$$-warn$1"
   XKBLAYOUT=$1 t new-session -d -s s -x 80 -y 25 "bash '$dir/run.sh'"
   for _ in $(seq 100); do t capture-pane -t s -p | grep -q 'Ce programme' && break; sleep 0.1; done
-  t capture-pane -t s -p | grep -E 'Clavier inconnu|setup --window'
+  t capture-pane -t s -p | grep -E 'Clavier inconnu|Unknown keyboard|setup --window'
   t send-keys -t s Escape
   for _ in $(seq 100); do [ -f "$dir/done" ] && break; sleep 0.1; done
   t kill-server 2>/dev/null
@@ -154,6 +155,10 @@ shown=$(warning_of xx)
 echo "$shown" | grep -q 'Clavier inconnu (xx): touches lues comme sur un clavier US' ||
   fail "no warning for an unknown layout: $shown"
 echo "$shown" | grep -q 'lancez setup --window' || fail "the warning does not say what to do: $shown"
+# In English too, for whoever reads no French.
+echo "$shown" | grep -q 'Unknown keyboard layout (xx): keys read as on a US keyboard' ||
+  fail "no warning in English: $shown"
+echo "$shown" | grep -q 'run setup --window' || fail "the English warning does not say what to do: $shown"
 [ -z "$(warning_of fr)" ] || fail "a warning for the French layout"
 # With a display reachable, its keyboard map says where the keys are, whatever
 # the system's files say: an X server with the French layout, a US system.
