@@ -197,5 +197,9 @@ inline uint8_t dac_to_8bit(uint8_t c) {
 // The user closed the window (or a script's "close"): the program's close
 // handler, else exit 1.
 void window_closed();
+// An error message box with the reason a start-up failed, for a player with
+// no terminal (host_sdl.cpp; nothing in the browser). Returns when the
+// player has closed it; false when no box could be shown.
+bool show_message_box(const char* title, const std::string& text);
 
 }  // namespace host::detail

@@ -81,6 +81,14 @@ bool holds_whole_game(const std::string& dir);
 // "" when none does. gvtool finds its default data with it, as the game does.
 std::string installed_data_dir();
 
+// The program's start-up is over (the game: its messages shown, before the
+// key wait and the menus): an exit from here on is the program's own end. A
+// start-up that ends with a code other than 0 before this, in a window with
+// no terminal to show its reason (a bad option, no game data, a picture
+// that cannot load), shows the reason in a message box as well, unless
+// GV_NO_MESSAGE_BOX=1 (the tests) or the run is headless or scripted.
+void startup_done();
+
 // The command tail as DOS would have kept it (read by GETARGS).
 const std::string& command_tail();
 

@@ -12,6 +12,7 @@
 #include <csignal>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -80,9 +81,16 @@ namespace {
 
 const char* g_program = "gravonite";
 
+// Why the start-up failed, for the message box (see startup_done).
+std::string g_failure;
+bool g_startup_done = false;
+bool g_closed_by_user = false;
+std::string g_console_text;  // what the DOS console showed, the last few KiB
+
 [[noreturn]] void usage_error(const std::string& msg) {
   std::fprintf(stderr, "%s: %s\n(%s --help lists the options)\n", g_program, msg.c_str(),
                g_program);
+  g_failure = msg + "\n(" + g_program + " --help lists the options)";
   exit_process(2);
 }
 
@@ -234,6 +242,10 @@ bool has_any_game_data(const std::string& tail) {
                "  %s --data build/data\n",
                g_program, here.c_str(), installed.empty() ? "." : ", nor in:", installed.c_str(),
                g_program);
+  g_failure = "There is no game data in " + here + " (no gfx directory, no game.cfg)" +
+              (installed.empty() ? "." : ", nor in:\n" + installed) +
+              "\nStart the game in its data directory, or name that directory with --data DIR "
+              "or the GV_DATA environment variable.";
   exit_process(2);
 }
 
@@ -404,6 +416,43 @@ void start(int argc, char** argv, const ProgramInfo& info) {
   detail::net::open(o, info);
 }
 
+void startup_done() {
+  g_startup_done = true;
+}
+
+namespace {
+
+// A failed start-up's reason goes to a message box too when no terminal
+// shows it and a window could: not headless, not scripted, not in a test.
+bool message_box_wanted() {
+  const detail::Options& o = g_options;
+  if (o.headless || !o.script.empty() || env_flag("GV_NO_MESSAGE_BOX")) return false;
+  if (g_backend_kind == Backend::Terminal && g_backend != nullptr) return false;
+  if (isatty(STDIN_FILENO) || isatty(STDOUT_FILENO) || isatty(STDERR_FILENO)) return false;
+  const char* v = std::getenv("SDL_VIDEODRIVER");
+  if (v && (std::strcmp(v, "dummy") == 0 || std::strcmp(v, "offscreen") == 0)) return false;
+  return display_available();
+}
+
+// The reason: the host's own message, else the last lines of the console.
+std::string failure_reason() {
+  if (!g_failure.empty()) return g_failure;
+  std::string text = g_console_text;
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  size_t from = text.size(), lines = 0;
+  while (from > 0 && lines < 12) {
+    from = text.rfind('\n', from - 1);
+    if (from == std::string::npos) {
+      from = 0;
+      break;
+    }
+    lines++;
+  }
+  return text.substr(from == 0 ? 0 : from + 1);
+}
+
+}  // namespace
+
 const std::string& command_tail() {
   return g_command_tail;
 }
@@ -462,7 +511,16 @@ bool g_mirror_open_line = false;  // the mirrored text does not end with a line 
 void exit_process(int code) {
   if (!g_exiting) {
     g_exiting = true;
+    const bool failed_start = code != 0 && !g_startup_done && !g_closed_by_user;
     if (g_backend != nullptr) g_backend->close();
+    if (failed_start && message_box_wanted()) {
+      const std::string reason = failure_reason();
+      if (!reason.empty()) {
+        std::string title = g_program;
+        if (!title.empty()) title[0] = char(std::toupper(static_cast<unsigned char>(title[0])));
+        detail::show_message_box(title.c_str(), reason);
+      }
+    }
     // DOS left its last message on the screen with the prompt below it; the
     // terminal's prompt must not start on the message's line.
     if (g_mirror_open_line && !g_mirror_held) std::fputc('\n', stdout);
@@ -486,6 +544,7 @@ const char* program_name() {
 }
 
 void window_closed() {
+  g_closed_by_user = true;  // an end the player chose, never a failed start
   if (g_close_handler != nullptr) {
     g_close_handler();
     return;
@@ -573,6 +632,10 @@ void console_mirror(const char* cp850, size_t len) {
     cp850::utf8_append(&out, cp850::to_unicode(c));
   }
   if (!out.empty()) g_mirror_open_line = out.back() != '\n';
+  if (!g_startup_done) {
+    g_console_text += out;
+    if (g_console_text.size() > 8192) g_console_text.erase(0, g_console_text.size() - 4096);
+  }
   if (g_mirror_held) {
     g_mirror_kept += out;
     return;

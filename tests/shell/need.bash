@@ -12,6 +12,10 @@
 # No test exits 77 by itself: shell.missing_tools checks that every one goes
 # through these helpers.
 
+# A start-up that fails in a window with no terminal shows its reason in a
+# message box, which waits for a click: never in a test that does not ask.
+export GV_NO_MESSAGE_BOX=1
+
 under_ci() { [ "${CI:-}" = true ] || [ "${CI:-}" = 1 ]; }
 
 # cannot_run WHY: ends the test for want of something on this machine.

@@ -117,6 +117,9 @@ RunResult run(const std::string& program_path, const std::vector<std::string>& a
       std::fprintf(stderr, "cannot enter %s: %s\n", opt.cwd.c_str(), std::strerror(errno));
       _exit(127);
     }
+    // A start-up that fails in a window shows a message box, which waits
+    // for a click: never in a test, unless the test takes it out again.
+    setenv("GV_NO_MESSAGE_BOX", "1", 1);
     for (const auto& k : opt.unset_env) unsetenv(k.c_str());
     for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
     if (opt.file_size_limit >= 0) {
