@@ -518,6 +518,7 @@ void exit_process(int code) {
       if (!reason.empty()) {
         std::string title = g_program;
         if (!title.empty()) title[0] = char(std::toupper(static_cast<unsigned char>(title[0])));
+        title += ": the start-up failed";
         detail::show_message_box(title.c_str(), reason);
       }
     }

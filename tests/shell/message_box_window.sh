@@ -25,7 +25,9 @@ start_xvfb "$WORK" || cannot_run "Xvfb did not start: $(cat "$WORK/xvfb.log")"
 unset SDL_VIDEODRIVER GV_HEADLESS GV_SCRIPT GV_DATA
 unset GV_NO_MESSAGE_BOX  # need.bash sets it for every other test
 export SDL_AUDIODRIVER=dummy XDG_DATA_DIRS=/nonexistent
-box() { xwininfo -root -tree 2>/dev/null | awk '/"Gravonite"/ { print $1; exit }'; }
+# The box is titled "Gravonite: the start-up failed" (the game's own window
+# is "Gravonite").
+box() { xwininfo -root -tree 2>/dev/null | awk '/"Gravonite: the start-up failed"/ { print $1; exit }'; }
 
 # start DIR [ARGS...]: the game in DIR with no terminal at all (as the
 # desktop starts it); sets GPID.
