@@ -15,7 +15,7 @@ set -euo pipefail
 declare -A GROUP=(
   [play]="g++ cmake ninja-build libsdl2-dev libpng-dev libx11-dev libenet-dev"
   [web]="@play emscripten node-acorn chromium python3 gzip"
-  [test]="@play @web git libgtest-dev libgmock-dev libbenchmark-dev clang clang-format xvfb xdotool imagemagick x11-utils x11-xkb-utils xkb-data tmux sox python3 libxtst6 dpkg-dev file lintian"
+  [test]="@play @web git libgtest-dev libgmock-dev libbenchmark-dev clang clang-format xvfb xfonts-base xdotool imagemagick x11-utils x11-xkb-utils xkb-data tmux sox python3 libxtst6 dpkg-dev file lintian"
 )
 
 if [ "${1:-}" = --help ]; then

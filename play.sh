@@ -5,5 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 ./deps.sh play
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build --target gravonite setup gvtool gvdata
+# gvinstallable: the programs, their data and what installing them needs (manual
+# pages), so the README's install and package commands work next.
+cmake --build build --target gvinstallable
 exec build/gravonite --data build/data "$@"

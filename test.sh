@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the normal build (warnings as errors) and the
 # AddressSanitizer + UndefinedBehaviorSanitizer build, then the fuzz targets
-# for a short fixed time each.
+# for a short fixed time each. Under CI (CI=true) a skipped test, or a part
+# of one left out, fails the run (tests/skips.sh).
 set -euo pipefail
 cd "$(dirname "$0")"
 ./deps.sh test
@@ -10,10 +11,10 @@ run_suite() {
   local dir=$1; shift
   cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
-  (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 900)
+  (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 900) | tee "$dir/ctest-output.txt"
   # ctest names a skipped test but not why: the test said so in its output.
-  awk '/^".*" start time:/ { name = $1 } /^SKIPPED/ { print name ": " $0 }' \
-    "$dir/Testing/Temporary/LastTest.log"
+  # Under CI a skip, or a part of a test left out, fails the run.
+  tests/skips.sh "$dir" "$dir/ctest-output.txt"
 }
 echo "== normal build"
 run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGV_TESTS=ON

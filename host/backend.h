@@ -53,12 +53,15 @@ const Options& options();
 bool has_entry(const std::string& dir, const char* name, bool directory);
 // Game data in dir: a gfx folder or a game.cfg (in any case).
 bool has_game_data(const std::string& dir);
+// A whole game in dir: its game.cfg, its levels folder and its pictures (gfx
+// with p_star.vgi), in any case (host::holds_whole_game).
+bool holds_whole_game(const std::string& dir);
 // Where data is looked for when neither --data nor GV_DATA names it and the
 // current directory holds none, in order: ../share/gravonite beside the
 // program, then gravonite in each of $XDG_DATA_DIRS (by default
 // /usr/local/share:/usr/share).
 std::vector<std::string> data_dir_candidates();
-// The first candidate that holds game data, "" if none does.
+// The first candidate that holds a whole game, "" if none does.
 std::string find_data_dir();
 // The running program's name, for messages ("gravonite", "setup").
 const char* program_name();
@@ -194,5 +197,9 @@ inline uint8_t dac_to_8bit(uint8_t c) {
 // The user closed the window (or a script's "close"): the program's close
 // handler, else exit 1.
 void window_closed();
+// An error message box with the reason a start-up failed, for a player with
+// no terminal (host_sdl.cpp; nothing in the browser). Returns when the
+// player has closed it; false when no box could be shown.
+bool show_message_box(const char* title, const std::string& text);
 
 }  // namespace host::detail

@@ -70,14 +70,35 @@ struct ProgramInfo {
 // has_game_data in host_start.cpp).
 void start(int argc, char** argv, const ProgramInfo& info);
 
+// Whether dir holds a whole game: a game.cfg, a levels folder and the
+// pictures (gfx/p_star.vgi), names in any case. Without --data or GV_DATA
+// only such a current directory is taken as the game's data when installed
+// data exists: a directory that merely has a gfx folder or a game.cfg of its
+// own is someone else's.
+bool holds_whole_game(const std::string& dir);
+// The installed game data (../share/gravonite beside the program, then
+// gravonite in each of $XDG_DATA_DIRS): the first that holds a whole game,
+// "" when none does. gvtool finds its default data with it, as the game does.
+std::string installed_data_dir();
+
+// The program's start-up is over (the game: its messages shown, before the
+// key wait and the menus): an exit from here on is the program's own end. A
+// start-up that ends with a code other than 0 before this, in a window with
+// no terminal to show its reason (a bad option, no game data, a picture
+// that cannot load), shows the reason in a message box as well, unless
+// GV_NO_MESSAGE_BOX=1 (the tests) or the run is headless or scripted.
+void startup_done();
+
 // The command tail as DOS would have kept it (read by GETARGS).
 const std::string& command_tail();
 
 Backend backend();
 
 // On a terminal a program sees characters, not keys, and takes each for the
-// key that types it on the user's keyboard layout. True when that layout is
-// not known (the US keys are assumed); false in a window and headless.
+// key that types it on the user's keyboard layout. True when the system names
+// a layout this program has no table for (the US keys are assumed); false
+// when it names none at all (the US keys, nothing to warn of), in a window
+// and headless.
 bool keyboard_layout_unknown();
 // The layout as the system names it ("fr", "ch(fr)"), empty when none was found.
 const char* keyboard_layout_name();

@@ -12,6 +12,7 @@
 #include <csignal>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -80,9 +81,16 @@ namespace {
 
 const char* g_program = "gravonite";
 
+// Why the start-up failed, for the message box (see startup_done).
+std::string g_failure;
+bool g_startup_done = false;
+bool g_closed_by_user = false;
+std::string g_console_text;  // what the DOS console showed, the last few KiB
+
 [[noreturn]] void usage_error(const std::string& msg) {
   std::fprintf(stderr, "%s: %s\n(%s --help lists the options)\n", g_program, msg.c_str(),
                g_program);
+  g_failure = msg + "\n(" + g_program + " --help lists the options)";
   exit_process(2);
 }
 
@@ -129,12 +137,13 @@ void print_help(const ProgramInfo& info) {
       "%s"
       "  --                end of the host options\n\n"
       "Without --data or GV_DATA the game directory is the current one when it holds\n"
-      "game data, else ../share/gravonite beside the program, else gravonite in\n"
-      "each of $XDG_DATA_DIRS. When the game directory cannot be written, what the\n"
-      "programs write (saved levels, keyboard.dat) goes to $XDG_DATA_HOME/gravonite\n"
-      "(~/.local/share/gravonite), which is read first. The player's progress and\n"
-      "options are kept there, in progress.txt (off: No_progress, No_saved_options\n"
-      "in game.cfg).\n\n"
+      "a whole game (game.cfg, levels, gfx/p_star.vgi), else ../share/gravonite\n"
+      "beside the program, else gravonite in each of $XDG_DATA_DIRS (else the\n"
+      "current one, when it holds some game data). When the game directory cannot\n"
+      "be written, what the programs write (saved levels, keyboard.dat) goes to\n"
+      "$XDG_DATA_HOME/gravonite (~/.local/share/gravonite), which is read first. The\n"
+      "player's progress and options are kept there, in progress.txt (off:\n"
+      "No_progress, No_saved_options in game.cfg).\n\n"
       "The same settings may come from the environment: GV_DATA, GV_HEADLESS=1,\n"
       "GV_SCRIPT, GV_RECORD, GV_FULLSCREEN=1, GV_SCALE, GV_RENDER, GV_WAV,\n"
       "GV_NO_MOUSE=1, GV_NO_PADS=1. GV_STATS=1 prints the window's frames, presents,\n"
@@ -233,6 +242,10 @@ bool has_any_game_data(const std::string& tail) {
                "  %s --data build/data\n",
                g_program, here.c_str(), installed.empty() ? "." : ", nor in:", installed.c_str(),
                g_program);
+  g_failure = "There is no game data in " + here + " (no gfx directory, no game.cfg)" +
+              (installed.empty() ? "." : ", nor in:\n" + installed) +
+              "\nStart the game in its data directory, or name that directory with --data DIR "
+              "or the GV_DATA environment variable.";
   exit_process(2);
 }
 
@@ -374,10 +387,18 @@ void start(int argc, char** argv, const ProgramInfo& info) {
     }
     detail::load_script(std::move(events));
   }
-  // Started outside any data directory (an installed game run from
-  // anywhere): the installed data.
-  if (o.data_dir.empty() && !has_any_game_data(g_command_tail))
+  // Started outside a game's directory (an installed game run from
+  // anywhere): the installed data. A current directory with only some of a
+  // game (a gfx folder, a game.cfg of its own) is taken only when no
+  // installed data exists, and its gaps are then the game's own messages.
+  if (o.data_dir.empty() && !detail::holds_whole_game(".")) {
     o.data_dir = detail::find_data_dir();
+    if (!o.data_dir.empty() && has_any_game_data(g_command_tail))
+      std::fprintf(stderr,
+                   "%s: %s holds no whole game (game.cfg, levels, gfx/p_star.vgi): the game "
+                   "runs on the installed data in %s\n",
+                   g_program, o.start_dir.c_str(), o.data_dir.c_str());
+  }
   if (!o.data_dir.empty() && chdir(o.data_dir.c_str()) != 0)
     usage_error("cannot use the game directory " + o.data_dir + ": " + std::strerror(errno));
   if (info.needs_game_data && !has_any_game_data(g_command_tail)) no_game_data(o);
@@ -394,6 +415,43 @@ void start(int argc, char** argv, const ProgramInfo& info) {
   g_backend->open(o);
   detail::net::open(o, info);
 }
+
+void startup_done() {
+  g_startup_done = true;
+}
+
+namespace {
+
+// A failed start-up's reason goes to a message box too when no terminal
+// shows it and a window could: not headless, not scripted, not in a test.
+bool message_box_wanted() {
+  const detail::Options& o = g_options;
+  if (o.headless || !o.script.empty() || env_flag("GV_NO_MESSAGE_BOX")) return false;
+  if (g_backend_kind == Backend::Terminal && g_backend != nullptr) return false;
+  if (isatty(STDIN_FILENO) || isatty(STDOUT_FILENO) || isatty(STDERR_FILENO)) return false;
+  const char* v = std::getenv("SDL_VIDEODRIVER");
+  if (v && (std::strcmp(v, "dummy") == 0 || std::strcmp(v, "offscreen") == 0)) return false;
+  return display_available();
+}
+
+// The reason: the host's own message, else the last lines of the console.
+std::string failure_reason() {
+  if (!g_failure.empty()) return g_failure;
+  std::string text = g_console_text;
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  size_t from = text.size(), lines = 0;
+  while (from > 0 && lines < 12) {
+    from = text.rfind('\n', from - 1);
+    if (from == std::string::npos) {
+      from = 0;
+      break;
+    }
+    lines++;
+  }
+  return text.substr(from == 0 ? 0 : from + 1);
+}
+
+}  // namespace
 
 const std::string& command_tail() {
   return g_command_tail;
@@ -453,7 +511,17 @@ bool g_mirror_open_line = false;  // the mirrored text does not end with a line 
 void exit_process(int code) {
   if (!g_exiting) {
     g_exiting = true;
+    const bool failed_start = code != 0 && !g_startup_done && !g_closed_by_user;
     if (g_backend != nullptr) g_backend->close();
+    if (failed_start && message_box_wanted()) {
+      const std::string reason = failure_reason();
+      if (!reason.empty()) {
+        std::string title = g_program;
+        if (!title.empty()) title[0] = char(std::toupper(static_cast<unsigned char>(title[0])));
+        title += ": the start-up failed";
+        detail::show_message_box(title.c_str(), reason);
+      }
+    }
     // DOS left its last message on the screen with the prompt below it; the
     // terminal's prompt must not start on the message's line.
     if (g_mirror_open_line && !g_mirror_held) std::fputc('\n', stdout);
@@ -477,6 +545,7 @@ const char* program_name() {
 }
 
 void window_closed() {
+  g_closed_by_user = true;  // an end the player chose, never a failed start
   if (g_close_handler != nullptr) {
     g_close_handler();
     return;
@@ -564,6 +633,10 @@ void console_mirror(const char* cp850, size_t len) {
     cp850::utf8_append(&out, cp850::to_unicode(c));
   }
   if (!out.empty()) g_mirror_open_line = out.back() != '\n';
+  if (!g_startup_done) {
+    g_console_text += out;
+    if (g_console_text.size() > 8192) g_console_text.erase(0, g_console_text.size() - 4096);
+  }
   if (g_mirror_held) {
     g_mirror_kept += out;
     return;

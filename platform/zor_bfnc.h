@@ -134,6 +134,16 @@ int16_t FF_FIRST(ff_info* info, const char* pattern, uint16_t attributes);
 std::string user_files_dir();
 // Tests: use dir instead of the environment's (nullptr: back to it).
 void set_user_files_dir_for_tests(const char* dir);
+// True when what the programs create now goes to the player's directory (the
+// data directory cannot be written and there is a player's directory).
+bool writes_to_player_dir();
+// The host file a file created under dos_name goes to (the player's copy
+// when writes_to_player_dir()).
+std::string written_path(const char* dos_name);
+// Creates the folders of dos_name's path that are not there yet, where the
+// file will be created (the custom levels' folder of a data directory that
+// has none). False when one of them cannot be made.
+bool make_folders_for(const char* dos_name);
 
 // Host paths (not DOS names), for the player's own files kept outside the
 // game directory. read_host_file: the whole file, at most max bytes of it,

@@ -344,6 +344,27 @@ std::string host_full_path(const char* dos_dir) {
   return full;
 }
 
+bool writes_to_player_dir() {
+  return !user_base().empty();
+}
+
+std::string written_path(const char* dos_name) {
+  if (relative(dos_name)) {
+    std::string base = user_base();
+    if (!base.empty()) return map_path(dos_name, base);
+  }
+  return map_path(dos_name);
+}
+
+bool make_folders_for(const char* dos_name) {
+  const std::string path = written_path(dos_name);
+  make_parents(path);
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos || slash == 0) return true;
+  struct stat st;
+  return ::stat(path.substr(0, slash).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 const char* DOS_TO_HOST_PATH(const char* dos_name) {
   static std::string last;
   last = map_path(dos_name);

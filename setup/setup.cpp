@@ -164,18 +164,25 @@ void run() {
   AFFT(" Gravonite \xfe SETUP \xfe Les touches des joueurs \xfe 2026 \xfe");
   TSETWIN(0, 0, 79, 24);
 
-  // On a terminal the keys are read as characters: when the keyboard's
-  // layout is unknown, the keys recorded may not be the ones pressed.
+  // On a terminal the keys are read as characters: when the system names a
+  // layout without a table here, the keys recorded may not be the ones
+  // pressed. Said in French and in English: whoever has such a layout may
+  // read either.
   if (host::keyboard_layout_unknown()) {
-    char name[24] = "?";
-    if (*host::keyboard_layout_name() != 0) std::strncpy(name, host::keyboard_layout_name(), 23);
-    name[23] = 0;
-    WINDOW(5, 21, 75, 24);
+    char name[12] = "?";
+    if (*host::keyboard_layout_name() != 0) std::strncpy(name, host::keyboard_layout_name(), 11);
+    name[11] = 0;
+    WINDOW(5, 19, 75, 24);
     COPYSTR("Clavier inconnu (", LINE);
     CATSTR(name, LINE);
     CATSTR("): touches lues comme sur un clavier US.", LINE);
     CAFFT(LINE);
     CAFFT("\nPour vos vraies touches, lancez setup --window SVP.");
+    COPYSTR("\nUnknown keyboard layout (", LINE);
+    CATSTR(name, LINE);
+    CATSTR("): keys read as on a US keyboard.", LINE);
+    CAFFT(LINE);
+    CAFFT("\nFor the keys you really press, run setup --window.");
   }
   WINDOW(5, 10, 75, 15);
   CAFFT(

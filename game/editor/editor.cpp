@@ -13,7 +13,11 @@
 // editor comes back.
 #include "editor/editor.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "screen/pictures.h"
@@ -270,11 +274,44 @@ int16_t save_warnings(int16_t y) {
   return n;
 }
 
+// A save that went to the player's directory because the game's own cannot
+// be written says where, under the warnings from row y on (the path cut into
+// lines that fit the dialogue; ~ for the home directory), and on standard
+// error in full. Returns the row after it.
+int16_t show_where_saved(const char* name, int16_t y) {
+  const std::string path = written_path(name);
+  std::fprintf(stderr,
+               "gravonite: the game directory cannot be written: the level is saved as %s\n",
+               path.c_str());
+  std::string shown = path;
+  const char* home = std::getenv("HOME");
+  const size_t home_len = home != nullptr ? std::strlen(home) : 0;
+  if (home_len > 1 && shown.compare(0, home_len, home) == 0 && shown[home_len] == '/')
+    shown = "~" + shown.substr(home_len);
+  write_at(12, y, "Jeu en lecture seule, dans:");
+  y = int16_t(y + 8);
+  // Lines of at most 26 characters (what a dialogue line holds), cut after a
+  // "/" where there is one.
+  constexpr size_t kWidth = 26;
+  for (size_t at = 0; at < shown.size() && y <= 172; y = int16_t(y + 8)) {
+    size_t len = std::min(kWidth, shown.size() - at);
+    if (at + len < shown.size()) {
+      const size_t slash = shown.rfind('/', at + len - 1);
+      if (slash != std::string::npos && slash >= at) len = slash + 1 - at;
+    }
+    write_at(12, y, shown.substr(at, len).c_str());
+    at += len;
+  }
+  return y;
+}
+
 void save_dialogue() {
   write_at(12, 12, "---Sauvegarder---");
   write_at(12, 28, "Nom du fichier?");
   char name[160];
   const name_fault fault = custom_level_name(name, sizeof name);
+  // The custom levels' folder is made when the data directory has none yet.
+  if (fault == name_fault::none) make_folders_for(name);
   // The level goes to a temporary file that replaces the old one only once it
   // is completely written: a failed save leaves the previous level whole.
   if (fault != name_fault::none || WRITE_LEVEL(name) != 0) {
@@ -284,7 +321,9 @@ void save_dialogue() {
         fault);
   } else {
     write_at(12, 44, "OK.Niveau sauvegard\x82...");
-    write_at(12, int16_t(52 + 8 * save_warnings(52)), "Pressez une touche SVP...");
+    int16_t y = int16_t(52 + 8 * save_warnings(52));
+    if (writes_to_player_dir()) y = show_where_saved(name, y);
+    write_at(12, y, "Pressez une touche SVP...");
   }
   wait_for_key();
 }

@@ -143,6 +143,10 @@ void LOAD_GAME_PICTURES() {
   }
   // 8, 9. The cave blocks, adapted to the game palette in modes 1 and 2.
   bool unwritten[31] = {};
+  // With a data directory that cannot be written the adapted blocks stay in
+  // memory: copies in the player's directory would be read first from then
+  // on and hide the pictures of every later version of the game.
+  const bool kept_in_memory = mode == 2 && writes_to_player_dir();
   for (int16_t n = 0; n <= 30; n++) {
     const char* name = picture_name("p", n);
     if (mode == 0) {
@@ -154,11 +158,14 @@ void LOAD_GAME_PICTURES() {
         const rgb& c = PAL3[MCURS[i]];
         SPR[n][i] = uint8_t(FINDNEAREST(1, 255, PAL, c.r, c.g, c.b));
       }
-      if (mode == 2) unwritten[n] = !rewrite_block(name, MCURS, SPR[n] + 4);
+      if (mode == 2 && !kept_in_memory) unwritten[n] = !rewrite_block(name, MCURS, SPR[n] + 4);
     }
     show_progress(n);
   }
   show_progress(31);
+  if (kept_in_memory)
+    DPRINT("\n\r=> Jeu en lecture seule: blocs adapt\x82s en m\x82moire seulement");  // adaptés,
+                                                                                      // mémoire
   // A block file that could not be rewritten is named; this run uses its
   // adapted colours all the same.
   for (int16_t n = 0; n <= 30; n++) {

@@ -221,6 +221,9 @@ int MAIN() {
   // 15. Brightness of the game palette.
   GAMMA_CORRECTION();
 
+  // The start-up is over: from here on every end is the player's.
+  host::startup_done();
+
   // 16. Last look at the messages; Escape leaves.
   if (STARTUP_KEYWAIT == 1) {
     DPRINT("\n\r[Pressez une touche pour continuer - Echap pour quitter]");

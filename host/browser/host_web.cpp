@@ -346,6 +346,11 @@ class WebBackend final : public BackendImpl {
 
 }  // namespace
 
+// The page shows the console itself: no message box in the browser.
+bool show_message_box(const char*, const std::string&) {
+  return false;
+}
+
 BackendImpl* make_web_backend() {
   static WebBackend backend;
   return &backend;

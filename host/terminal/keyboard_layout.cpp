@@ -120,6 +120,20 @@ bool layout_table_key(const std::string& layout, const std::string& variant, uin
   return false;
 }
 
+namespace {
+std::string g_keyboard_file = "/etc/default/keyboard";
+bool g_ask_localectl = true;
+}  // namespace
+
+void set_layout_sources_for_tests(const char* keyboard_file, bool ask_localectl) {
+  g_keyboard_file = keyboard_file != nullptr ? keyboard_file : "/etc/default/keyboard";
+  g_ask_localectl = keyboard_file != nullptr ? ask_localectl : true;
+}
+
+bool layout_named_but_unsupported() {
+  return g_source == LayoutSource::Unknown && !g_name.empty();
+}
+
 void keyboard_layout_init() {
   g_source = LayoutSource::Unknown;
   g_name.clear();
@@ -136,7 +150,7 @@ void keyboard_layout_init() {
     layout = first_of(env_layout);
     const char* env_variant = std::getenv("XKBVARIANT");
     if (env_variant != nullptr) variant = first_of(env_variant);
-  } else if (!keyboard_file_layout("/etc/default/keyboard", &layout, &variant)) {
+  } else if (!keyboard_file_layout(g_keyboard_file.c_str(), &layout, &variant) && g_ask_localectl) {
     read_localectl(&layout, &variant);
   }
   if (layout.empty()) return;
@@ -199,8 +213,7 @@ void layout_keys_for_char(uint8_t cp850, std::vector<ScriptEvent>* out) {
 
 namespace host {
 bool keyboard_layout_unknown() {
-  return backend() == Backend::Terminal &&
-         detail::keyboard_layout_source() == detail::LayoutSource::Unknown;
+  return backend() == Backend::Terminal && detail::layout_named_but_unsupported();
 }
 const char* keyboard_layout_name() {
   return detail::keyboard_layout_name().c_str();

@@ -29,6 +29,13 @@ void keyboard_layout_init();
 LayoutSource keyboard_layout_source();
 // The layout as configured ("fr", "ch(fr)"; empty when none was found).
 const std::string& keyboard_layout_name();
+// A layout was found but there is no table for it (or for its variant): the
+// keys a user presses may not be the ones recorded, which is worth a warning.
+// With no layout found at all the US keys are taken without one.
+bool layout_named_but_unsupported();
+// Tests: the system's keyboard file instead of /etc/default/keyboard, and
+// whether `localectl status` is asked (nullptr: back to the system's).
+void set_layout_sources_for_tests(const char* keyboard_file, bool ask_localectl);
 
 // The key presses that type one code page 850 character on that layout:
 // Shift or AltGr as the layout needs, the key, the character as its own. An

@@ -610,6 +610,10 @@ class SdlBackend final : public BackendImpl {
 
 }  // namespace
 
+bool show_message_box(const char* title, const std::string& text) {
+  return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text.c_str(), nullptr) == 0;
+}
+
 BackendImpl* make_sdl_backend() {
   static SdlBackend backend;
   return &backend;

@@ -8,19 +8,17 @@
 #       untouched.
 #   package.sh BUILD_DIR install    (CI) installs it with apt-get, runs the
 #       game from PATH, and removes it again.
-# A missing tool fails the test under CI and skips it (exit 77) elsewhere.
+#   package.sh BUILD_DIR readme     the README's commands on a fresh copy of
+#       the tree: ./play.sh (here with --version, so it ends), then
+#       `cmake --install build --prefix DIR` and `cpack -G DEB` in build/.
+# A missing tool fails the test under CI and skips it (exit 77) elsewhere
+# (tests/shell/need.bash).
 set -u
 BUILD=$(realpath "$1")
 MODE=$2
 
-missing() {
-  if [ "${CI:-}" = true ]; then
-    echo "FAIL: $1 (CI must have it: deps.sh installs it)"
-    exit 1
-  fi
-  echo "SKIPPED: $1 (./deps.sh test installs it)"
-  exit 77
-}
+source "$(dirname "$0")/../shell/need.bash"
+missing() { cannot_run "$1 (./deps.sh test installs it)"; }
 fail() {
   echo "FAIL: $*"
   exit 1
@@ -34,6 +32,33 @@ done
 work=$(mktemp -d)
 chmod 755 "$work"  # the ordinary user reaches the package from here
 trap '[ -n "${GV_KEEP:-}" ] || rm -rf "$work"' EXIT
+
+if [ "$MODE" = readme ]; then
+  src=$(cd "$(dirname "$0")/../.." && pwd)
+  echo "== the README on a fresh tree: ./play.sh, cmake --install build, cpack -G DEB"
+  mkdir "$work/tree"
+  # The tree as a clone has it: no build directories, no history needed.
+  (cd "$src" && tar --exclude='./build*' --exclude=./.git -cf - .) | tar -C "$work/tree" -xf - ||
+    fail "cannot copy the tree"
+  # Two jobs at most: the rest of the suite runs beside it.
+  (cd "$work/tree" && CMAKE_BUILD_PARALLEL_LEVEL=2 ./play.sh --version) >"$work/play.log" 2>&1 ||
+    { tail -30 "$work/play.log"; fail "./play.sh did not build and start the game"; }
+  grep -q '^gravonite [0-9]' "$work/play.log" || { cat "$work/play.log"; fail "./play.sh --version printed no version"; }
+  (cd "$work/tree" && cmake --install build --prefix "$work/prefix") >"$work/install.log" 2>&1 ||
+    { cat "$work/install.log"; fail "cmake --install build fails right after ./play.sh"; }
+  for f in games/gravonite games/gravonite-setup games/gvtool share/gravonite/game.cfg \
+    share/gravonite/gfx/p_star.vgi share/gravonite/levels/1.gvc share/man/man6/gravonite.6.gz \
+    share/man/man1/gvtool.1.gz share/applications/gravonite.desktop \
+    share/icons/hicolor/256x256/apps/gravonite.png share/doc/gravonite/README.md; do
+    [ -e "$work/prefix/$f" ] || fail "cmake --install after ./play.sh installed no $f"
+  done
+  (cd "$work/tree/build" && cpack -G DEB) >"$work/cpack.log" 2>&1 ||
+    { cat "$work/cpack.log"; fail "cpack -G DEB fails right after ./play.sh"; }
+  ls "$work"/tree/build/gravonite_*_amd64.deb >/dev/null 2>&1 || fail "cpack made no package in build/"
+  echo "README: ./play.sh, then cmake --install build and cpack -G DEB work"
+  echo "PASS"
+  exit 0
+fi
 
 # The user the game runs as: an ordinary one, never root (root may write
 # anywhere, and the test is about a player who may not).
@@ -118,6 +143,27 @@ if [ "$MODE" = unpacked ]; then
   done
   before=$(checksum "$share")
 
+  # The manual page lists what --help lists: every exit code, the controls.
+  man6=$(gzip -dc "$work/root/usr/share/man/man6/gravonite.6.gz")
+  grep -qx '.SH CONTROLS' <<<"$man6" || fail "the gravonite manual page has no CONTROLS"
+  codes=$(sed -n '/^\.SH EXIT STATUS/,/^\.SH /s/^\.B \([0-9]*\)$/\1/p' <<<"$man6" | tr '\n' ' ')
+  help_codes=$("$BUILD/gravonite" --help | sed -n '/^Exit codes:/,$s/^  \([0-9]\)  .*/\1/p' | tr '\n' ' ')
+  [ -n "$help_codes" ] && [ "$codes" = "$help_codes" ] ||
+    fail "the manual page lists the exit codes \"$codes\", --help \"$help_codes\""
+  for k in Escape Tab F4 F5 Alt+Enter "E, X, S, D" "Ctrl+Z"; do
+    grep -qF -- "$k" <<<"$man6" || fail "the manual page's controls do not name $k"
+  done
+  # Every picture or page an installed doc links to is installed with it.
+  doc="$work/root/usr/share/doc/gravonite"
+  for md in "$doc"/*.md; do
+    for link in $(grep -o '](\([^)#]*\))' "$md" | sed 's/^](\(.*\))$/\1/' | grep -v '^[a-z]*:'); do
+      [ -e "$(dirname "$md")/$link" ] || fail "$(basename "$md") links to $link, which is not installed"
+    done
+  done
+  # gvtool tells its version, the game's.
+  [ "$("$work/root/usr/games/gvtool" --version)" = "gvtool $("$BUILD/gravonite" --version | cut -d' ' -f2)" ] ||
+    fail "gvtool --version does not give the game's version"
+
   game_script "$work/play/level1.png" >"$work/play/game.gvs"
   run_player "$work/root/usr/games/gravonite" "$work/play/game.gvs" >"$work/game.log" 2>&1
   code=$?
@@ -152,7 +198,7 @@ if [ "$MODE" = unpacked ]; then
 fi
 
 if [ "$MODE" = install ]; then
-  [ "${CI:-}" = true ] || { echo "SKIPPED: installing the package on this machine is done under CI only"; exit 77; }
+  under_ci || cannot_run "installing the package on this machine is done under CI only"
   [ "$(id -u)" -eq 0 ] || missing "installing the package needs root"
   command -v apt-get >/dev/null || missing "no apt-get"
   dpkg -s gravonite >/dev/null 2>&1 && fail "a gravonite package is already installed; this test will not replace it"

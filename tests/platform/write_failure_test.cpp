@@ -327,8 +327,10 @@ TEST_F(BlockRewrite, ReadOnlyDirectoryKeepsEveryBlockFile) {
   fs::permissions(dir_.path(), fs::perms(0755));
   fs::permissions(dir_ / "gfx", fs::perms(0555));
   // The loader opens the block files for reading and writing: they are the
-  // user's own, only the directory is not.
+  // user's own, and so is the data directory; only the pictures' folder is
+  // not (a data directory that cannot be written keeps the blocks in memory).
   if (geteuid() == 0) {
+    ASSERT_EQ(chown(dir_.path().c_str(), 65534, 65534), 0);
     for (auto& e : fs::directory_iterator(dir_ / "gfx"))
       ASSERT_EQ(chown(e.path().c_str(), 65534, 65534), 0);
   }
@@ -338,6 +340,30 @@ TEST_F(BlockRewrite, ReadOnlyDirectoryKeepsEveryBlockFile) {
   EXPECT_EQ(code, 0);
   for (int n = 0; n <= 30; n++) ASSERT_EQ(block(n), before_[n]) << "p" << n << ".vgi";
   EXPECT_EQ(names_in(dir_ / "gfx"), names_);
+}
+
+// An installed game's data cannot be written: the adapted blocks are used
+// from memory and said so, and none is copied into the player's directory,
+// where it would be read first and hide the blocks of a later version.
+TEST_F(BlockRewrite, UnwritableDataKeepsTheAdaptedBlocksInMemory) {
+  gvtest::TempDir player;
+  static std::string player_dir;
+  player_dir = player.path() + "/gravonite";
+  fs::permissions(dir_.path(), fs::perms(0555));
+  const int code = in_child([] {
+    set_user_files_dir_for_tests(player_dir.c_str());
+    GFX_MODE = 2;
+    LOAD_GAME_PICTURES();
+    std::string screen;
+    for (int i = 0; i < 4000; i += 2) screen += char(host::TEXTMEM[i]);
+    return screen.find("Jeu en lecture seule: blocs adapt\x82s en m\x82moire") != std::string::npos
+               ? 0
+               : 2;
+  });
+  fs::permissions(dir_.path(), fs::perms(0755));
+  EXPECT_EQ(code, 0) << "the screen does not say the blocks stay in memory";
+  for (int n = 0; n <= 30; n++) ASSERT_EQ(block(n), before_[n]) << "p" << n << ".vgi";
+  EXPECT_FALSE(fs::exists(player_dir)) << "blocks written into the player's directory";
 }
 
 // ---------------------------------------------------------------- setup's keyboard.dat

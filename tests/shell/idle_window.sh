@@ -14,9 +14,9 @@
 set -u
 source "$(dirname "$0")/xvfb.bash"
 source "$(dirname "$0")/need.bash"
-GRAVONITE=$(realpath "$1")
-SETUP=$(realpath "$2")
-DATA=$(realpath "$4")
+GRAVONITE=$(realpath -m "$1")
+SETUP=$(realpath -m "$2")
+DATA=$(realpath -m "$4")
 need_tools Xvfb xdotool import convert
 need_built "$GRAVONITE" "$SETUP" "$DATA/gfx/p_star.vgi"
 

@@ -12,16 +12,14 @@
 # the first changed pixel in the window, its median at most 2 frames; and the
 # look: the processor's integer path shows what the renderer's sharp path
 # shows (within rounding), nearest does not.
-# Arguments: gravonite setup gvtool datadir. Exit 77 = skipped.
+# Arguments: gravonite setup gvtool datadir. Exit 77 = skipped (see need.bash).
 set -u
 source "$(dirname "$0")/xvfb.bash"
 GRAVONITE=$1
 DATA=$4
-for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null || { echo "no $tool: skipped"; exit 77; }
-done
-[ -x "$GRAVONITE" ] || { echo "no gravonite program: skipped"; exit 77; }
-[ -f "$DATA/game.cfg" ] || { echo "no game data: skipped"; exit 77; }
+DEMO="${GV_TEST_PROGRAMS_DIR:-$(dirname "$1")/tests/programs}/hostdemo"
+need_tools Xvfb xdotool
+need_built "$GRAVONITE" "$DATA/game.cfg" "$DEMO"
 
 # Generous limits, far above what the processor path costs (a few per cent)
 # and below what the two-pass path costs with one renderer thread.
@@ -32,7 +30,6 @@ LATENCY_LIMIT=28.6  # ms, the median: two frames
 LIMITS=1
 [ "${GV_SANITIZED:-0}" = 1 ] && { LIMITS=0; echo "sanitizer build: CPU use and latency not held to limits"; }
 within() { [ $LIMITS = 0 ] || awk -v v="$1" -v l="$2" 'BEGIN { exit !(v <= l) }'; }
-DEMO="${GV_TEST_PROGRAMS_DIR:-$(dirname "$1")/tests/programs}/hostdemo"
 
 WORK=$(mktemp -d /tmp/gv_pacing_window_XXXXXX)
 XPID=
@@ -83,16 +80,14 @@ key() { echo "@+${2:-40} press $1"; echo "@+3 release $1"; }
   echo "@+10 quit"
 } >"$WORK/walk.gvs"
 
-start_xvfb "$WORK" || fail "Xvfb did not start or does not answer: $(cat "$WORK/xvfb.log")"
+start_xvfb "$WORK" || cannot_run "Xvfb did not start or does not answer: $(cat "$WORK/xvfb.log")"
 unset SDL_VIDEODRIVER GV_HEADLESS GV_SCRIPT GV_RENDER GV_SCALE
 export SDL_AUDIODRIVER=dummy GV_STATS=1
 
 # --- input latency: the test program waits for the retrace in its loop, as
 # the game does, and turns a bar white or black at every key.
 if ! python3 -c 'import ctypes; ctypes.cdll.LoadLibrary("libXtst.so.6")' 2>/dev/null; then
-  echo "no python3 with libXtst to press keys and time them: the latency is left out"
-elif [ ! -x "$DEMO" ]; then
-  fail "no test program at $DEMO"
+  leave_out "no python3 with libXtst to press keys and time them: the input latency"
 else
   LP_NUM_THREADS=1 "$DEMO" -- retrace flash >"$WORK/demo.txt" 2>"$WORK/err.txt" &
   GPID=$!
@@ -112,7 +107,9 @@ fi
 
 # --- the look of each path, on the text screen (640 x 200 into 960 x 720:
 # fractions both ways, so the sharp look blends edges).
-if command -v import >/dev/null && command -v compare >/dev/null && [ -x "$DEMO" ]; then
+if ! command -v import >/dev/null || ! command -v compare >/dev/null; then
+  leave_out "no ImageMagick (import, compare): the look of the render paths"
+else
   for path in sharp integer nearest; do
     "$DEMO" --render $path -- text >"$WORK/demo.txt" 2>"$WORK/err.txt" &
     GPID=$!
@@ -130,8 +127,6 @@ if command -v import >/dev/null && command -v compare >/dev/null && [ -x "$DEMO"
     fail "integer differs from sharp in $(differ sharp integer 1%) pixels"
   [ "$(differ sharp nearest 1%)" != 0 ] || fail "nearest looks like sharp: no blended edges?"
   echo "look: integer as sharp ($(differ sharp integer 0) pixels off by rounding), nearest not"
-else
-  echo "no ImageMagick: the look of the paths is left out"
 fi
 
 HZ=$(getconf CLK_TCK)

@@ -9,8 +9,8 @@
 set -u
 source "$(dirname "$0")/xvfb.bash"
 source "$(dirname "$0")/need.bash"
-GRAVONITE=$(realpath "$1")
-GVTOOL=$(realpath "$3")
+GRAVONITE=$(realpath -m "$1")
+GVTOOL=$(realpath -m "$3")
 DATA=$4
 PADGAME=${GV_TEST_PROGRAMS_DIR:-}/padgame
 need_tools Xvfb xdotool import convert

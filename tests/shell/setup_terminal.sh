@@ -138,13 +138,14 @@ rm -f "$dir/keyboard.dat"
 XKBLAYOUT=ch XKBVARIANT=fr run_session "Space z y a q Up Down Left Right Enter Enter"
 [ "$(bytes)" = " 21 44 30 16 72 80 75 77" ] || fail "keyboard.dat holds $(bytes) on ch(fr)"
 
-# A layout that has no table is said before the first question, with the way
-# to record the real keys; known ones are not.
+# A layout that has no table is said before the first question, in French and
+# in English, with the way to record the real keys; known ones are not (nor,
+# keyboard_layout_test checks, no layout named at all).
 warning_of() {  # layout: the screen's warning line, after the first screen is up
   sock="gvsetup$$-warn$1"
   XKBLAYOUT=$1 t new-session -d -s s -x 80 -y 25 "bash '$dir/run.sh'"
   for _ in $(seq 100); do t capture-pane -t s -p | grep -q 'Ce programme' && break; sleep 0.1; done
-  t capture-pane -t s -p | grep -E 'Clavier inconnu|setup --window'
+  t capture-pane -t s -p | grep -E 'Clavier inconnu|Unknown keyboard|setup --window'
   t send-keys -t s Escape
   for _ in $(seq 100); do [ -f "$dir/done" ] && break; sleep 0.1; done
   t kill-server 2>/dev/null
@@ -154,10 +155,16 @@ shown=$(warning_of xx)
 echo "$shown" | grep -q 'Clavier inconnu (xx): touches lues comme sur un clavier US' ||
   fail "no warning for an unknown layout: $shown"
 echo "$shown" | grep -q 'lancez setup --window' || fail "the warning does not say what to do: $shown"
+# In English too, for whoever reads no French.
+echo "$shown" | grep -q 'Unknown keyboard layout (xx): keys read as on a US keyboard' ||
+  fail "no warning in English: $shown"
+echo "$shown" | grep -q 'run setup --window' || fail "the English warning does not say what to do: $shown"
 [ -z "$(warning_of fr)" ] || fail "a warning for the French layout"
 # With a display reachable, its keyboard map says where the keys are, whatever
 # the system's files say: an X server with the French layout, a US system.
-if command -v Xvfb >/dev/null && command -v setxkbmap >/dev/null && command -v xdotool >/dev/null; then
+if ! command -v Xvfb >/dev/null || ! command -v setxkbmap >/dev/null || ! command -v xdotool >/dev/null; then
+  leave_out "not installed: Xvfb, setxkbmap or xdotool: the display's layout"
+else
   source "$(dirname "$0")/xvfb.bash"
   XPID=
   if start_xvfb "$dir" && setxkbmap -layout fr; then
@@ -167,7 +174,7 @@ if command -v Xvfb >/dev/null && command -v setxkbmap >/dev/null && command -v x
     [ "$(bytes)" = " 17 31 30 32 72 80 75 77" ] || fail "keyboard.dat holds $(bytes) on the display's fr"
   else
     [ -n "$XPID" ] && kill "$XPID" 2>/dev/null
-    echo "Xvfb did not start: the display's layout is not tried"
+    leave_out "Xvfb did not start or kept its keymap: the display's layout"
   fi
   unset DISPLAY
 fi

@@ -7,8 +7,8 @@
 set -u
 source "$(dirname "$0")/xvfb.bash"
 need_built "$1" "$4/gfx/p_star.vgi"
-GRAVONITE=$(realpath "$1")
-DATA=$(realpath "$4")
+GRAVONITE=$(realpath -m "$1")
+DATA=$(realpath -m "$4")
 need_tools Xvfb xdotool import convert python3
 
 work=$(mktemp -d)

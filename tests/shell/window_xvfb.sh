@@ -119,10 +119,8 @@ if setxkbmap -display "$DISPLAY" fr 2>/dev/null && xkbcomp "$DISPLAY" - 2>/dev/n
   done
   echo "French layout: é ç è à give 0382 0A87 088A 0B85"
   setxkbmap -display "$DISPLAY" us
-elif under_ci; then
-  fail "the X server did not take the French layout (setxkbmap fr)"
 else
-  echo "SKIPPED (French layout only): this X server keeps its US keymap; host_sdl_keys_test checks the French keys"
+  leave_out "this X server keeps its US keymap (setxkbmap fr did not take): the French layout (host_sdl_keys_test checks the French keys)"
 fi
 
 # --- a recorded session replays the same, headless
@@ -187,7 +185,7 @@ if command -v python3 >/dev/null; then
   wait_demo 1
   echo "close: the handler runs (also in the replay); without one the program ends with 1"
 else
-  echo "no python3 to send the close request: that part is left out"
+  leave_out "no python3 to send the close request: the close button"
 fi
 
 # --- idle CPU use of a program waiting for a key, and the frame pacing

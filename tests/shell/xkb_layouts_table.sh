@@ -1,7 +1,7 @@
 #!/bin/bash
 # The committed layout tables (host/terminal/xkb_layouts.inc) are what
 # tools/xkb-layouts.py makes of this machine's xkb-data, when it is the
-# version they were made from. Exit 77 = skipped.
+# version they were made from. Exit 77 = skipped (see need.bash).
 set -u
 root=$(cd "$(dirname "$0")/../.." && pwd)
 table="$root/host/terminal/xkb_layouts.inc"
@@ -11,7 +11,7 @@ need_tools python3
   cannot_run "no xkb-data or keysymdef.h (./deps.sh test installs them)"
 have=$(dpkg-query -W -f='${Version}' xkb-data 2>/dev/null)
 made=$(sed -n '1s/.* from xkb-data \([^;]*\);.*/\1/p' "$table")
-[ "$have" = "$made" ] || { echo "SKIPPED: xkb-data $have here, the tables come from $made"; exit 77; }
+[ "$have" = "$made" ] || cannot_run "xkb-data $have here, the tables come from $made"
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
 python3 "$root/tools/xkb-layouts.py" >"$out" || { echo "the generator failed"; exit 1; }

@@ -117,6 +117,9 @@ RunResult run(const std::string& program_path, const std::vector<std::string>& a
       std::fprintf(stderr, "cannot enter %s: %s\n", opt.cwd.c_str(), std::strerror(errno));
       _exit(127);
     }
+    // A start-up that fails in a window shows a message box, which waits
+    // for a click: never in a test, unless the test takes it out again.
+    setenv("GV_NO_MESSAGE_BOX", "1", 1);
     for (const auto& k : opt.unset_env) unsetenv(k.c_str());
     for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
     if (opt.file_size_limit >= 0) {
@@ -323,14 +326,32 @@ bool write_png(const std::string& path, const Image& image) {
 ::testing::AssertionResult matches_reference(const std::string& png_path,
                                              const std::string& reference, int skip_y1,
                                              int skip_y2) {
-  std::string ref_path = std::string(GV_TEST_DIR) + "/" + reference;
+  return matches_reference_in({GV_TEST_DIR, GV_ACTUAL_DIR}, png_path, reference, skip_y1, skip_y2);
+}
+
+::testing::AssertionResult matches_reference_in(const ReferencePlaces& where,
+                                                const std::string& png_path,
+                                                const std::string& reference, int skip_y1,
+                                                int skip_y2) {
+  const std::string ref_path = where.references + "/" + reference;
+  const std::string actual_copy = where.actual + "/" + reference;
   Image actual, expected;
   std::string err;
   if (!read_png(png_path, &actual, &err))
     return ::testing::AssertionFailure() << "cannot read the picture: " << err;
+  std::error_code ec;
+  // The picture that differs, kept for a look in the build directory.
+  auto keep = [&]() {
+    fs::create_directories(fs::path(actual_copy).parent_path(), ec);
+    write_png(actual_copy, actual);
+  };
   const char* update = std::getenv("GV_UPDATE_REFERENCES");
   if (update && std::strcmp(update, "1") == 0) {
-    std::error_code ec;
+    const char* ci = std::getenv("CI");
+    if (ci && (std::strcmp(ci, "true") == 0 || std::strcmp(ci, "1") == 0))
+      return ::testing::AssertionFailure()
+             << "GV_UPDATE_REFERENCES=1 is refused under CI (CI=" << ci
+             << "): a reference is made by hand and looked at, CI only compares with it";
     fs::create_directories(fs::path(ref_path).parent_path(), ec);
     if (!write_png(ref_path, actual))
       return ::testing::AssertionFailure() << "cannot write the reference " << ref_path;
@@ -342,9 +363,8 @@ bool write_png(const std::string& path, const Image& image) {
     return ::testing::AssertionFailure()
            << "cannot read the reference: " << err
            << " (make it with GV_UPDATE_REFERENCES=1, see docs/TESTING.md)";
-  std::string actual_copy = ref_path + ".actual.png";
   if (actual.width != expected.width || actual.height != expected.height) {
-    write_png(actual_copy, actual);
+    keep();
     return ::testing::AssertionFailure()
            << png_path << " is " << actual.width << "x" << actual.height << ", the reference "
            << reference << " is " << expected.width << "x" << expected.height
@@ -370,12 +390,11 @@ bool write_png(const std::string& path, const Image& image) {
       y1 = std::max(y1, y);
     }
   }
-  std::error_code ec;
   if (diff == 0) {
     fs::remove(actual_copy, ec);
     return ::testing::AssertionSuccess();
   }
-  write_png(actual_copy, actual);
+  keep();
   return ::testing::AssertionFailure()
          << png_path << " differs from " << reference << " in " << diff << " of "
          << long{actual.width} * actual.height << " pixels, within x " << x0 << ".." << x1 << ", y "

@@ -75,15 +75,27 @@ bool read_png(const std::string& path, Image* image, std::string* error = nullpt
 bool write_png(const std::string& path, const Image& image);
 
 // Compares the picture at png_path with the reference tests/<reference>
-// (relative to tests/). With GV_UPDATE_REFERENCES=1 in the environment it
-// writes the reference instead (look at it before you commit it). On a
-// mismatch the message counts the differing pixels, shows the first ones and
-// the box around them, and keeps the picture next to the reference as
-// <reference>.actual.png. Rows skip_y1 to skip_y2 - 1 are left out of the
-// comparison (rows that show something of the machine, the volume label).
+// (relative to tests/). On a mismatch the message counts the differing
+// pixels, shows the first ones and the box around them, and keeps the picture
+// in the build directory as tests/actual/<reference> (never in the source
+// tree; a match removes an old one). Rows skip_y1 to skip_y2 - 1 are left out
+// of the comparison (rows that show something of the machine, the volume
+// label). With GV_UPDATE_REFERENCES=1 in the environment it writes the
+// reference instead (look at it before you commit it); under CI (CI=true)
+// that is refused and fails the comparison: CI only ever compares.
 ::testing::AssertionResult matches_reference(const std::string& png_path,
                                              const std::string& reference, int skip_y1 = 0,
                                              int skip_y2 = 0);
+// The same with the references in where.references and the pictures that
+// differ kept under where.actual (the comparer's own test uses scratch ones).
+struct ReferencePlaces {
+  std::string references;
+  std::string actual;
+};
+::testing::AssertionResult matches_reference_in(const ReferencePlaces& where,
+                                                const std::string& png_path,
+                                                const std::string& reference, int skip_y1 = 0,
+                                                int skip_y2 = 0);
 
 // A case's name in the test list, made from its description: letters and
 // digits are kept, every other run of characters becomes one "_" ("one slot

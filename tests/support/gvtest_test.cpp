@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 namespace {
 
@@ -56,7 +58,90 @@ TEST(GvTest, PicturesAndReferences) {
   auto res = gvtest::matches_reference(dir + "/a.png", "references/host/fade_mid.png");
   EXPECT_FALSE(res);
   EXPECT_NE(std::string(res.message()).find("is 3x2"), std::string::npos) << res.message();
-  std::remove((std::string(GV_TEST_DIR) + "/references/host/fade_mid.png.actual.png").c_str());
+  // The picture is kept in the build directory, never beside the reference.
+  EXPECT_NE(std::string(res.message()).find("tests/actual/references/host/fade_mid.png"),
+            std::string::npos)
+      << res.message();
+  EXPECT_FALSE(std::filesystem::exists(std::string(GV_TEST_DIR) +
+                                       "/references/host/fade_mid.png.actual.png"));
+}
+
+// Sets an environment variable for the life of the object, then puts back
+// what was there.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    const char* old = std::getenv(name);
+    had_ = old != nullptr;
+    if (had_) old_ = old;
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (had_)
+      setenv(name_.c_str(), old_.c_str(), 1);
+    else
+      unsetenv(name_.c_str());
+  }
+
+ private:
+  std::string name_, old_;
+  bool had_ = false;
+};
+
+// A comparison writes only where it may: a picture that differs goes to the
+// actual pictures' place; the reference is rewritten only when a developer
+// asks for it outside CI, and under CI asking fails.
+TEST(GvTest, AReferenceIsRewrittenOnlyOnRequestOutsideCi) {
+  const std::string dir = gvtest::make_temp_dir();
+  const gvtest::ReferencePlaces where{dir + "/refs", dir + "/actual"};
+  gvtest::Image a, b;
+  a.width = b.width = 2;
+  a.height = b.height = 1;
+  a.rgb = {1, 2, 3, 4, 5, 6};
+  b.rgb = {1, 2, 3, 4, 5, 7};
+  std::filesystem::create_directories(dir + "/refs/area");
+  ASSERT_TRUE(gvtest::write_png(dir + "/refs/area/x.png", a));
+  ASSERT_TRUE(gvtest::write_png(dir + "/a.png", a));
+  ASSERT_TRUE(gvtest::write_png(dir + "/b.png", b));
+  const std::string reference_bytes = gvtest::read_file(dir + "/refs/area/x.png");
+  auto refs_hold_only_the_reference = [&]() {
+    int n = 0;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir + "/refs"))
+      n += e.is_regular_file();
+    return n == 1 && gvtest::read_file(dir + "/refs/area/x.png") == reference_bytes;
+  };
+  ScopedEnv no_update("GV_UPDATE_REFERENCES", nullptr);
+
+  auto res = gvtest::matches_reference_in(where, dir + "/b.png", "area/x.png");
+  EXPECT_FALSE(res);
+  EXPECT_NE(std::string(res.message()).find("in 1 of 2 pixels"), std::string::npos)
+      << res.message();
+  gvtest::Image kept;
+  ASSERT_TRUE(gvtest::read_png(dir + "/actual/area/x.png", &kept));
+  EXPECT_EQ(kept.rgb, b.rgb);
+  EXPECT_TRUE(refs_hold_only_the_reference());
+  EXPECT_TRUE(gvtest::matches_reference_in(where, dir + "/a.png", "area/x.png"));
+  EXPECT_FALSE(std::filesystem::exists(dir + "/actual/area/x.png")) << "an old picture stayed";
+
+  for (const char* ci : {"true", "1"}) {
+    ScopedEnv under_ci("CI", ci);
+    ScopedEnv update("GV_UPDATE_REFERENCES", "1");
+    res = gvtest::matches_reference_in(where, dir + "/b.png", "area/x.png");
+    EXPECT_FALSE(res) << "CI=" << ci;
+    EXPECT_NE(std::string(res.message()).find("refused under CI"), std::string::npos)
+        << res.message();
+    EXPECT_TRUE(refs_hold_only_the_reference()) << "CI=" << ci;
+  }
+
+  ScopedEnv not_ci("CI", nullptr);
+  ScopedEnv update("GV_UPDATE_REFERENCES", "1");
+  EXPECT_TRUE(gvtest::matches_reference_in(where, dir + "/b.png", "area/x.png"));
+  gvtest::Image now;
+  ASSERT_TRUE(gvtest::read_png(dir + "/refs/area/x.png", &now));
+  EXPECT_EQ(now.rgb, b.rgb);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "host/cp850.h"
+#include "host/host.h"
 #include "platform/zor_bfnc.h"
 
 namespace gvtool {
@@ -28,10 +29,13 @@ std::string self_dir() {
 }
 
 std::string default_data_dir() {
-  std::string d = self_dir() + "/data";
-  struct stat st;
-  if (stat(d.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return d;
-  return ".";
+  // The build tree's data beside the program, then as the game finds it: a
+  // whole game in the current directory, else the installed data.
+  const std::string built = self_dir() + "/data";
+  if (host::holds_whole_game(built)) return built;
+  if (host::holds_whole_game(".")) return ".";
+  const std::string installed = host::installed_data_dir();
+  return installed.empty() ? "." : installed;
 }
 
 bool parse_long(const char* s, long lo, long hi, long* out) {

@@ -11,7 +11,9 @@ namespace gvtool {
 // The directory gvtool was started from (where the build puts gravonite and
 // the data directory beside it).
 std::string self_dir();
-// The default data directory: DIR/data beside gvtool, else ".".
+// The default data directory: DIR/data beside gvtool (the build tree), else
+// as the game finds it: the current directory when it holds a whole game,
+// else the installed data (host::installed_data_dir), else ".".
 std::string default_data_dir();
 
 // A whole decimal number in [lo, hi].

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "generated/gv_version.h"
 #include "gvtool.h"
 
 namespace gvtool {
@@ -21,7 +22,8 @@ Command::Command(const char* n, const char* u, const char* s, int (*r)(int, char
 }  // namespace gvtool
 
 static void usage(FILE* out) {
-  std::fprintf(out, "usage: gvtool COMMAND [ARGS]\n\ncommands:\n");
+  std::fprintf(out,
+               "usage: gvtool COMMAND [ARGS]   (gvtool --version: its version)\n\ncommands:\n");
   for (const gvtool::Command* c : gvtool::registry())
     std::fprintf(out, "  %-8s %s\n           %s\n", c->name, c->usage, c->summary);
 }
@@ -33,6 +35,10 @@ int main(int argc, char** argv) {
   if (argc < 2 || !std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "help")) {
     usage(argc < 2 ? stderr : stdout);
     return argc < 2 ? 2 : 0;
+  }
+  if (!std::strcmp(argv[1], "--version") || !std::strcmp(argv[1], "version")) {
+    std::printf("gvtool %s\n", GV_VERSION);
+    return 0;
   }
   for (const gvtool::Command* c : gvtool::registry())
     if (!std::strcmp(c->name, argv[1])) return c->run(argc - 1, argv + 1);

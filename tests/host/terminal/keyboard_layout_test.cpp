@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "gvtest.h"
 #include "host/terminal/keyboard_layout.h"
 
 namespace {
@@ -133,6 +135,46 @@ TEST(KeyboardLayout, TheSystemsKeyboardFile) {
   unlink(path);
   std::string layout, variant;
   EXPECT_FALSE(host::detail::keyboard_file_layout(path, &layout, &variant)) << "no file";
+}
+
+// Worth a warning is only a layout the system names and no table covers; a
+// machine that names none at all types as a US keyboard, with no warning.
+TEST(KeyboardLayout, OnlyANamedLayoutWithoutATableIsWarnedOf) {
+  unsetenv("DISPLAY");
+  const std::string file = gvtest::make_temp_dir() + "/keyboard";
+  const struct {
+    const char* what;
+    const char* env_layout;  // XKBLAYOUT, nullptr: unset
+    const char* file_text;   // the system's keyboard file, nullptr: none
+    bool warned;
+  } cases[] = {
+      {"no layout named anywhere", nullptr, nullptr, false},
+      {"a file naming no layout", nullptr, "XKBMODEL=pc105\n", false},
+      {"the environment's us", "us", nullptr, false},
+      {"the environment's fr", "fr", nullptr, false},
+      {"the environment's xx", "xx", nullptr, true},
+      {"the file's xx", nullptr, "XKBLAYOUT=\"xx\"\n", true},
+      {"the file's fr", nullptr, "XKBLAYOUT=\"fr\"\n", false},
+  };
+  for (const auto& c : cases) {
+    std::remove(file.c_str());
+    if (c.file_text) gvtest::write_file(file, c.file_text);
+    host::detail::set_layout_sources_for_tests(file.c_str(), false);
+    if (c.env_layout)
+      setenv("XKBLAYOUT", c.env_layout, 1);
+    else
+      unsetenv("XKBLAYOUT");
+    unsetenv("XKBVARIANT");
+    host::detail::keyboard_layout_init();
+    EXPECT_EQ(host::detail::layout_named_but_unsupported(), c.warned) << c.what;
+  }
+  setenv("XKBLAYOUT", "fr", 1);
+  setenv("XKBVARIANT", "bepo", 1);
+  host::detail::keyboard_layout_init();
+  EXPECT_TRUE(host::detail::layout_named_but_unsupported()) << "a variant without its table";
+  host::detail::set_layout_sources_for_tests(nullptr, true);
+  unsetenv("XKBLAYOUT");
+  unsetenv("XKBVARIANT");
 }
 
 }  // namespace
