@@ -377,14 +377,18 @@ void service(uint32_t timeout_ms) {
 
 // ---------------------------------------------------------------- ends
 
-// Sends what is queued and closes the connection, waiting a little for the
-// other machine to take the last messages.
+// Sends what is queued and closes the connection, waiting for the other
+// machine to take the last messages: it acknowledges the close only once it
+// has them all. Over a slow link that loses packets their resending can take
+// seconds, and a machine that left before would leave the other one short of
+// its last frames, waiting for them until it gives the peer up as gone; so
+// the wait lasts as long as that silence would (kSilentMs).
 void disconnect_gracefully() {
   if (S.connected && S.peer != nullptr) {
     enet_peer_disconnect_later(S.peer, 0);
     const uint32_t start = enet_time_get();
     ENetEvent e;
-    while (ENET_TIME_DIFFERENCE(enet_time_get(), start) < 1000) {
+    while (ENET_TIME_DIFFERENCE(enet_time_get(), start) < kSilentMs) {
       int got = enet_host_service(S.host, &e, 20);
       if (got > 0 && e.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(e.packet);
       if (got > 0 && e.type == ENET_EVENT_TYPE_DISCONNECT) break;
