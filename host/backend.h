@@ -2,16 +2,19 @@
 // above host/: the platform library talks to host.h only.
 //
 // A backend is one class behind BackendImpl. The machine's memory (host.h) is
-// in host_state.cpp; host_start.cpp owns the options, start-up and teardown,
-// the logical clock, the mouse state and the console mirror; host_events.cpp
-// the input event queue (script and live input alike) and --record;
-// host_keyboard.cpp the keyboard path; host_pictures.cpp the pictures. A
-// backend owns its window, terminal or script position, presents the screen,
-// paces time and produces input. Adding a backend is a new file with a
-// make_*_backend() factory and one line in select_backend() (host_start.cpp).
+// in host_state.cpp; host_start.cpp owns the options (below), the start-up
+// and teardown, the logical clock, the mouse state and the console mirror;
+// host_events.cpp the input event queue (script and live input alike, the
+// live keys and pointer) and --record; host_keyboard.cpp the keyboard path;
+// host_pictures.cpp the pictures; pacer.h the real-time pace of the window
+// and the browser. A backend owns its window, terminal or script position,
+// presents the screen, paces time (the pacer, given its clock) and produces
+// input. Adding a backend is a new file with a make_*_backend() factory and
+// one line in select_backend() (host_start.cpp).
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,12 @@
 #include "host/script.h"
 
 namespace host::detail {
+
+// ---------------------------------------------------------------- options
+// The host options: what the command line and the GV_ variables of the
+// environment ask of the host. parse_options() reads them and touches
+// nothing (no file, no exit), so that the start-up (host_start.cpp) and the
+// tests call the same one (host_start.cpp).
 
 // How the window draws its picture (sdl_present.h); Auto chooses from the renderer.
 enum class RenderPath : uint8_t { Auto, Sharp, Integer, Nearest };
@@ -46,6 +55,39 @@ struct Options {
   int net_port = -1;     // --host's port; -1: the default
   std::string net_bind;  // --host's address ("": every address of the machine)
 };
+
+// The environment's variables by name (only those set).
+using Environment = std::map<std::string, std::string>;
+// The variables parse_options reads, from the process's environment.
+Environment host_environment();
+
+// The DOS command tail holds at most this many bytes.
+constexpr size_t kCommandTailMax = 127;
+
+struct ParsedOptions {
+  enum Action : uint8_t { Run, Help, Version, Error };
+  Action action = Run;
+  Options options;    // program and start_dir are the caller's to fill in
+  std::string error;  // for Error: what was wrong, in words for the user
+  // The DOS command tail made of the arguments after the host options: a
+  // blank before each, in code page 850, cut to kCommandTailMax bytes
+  // (tail_cut says so).
+  std::string command_tail;
+  bool tail_cut = false;
+};
+
+// args: the command line after the program's name. Host options come first
+// (--name VALUE or --name=VALUE), up to "--" or the first word that does not
+// start with "--". The variables give the defaults: GV_DATA, GV_SCRIPT,
+// GV_RECORD, GV_WAV, GV_SCALE, GV_RENDER and the flags GV_HEADLESS,
+// GV_FULLSCREEN, GV_NO_MOUSE, GV_NO_PADS, GV_STATS (set, not empty and not
+// "0"). An option wins over its variable, even over a bad value of it. The
+// first bad option, or --help or --version, ends the reading. --host takes
+// an optional port: PORT or ADDRESS:PORT after "=", or a word starting with
+// a digit after it; --host and --join together are refused.
+ParsedOptions parse_options(const std::vector<std::string>& args, const Environment& env);
+
+// The options as start() took them.
 const Options& options();
 
 // An entry of dir named `name` in any case (old data sets are in capitals, and
@@ -130,6 +172,11 @@ bool script_given();
 // min_frame: due no earlier than this (a release goes at least one frame
 // after its press, so a program polling once a frame sees every press).
 void queue_live_event(ScriptEvent ev, uint32_t min_frame = 0);
+// A key press or release as a backend sees it (ev.kind Key): the press is
+// due one frame after it arrived, and a release at least one frame after its
+// press, so a tap shorter than a frame is still down for one frame. Keys
+// from every source of a backend (keyboard, pads) share one count per key.
+void queue_live_key(ScriptEvent ev);
 // The pointer as a backend sees it (the driver's 640 x 200, clamped; the
 // buttons' bits): queued as a live mouse event when it changed. A click
 // shorter than a frame still holds the button for one frame, and nothing after

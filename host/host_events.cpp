@@ -102,6 +102,20 @@ void queue_live_event(ScriptEvent ev, uint32_t min_frame) {
 }
 
 namespace {
+uint32_t g_key_press_due[0x200];  // by key: the frame its last press is due
+}  // namespace
+
+void queue_live_key(ScriptEvent ev) {
+  uint32_t& due = g_key_press_due[ev.key & 0x1FF];
+  if (ev.down) {
+    due = frame_count() + 1;
+    queue_live_event(std::move(ev));
+  } else {
+    queue_live_event(std::move(ev), due + 1);
+  }
+}
+
+namespace {
 struct LivePointer {
   int x = -1, y = -1;
   uint16_t buttons = 0;     // as last queued

@@ -1,9 +1,10 @@
-// host_start.cpp - the host options and start-up, teardown (exit_process), the
-// close handler, the logical clock, the mouse state and the console mirror.
-// The input event queue and --record are in host_events.cpp, the BIOS
-// keyboard in host_keyboard.cpp, the pictures of the screen in
-// host_pictures.cpp. The backends (window/host_sdl.cpp,
-// headless/host_headless.cpp, terminal/host_terminal.cpp) only present, pace and produce input.
+// host_start.cpp - the host options (parse_options) and the start-up over
+// them, teardown (exit_process), the close handler, the logical clock, the
+// mouse state and the console mirror. The input event queue and --record are
+// in host_events.cpp, the BIOS keyboard in host_keyboard.cpp, the pictures of
+// the screen in host_pictures.cpp. The backends (window/host_sdl.cpp,
+// headless/host_headless.cpp, terminal/host_terminal.cpp) only present, pace
+// and produce input.
 #include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -58,10 +59,17 @@ detail::BackendImpl* detail::backend_impl() {
 
 // ---------------------------------------------------------------- options
 
-namespace detail {
-const Options& options() {
-  return g_options;
+namespace {
+// A flag variable (GV_HEADLESS=1) is on when it is set, not empty and not "0".
+bool flag_on(const char* value) {
+  return value != nullptr && *value != 0 && std::strcmp(value, "0") != 0;
 }
+}  // namespace
+
+// The options themselves: read from the command line and the environment
+// without touching anything, so that the tests call the same reading.
+namespace detail {
+
 const char* render_path_word(RenderPath path) {
   switch (path) {
     case RenderPath::Auto:
@@ -74,6 +82,193 @@ const char* render_path_word(RenderPath path) {
       return "nearest";
   }
   return "auto";
+}
+
+namespace {
+
+constexpr const char* kVariables[] = {
+    "GV_DATA",     "GV_SCRIPT",     "GV_RECORD",   "GV_WAV",     "GV_SCALE", "GV_RENDER",
+    "GV_HEADLESS", "GV_FULLSCREEN", "GV_NO_MOUSE", "GV_NO_PADS", "GV_STATS",
+};
+
+const std::string* env_value(const Environment& env, const char* name) {
+  auto it = env.find(name);
+  return it == env.end() ? nullptr : &it->second;
+}
+
+bool env_flag(const Environment& env, const char* name) {
+  const std::string* v = env_value(env, name);
+  return v != nullptr && flag_on(v->c_str());
+}
+
+// `from` names where the value came from: the option or its variable.
+bool parse_scale(const std::string& s, const char* from, int* scale, std::string* error) {
+  char* end = nullptr;
+  long v = std::strtol(s.c_str(), &end, 10);
+  if (s.empty() || *end != 0 || v < 1 || v > 16) {
+    *error = std::string(from) + " takes a whole number from 1 to 16, not \"" + s + "\"";
+    return false;
+  }
+  *scale = static_cast<int>(v);
+  return true;
+}
+
+bool parse_render(const std::string& s, const char* from, RenderPath* path, std::string* error) {
+  for (auto p : {RenderPath::Sharp, RenderPath::Integer, RenderPath::Nearest}) {
+    if (s == render_path_word(p)) {
+      *path = p;
+      return true;
+    }
+  }
+  *error = std::string(from) + " takes sharp, integer or nearest, not \"" + s + "\"";
+  return false;
+}
+
+}  // namespace
+
+Environment host_environment() {
+  Environment env;
+  for (const char* name : kVariables)
+    if (const char* v = std::getenv(name)) env[name] = v;
+  return env;
+}
+
+ParsedOptions parse_options(const std::vector<std::string>& args, const Environment& env) {
+  ParsedOptions r;
+  Options& o = r.options;
+  auto fail = [&r](std::string msg) {
+    r.action = ParsedOptions::Error;
+    r.error = std::move(msg);
+    return r;
+  };
+  if (const std::string* v = env_value(env, "GV_DATA")) o.data_dir = *v;
+  if (const std::string* v = env_value(env, "GV_SCRIPT")) o.script = *v;
+  if (const std::string* v = env_value(env, "GV_RECORD")) o.record = *v;
+  if (const std::string* v = env_value(env, "GV_WAV")) o.wav = *v;
+  o.stats = env_flag(env, "GV_STATS");
+  o.headless = env_flag(env, "GV_HEADLESS");
+  o.fullscreen = env_flag(env, "GV_FULLSCREEN");
+  o.no_mouse = env_flag(env, "GV_NO_MOUSE");
+  o.no_pads = env_flag(env, "GV_NO_PADS");
+  // GV_SCALE and GV_RENDER are read after the options, so that an option
+  // wins over a bad value.
+  bool scale_given = false, render_given = false;
+
+  size_t i = 0;
+  for (; i < args.size(); i++) {
+    std::string a = args[i];
+    if (a.rfind("--", 0) != 0) break;
+    if (a == "--") {
+      i++;
+      break;
+    }
+    std::string val;
+    bool has_eq = false;
+    if (size_t eq = a.find('='); eq != std::string::npos) {
+      val = a.substr(eq + 1);
+      a = a.substr(0, eq);
+      has_eq = true;
+    }
+    // The option's value: after "=", else the next word.
+    auto value = [&](std::string* out) {
+      if (has_eq) {
+        *out = val;
+        return true;
+      }
+      if (i + 1 >= args.size()) return false;
+      *out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--help") {
+      r.action = ParsedOptions::Help;
+      return r;
+    } else if (a == "--version") {
+      r.action = ParsedOptions::Version;
+      return r;
+    } else if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--fullscreen") {
+      o.fullscreen = true;
+    } else if (a == "--window") {
+      o.window = true;
+    } else if (a == "--no-mouse") {
+      o.no_mouse = true;
+    } else if (a == "--no-pads") {
+      o.no_pads = true;
+    } else if (a == "--host") {
+      o.net_host = true;
+      // The port is optional: a number right after it, or ADDRESS:PORT to
+      // listen on one address only (127.0.0.1: this machine alone).
+      std::string port;
+      if (has_eq)
+        port = val;
+      else if (i + 1 < args.size() && args[i + 1][0] >= '0' && args[i + 1][0] <= '9')
+        port = args[++i];
+      const bool given = has_eq || !port.empty();
+      if (size_t colon = port.rfind(':'); colon != std::string::npos) {
+        o.net_bind = port.substr(0, colon);
+        port = port.substr(colon + 1);
+      }
+      if (given) {
+        char* end = nullptr;
+        long p = std::strtol(port.c_str(), &end, 10);
+        if (port.empty() || *end != 0 || p < 0 || p > 65535)
+          return fail("--host takes a port from 0 to 65535, not \"" + port + "\"");
+        o.net_port = static_cast<int>(p);
+      }
+    } else if (a == "--join") {
+      if (!value(&v)) return fail(a + " needs a value");
+      o.net_join = v;
+      if (o.net_join.empty()) return fail("--join needs the machine to join: HOST[:PORT]");
+    } else if (a == "--data" || a == "--script" || a == "--record" || a == "--wav" ||
+               a == "--scale" || a == "--render") {
+      if (!value(&v)) return fail(a + " needs a value");
+      if (a == "--data") {
+        o.data_dir = v;
+      } else if (a == "--script") {
+        o.script = v;
+      } else if (a == "--record") {
+        o.record = v;
+      } else if (a == "--wav") {
+        o.wav = v;
+      } else if (a == "--scale") {
+        if (!parse_scale(v, "--scale", &o.scale, &r.error)) return fail(r.error);
+        scale_given = true;
+      } else {
+        if (!parse_render(v, "--render", &o.render, &r.error)) return fail(r.error);
+        render_given = true;
+      }
+    } else {
+      return fail("unknown option " + a);
+    }
+  }
+
+  if (o.net_host && !o.net_join.empty()) return fail("--host and --join do not go together");
+
+  const std::string* env_scale = env_value(env, "GV_SCALE");
+  if (!scale_given && env_scale && !env_scale->empty() &&
+      !parse_scale(*env_scale, "GV_SCALE", &o.scale, &r.error))
+    return fail(r.error);
+  const std::string* env_render = env_value(env, "GV_RENDER");
+  if (!render_given && env_render && !env_render->empty() &&
+      !parse_render(*env_render, "GV_RENDER", &o.render, &r.error))
+    return fail(r.error);
+
+  // The DOS command tail: a blank, then the words with single blanks.
+  for (; i < args.size(); i++) r.command_tail += " " + cp850::from_utf8(args[i]);
+  if (r.command_tail.size() > kCommandTailMax) {
+    r.command_tail.resize(kCommandTailMax);
+    r.tail_cut = true;
+  }
+  return r;
+}
+
+}  // namespace detail
+
+namespace detail {
+const Options& options() {
+  return g_options;
 }
 }  // namespace detail
 
@@ -165,27 +360,6 @@ std::string absolute(const std::string& path, const std::string& base) {
   return base + "/" + path;
 }
 
-bool env_flag(const char* name) {
-  const char* v = std::getenv(name);
-  return v != nullptr && *v != 0 && std::strcmp(v, "0") != 0;
-}
-
-// `from` names where the value came from: the option or its variable.
-int parse_scale(const std::string& s, const char* from) {
-  char* end = nullptr;
-  long v = std::strtol(s.c_str(), &end, 10);
-  if (s.empty() || *end != 0 || v < 1 || v > 16)
-    usage_error(std::string(from) + " takes a whole number from 1 to 16, not \"" + s + "\"");
-  return static_cast<int>(v);
-}
-
-detail::RenderPath parse_render(const std::string& s, const char* from) {
-  for (auto p :
-       {detail::RenderPath::Sharp, detail::RenderPath::Integer, detail::RenderPath::Nearest})
-    if (s == detail::render_path_word(p)) return p;
-  usage_error(std::string(from) + " takes sharp, integer or nearest, not \"" + s + "\"");
-}
-
 bool display_available() {
   const char* d = std::getenv("DISPLAY");
   const char* w = std::getenv("WAYLAND_DISPLAY");
@@ -261,113 +435,29 @@ void start(int argc, char** argv, const ProgramInfo& info) {
   char cwd[4096];
   o.start_dir = getcwd(cwd, sizeof cwd) ? cwd : ".";
 
-  if (const char* v = std::getenv("GV_DATA")) o.data_dir = v;
-  if (const char* v = std::getenv("GV_SCRIPT")) o.script = v;
-  if (const char* v = std::getenv("GV_RECORD")) o.record = v;
-  if (const char* v = std::getenv("GV_WAV")) o.wav = v;
-  // GV_SCALE is read after the options, so that --scale wins over a bad value.
-  const char* env_scale = std::getenv("GV_SCALE");
-  bool scale_given = false;
-  const char* env_render = std::getenv("GV_RENDER");
-  bool render_given = false;
-  o.stats = env_flag("GV_STATS");
-  o.headless = env_flag("GV_HEADLESS");
-  o.fullscreen = env_flag("GV_FULLSCREEN");
-  o.no_mouse = env_flag("GV_NO_MOUSE");
-  o.no_pads = env_flag("GV_NO_PADS");
-
-  int i = 1;
-  auto value = [&](const std::string& opt) -> std::string {
-    if (i + 1 >= argc) usage_error(opt + " needs a value");
-    return argv[++i];
-  };
-  for (; i < argc; i++) {
-    std::string a = argv[i];
-    if (a.rfind("--", 0) != 0) break;
-    std::string val;
-    bool has_eq = false;
-    if (size_t eq = a.find('='); eq != std::string::npos) {
-      val = a.substr(eq + 1);
-      a = a.substr(0, eq);
-      has_eq = true;
-    }
-    auto arg = [&]() { return has_eq ? val : value(a); };
-    if (a == "--") {
-      i++;
-      break;
-    } else if (a == "--help") {
+  std::vector<std::string> args;
+  for (int k = 1; k < argc; k++) args.emplace_back(argv[k]);
+  detail::ParsedOptions parsed = detail::parse_options(args, detail::host_environment());
+  switch (parsed.action) {
+    case detail::ParsedOptions::Help:
       print_help(info);
       std::exit(0);
-    } else if (a == "--version") {
+    case detail::ParsedOptions::Version:
       std::printf("%s %s\n", info.name, GV_VERSION);
       std::exit(0);
-    } else if (a == "--data") {
-      o.data_dir = arg();
-    } else if (a == "--headless") {
-      o.headless = true;
-    } else if (a == "--script") {
-      o.script = arg();
-    } else if (a == "--record") {
-      o.record = arg();
-    } else if (a == "--fullscreen") {
-      o.fullscreen = true;
-    } else if (a == "--window") {
-      o.window = true;
-    } else if (a == "--scale") {
-      o.scale = parse_scale(arg(), "--scale");
-      scale_given = true;
-    } else if (a == "--render") {
-      o.render = parse_render(arg(), "--render");
-      render_given = true;
-    } else if (a == "--wav") {
-      o.wav = arg();
-    } else if (a == "--no-mouse") {
-      o.no_mouse = true;
-    } else if (a == "--no-pads") {
-      o.no_pads = true;
-    } else if (a == "--host") {
-      o.net_host = true;
-      // The port is optional: a number right after it, or ADDRESS:PORT to
-      // listen on one address only (127.0.0.1: this machine alone).
-      std::string port;
-      if (has_eq)
-        port = val;
-      else if (i + 1 < argc && argv[i + 1][0] >= '0' && argv[i + 1][0] <= '9')
-        port = argv[++i];
-      bool given = has_eq || !port.empty();
-      if (size_t colon = port.rfind(':'); colon != std::string::npos) {
-        o.net_bind = port.substr(0, colon);
-        port = port.substr(colon + 1);
-      }
-      if (given) {
-        char* end = nullptr;
-        long v = std::strtol(port.c_str(), &end, 10);
-        if (port.empty() || *end != 0 || v < 0 || v > 65535)
-          usage_error("--host takes a port from 0 to 65535, not \"" + port + "\"");
-        o.net_port = static_cast<int>(v);
-      }
-    } else if (a == "--join") {
-      o.net_join = arg();
-      if (o.net_join.empty()) usage_error("--join needs the machine to join: HOST[:PORT]");
-    } else {
-      usage_error("unknown option " + a);
-    }
+    case detail::ParsedOptions::Error:
+      usage_error(parsed.error);
+    case detail::ParsedOptions::Run:
+      break;
   }
-
-  if (!scale_given && env_scale && *env_scale) o.scale = parse_scale(env_scale, "GV_SCALE");
-  if (!render_given && env_render && *env_render) o.render = parse_render(env_render, "GV_RENDER");
-
-  // The DOS command tail: a blank, then the words with single blanks, in
-  // code page 850, at most 127 bytes.
-  std::string tail;
-  for (; i < argc; i++) tail += " " + cp850::from_utf8(argv[i]);
-  if (tail.size() > 127) {
+  parsed.options.program = o.program;
+  parsed.options.start_dir = o.start_dir;
+  o = parsed.options;
+  if (parsed.tail_cut)
     std::fprintf(stderr,
-                 "%s: the command line is longer than 127 characters; the rest is ignored\n",
-                 g_program);
-    tail.resize(127);
-  }
-  g_command_tail = tail;
+                 "%s: the command line is longer than %zu characters; the rest is ignored\n",
+                 g_program, detail::kCommandTailMax);
+  g_command_tail = parsed.command_tail;
 
   o.script = absolute(o.script, o.start_dir);
   o.record = absolute(o.record, o.start_dir);
@@ -411,7 +501,6 @@ void start(int argc, char** argv, const ProgramInfo& info) {
   g_backend_kind = kind;
   g_backend = select_backend(kind);
   g_mouse_present = !o.no_mouse;
-  if (o.net_host && !o.net_join.empty()) usage_error("--host and --join do not go together");
   g_backend->open(o);
   detail::net::open(o, info);
 }
@@ -426,7 +515,7 @@ namespace {
 // shows it and a window could: not headless, not scripted, not in a test.
 bool message_box_wanted() {
   const detail::Options& o = g_options;
-  if (o.headless || !o.script.empty() || env_flag("GV_NO_MESSAGE_BOX")) return false;
+  if (o.headless || !o.script.empty() || flag_on(std::getenv("GV_NO_MESSAGE_BOX"))) return false;
   if (g_backend_kind == Backend::Terminal && g_backend != nullptr) return false;
   if (isatty(STDIN_FILENO) || isatty(STDOUT_FILENO) || isatty(STDERR_FILENO)) return false;
   const char* v = std::getenv("SDL_VIDEODRIVER");

@@ -27,7 +27,6 @@ constexpr uint32_t kRepeatDelay = 35, kRepeatEvery = 7;
 uint32_t g_repeat_at[0x200];  // by key: the frame of its next repeat
 PadMode g_mode = PadMode::Menu;
 Bindings g_bindings;
-uint32_t g_press_due[0x200];  // by key: the frame its last press is due
 
 Pad* find_pad(int id) {
   for (Pad& p : g_pads)
@@ -56,13 +55,7 @@ void queue_key(const PadKey& k, bool down) {
   ev.key = k.key;
   ev.down = down;
   ev.ch = down ? k.ch : 0;
-  uint32_t& due = g_press_due[k.key & 0x1FF];
-  if (down) {
-    due = frame_count() + 1;
-    queue_live_event(ev);
-  } else {
-    queue_live_event(ev, due + 1);
-  }
+  queue_live_key(ev);
 }
 
 bool holds(const std::vector<PadKey>& keys, uint16_t key) {

@@ -3,10 +3,11 @@
 // through WebAudio, and 70 Hz pacing by deadlines. The page's side is
 // web/index.html (Module.gv*); this file is the only one that knows it.
 //
-// The game's own loops run unchanged: a retrace wait presents the picture and
-// sleeps (emscripten_sleep gives the browser its turn) to the next 1/70 s
-// deadline, an idle poll moves the clock by a millisecond and sleeps only
-// once the logical clock is ahead of the real one. Time moves on the same
+// The game's own loops run unchanged, paced as in the window (host/pacer.h):
+// a retrace wait presents the picture and sleeps (emscripten_sleep gives the
+// browser its turn) to the next 1/70 s deadline, an idle poll moves the clock
+// by a millisecond and sleeps only once the polls are ahead of the real
+// time. Time moves on the same
 // logical clock as everywhere else and live input is due one frame after it
 // arrived, so a script replays here exactly as headless. The page option
 // ?fast=1 never waits for a deadline (for tests): only the browser's turns
@@ -36,6 +37,7 @@
 #include "host/audio.h"
 #include "host/backend.h"
 #include "host/browser/web_keymap.h"
+#include "host/pacer.h"
 #include "host/pads.h"
 
 // ---------------------------------------------------------------- the page
@@ -121,12 +123,26 @@ bool write_png(const char* path, const uint8_t* rgb, int w, int h) {
 namespace {
 
 constexpr double kFrameMs = 1000.0 / 70;
-// The most the logical clock may run ahead of the real one in idle polls
-// before an idle poll sleeps (sleeps shorter than the browser's timer
-// granularity would last longer than asked).
-constexpr double kIdleSleepMs = 4;
+// The most the idle polls may run ahead of the real time before one sleeps
+// (sleeps shorter than the browser's timer granularity would last longer
+// than asked).
+constexpr PaceTime kIdleSleep = 4000000;
 // Without deadlines (?fast=1) the browser still gets a turn this often.
 constexpr double kFastTurnMs = 50;
+
+double g_last_turn = 0;  // when the browser last had its turn
+
+// The pacer's clock: the page's, in milliseconds; sleeping gives the browser
+// its turn.
+class PageClock final : public PaceClock {
+ public:
+  PaceTime now() override { return static_cast<PaceTime>(emscripten_get_now() * 1e6); }
+  void sleep_until(PaceTime t) override {
+    const double ms = static_cast<double>(t - now()) / 1e6;
+    emscripten_sleep(static_cast<unsigned>(std::max(0.0, ms)));
+    g_last_turn = emscripten_get_now();
+  }
+};
 
 class WebBackend final : public BackendImpl {
  public:
@@ -142,25 +158,20 @@ class WebBackend final : public BackendImpl {
     audio::device_opened(rate_);
     if (!opt.wav.empty())
       std::fprintf(stderr, "--wav records the sound of headless runs only; this run plays it\n");
-    deadline_ = emscripten_get_now() + kFrameMs;
-    idle_mark_ = last_turn_ = emscripten_get_now();
+    pacer_.start();
+    g_last_turn = emscripten_get_now();
     present();
   }
 
   void close() override { gvweb_closed(); }
 
   void wait_retrace() override {
-    if (!fast_ || emscripten_get_now() - last_turn_ >= kFastTurnMs) present();
     if (fast_) {
+      if (emscripten_get_now() - g_last_turn >= kFastTurnMs) present();
       turn_if_due();
     } else {
-      // As in the window: the wait ends at the next retrace, at most a frame
-      // away; a program that was busy past one waits for the following.
-      double now = emscripten_get_now();
-      if (deadline_ <= now)
-        deadline_ += (static_cast<int>((now - deadline_) / kFrameMs) + 1) * kFrameMs;
-      sleep_ms(deadline_ - now);
-      deadline_ += kFrameMs;
+      if (pacer_.retrace_begin(present_cost_)) present();
+      pacer_.retrace_end();
     }
     advance(clock_advance_to_next_frame());
     input_point();
@@ -168,23 +179,11 @@ class WebBackend final : public BackendImpl {
 
   void idle() override {
     advance(clock_advance(kTicksPerIdle));
-    idle_ahead_ms_ += 1;
-    double now = emscripten_get_now();
     if (fast_) {
       turn_if_due();
-    } else {
-      // The idle polls' time against the real time since they began: a
-      // sleep that lasted longer than asked is made up by the next ones.
-      const double ahead = idle_ahead_ms_ - (now - idle_mark_);
-      if (ahead >= kIdleSleepMs) {
-        if (now - last_present_ >= kFrameMs) present();
-        sleep_ms(ahead);
-      } else if (ahead < -kFrameMs) {
-        // Slower than real time (or the first poll after other waits): count
-        // again from now.
-        idle_ahead_ms_ = 0;
-        idle_mark_ = now;
-      }
+    } else if (pacer_.idle_poll()) {
+      if (emscripten_get_now() - last_present_ >= kFrameMs) present();
+      pacer_.idle_sleep();
     }
     input_point();
     check_script_exhausted();
@@ -195,12 +194,8 @@ class WebBackend final : public BackendImpl {
   void files_changed() override { gvweb_save_files(); }
 
  private:
-  void sleep_ms(double ms) {
-    emscripten_sleep(static_cast<unsigned>(std::max(0.0, ms)));
-    last_turn_ = emscripten_get_now();
-  }
   void turn_if_due() {
-    if (emscripten_get_now() - last_turn_ >= kFastTurnMs) sleep_ms(0);
+    if (emscripten_get_now() - g_last_turn >= kFastTurnMs) clock_.sleep_until(clock_.now());
   }
 
   // The sound of the time that passed, rendered as the headless clock
@@ -286,11 +281,15 @@ class WebBackend final : public BackendImpl {
     queue_live_event(ev, frame_count() + 2);
   }
 
+  // What a present costs is what the pacer weighs against the deadline: the
+  // recent presents', each counting an eighth.
   void present() {
     last_present_ = emscripten_get_now();
     int w, h;
     render_screen(&rgb_, &w, &h);
     gvweb_present(rgb_.data(), w, h, frame_count());
+    const auto took = static_cast<PaceTime>((emscripten_get_now() - last_present_) * 1e6);
+    present_cost_ = present_cost_ == 0 ? took : present_cost_ - present_cost_ / 8 + took / 8;
   }
 
   void take_events() {
@@ -319,12 +318,7 @@ class WebBackend final : public BackendImpl {
     // letter (or the accent and the letter) with the next key, as the window
     // does.
     ev.no_char = down && std::strcmp(key, "Dead") == 0;
-    if (down) {
-      press_due_[k & 0x1FF] = frame_count() + 1;
-      queue_live_event(ev);
-    } else {
-      queue_live_event(ev, press_due_[k & 0x1FF] + 1);
-    }
+    queue_live_key(ev);
   }
 
   // As the window's pointer (queue_live_pointer).
@@ -335,8 +329,10 @@ class WebBackend final : public BackendImpl {
   uint64_t micros_ = 0, samples_ = 0;
   int16_t buf_[2048];
   std::vector<uint8_t> rgb_;
-  double deadline_ = 0, idle_mark_ = 0, idle_ahead_ms_ = 0, last_turn_ = 0, last_present_ = 0;
-  uint32_t press_due_[0x200] = {};
+  PageClock clock_;
+  FramePacer pacer_{&clock_, kIdleSleep};
+  PaceTime present_cost_ = 0;
+  double last_present_ = 0;
   uint32_t pads_frame_ = ~0u;
   int polls_since_pads_ = 0;
   PadMode mode_ = PadMode::Menu;

@@ -1,6 +1,6 @@
 // host_sdl.cpp - the window backend: a resizable SDL window showing the
 // 320 x 200 picture (or the 80 x 25 text screen) at 4:3, the keyboard and
-// mouse, the audio device, and 70 Hz pacing by deadlines. How the picture is
+// mouse, the audio device, and the 70 Hz pace (host/pacer.h). How the picture is
 // drawn into the window is in sdl_present.cpp.
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -19,6 +19,7 @@
 #include "host/audio.h"
 #include "host/backend.h"
 #include "host/cp850.h"
+#include "host/pacer.h"
 #include "host/window/sdl_keymap.h"
 #include "host/window/sdl_pads.h"
 #include "host/window/sdl_present.h"
@@ -218,7 +219,6 @@ void sdl_dead_key_reset() {
 }
 
 void sdl_key_event(SDL_Scancode sc, bool down, const char* text, KeyMapChar map) {
-  static uint32_t press_due[0x200];  // by key: the frame its last press is due
   uint16_t key;
   if (!sdl_scancode_to_set1(sc, &key)) return;
   ScriptEvent ev;
@@ -234,13 +234,7 @@ void sdl_key_event(SDL_Scancode sc, bool down, const char* text, KeyMapChar map)
       after_dead_key(ev.ch, map, &ev);
     }
   }
-  if (down) {
-    press_due[key & 0x1FF] = frame_count() + 1;
-    queue_live_event(ev);
-  } else {
-    // A tap shorter than a frame is still down for one frame.
-    queue_live_event(ev, press_due[key & 0x1FF] + 1);
-  }
+  queue_live_key(ev);
 }
 
 // ---------------------------------------------------------------- the backend
@@ -248,14 +242,22 @@ void sdl_key_event(SDL_Scancode sc, bool down, const char* text, KeyMapChar map)
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr auto kFrame = std::chrono::nanoseconds(1000000000LL / 70);
-// Later than this, a retrace wait starts the count again from now.
-constexpr auto kResync = std::chrono::milliseconds(250);
-// At most this many frames in a row go without a present.
-constexpr int kMostUnshown = 2;
+constexpr auto kFrame = std::chrono::nanoseconds(kPaceFrame);
 // Idle polls sleep once they are this far ahead of the real time: waking
 // every millisecond costs more than all the rest of a wait for a key.
-constexpr auto kIdleSleep = std::chrono::milliseconds(8);
+constexpr PaceTime kIdleSleep = 8000000;
+
+// The pacer's clock: the steady clock, and a sleep of the thread.
+class SteadyPaceClock final : public PaceClock {
+ public:
+  PaceTime now() override {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
+        .count();
+  }
+  void sleep_until(PaceTime t) override {
+    std::this_thread::sleep_until(Clock::time_point(std::chrono::nanoseconds(t)));
+  }
+};
 
 bool invisible_driver(const char* name) {
   return name != nullptr &&
@@ -317,7 +319,7 @@ class SdlBackend final : public BackendImpl {
     pads_open(opt);
     if (!opt.wav.empty())
       std::fprintf(stderr, "--wav records the sound of headless runs only; this run plays it\n");
-    deadline_ = Clock::now() + kFrame;
+    pacer_.start();
     present_frame(true);
   }
 
@@ -375,32 +377,27 @@ class SdlBackend final : public BackendImpl {
     SDL_Quit();
   }
 
+  // A present that would make the frame late is left out (the next frame
+  // shows the picture): the pacer says which (host/pacer.h).
   void wait_retrace() override {
-    pace_and_present();
+    const auto cost = std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::duration<double>(present_expected_seconds()));
+    if (pacer_.retrace_begin(cost.count())) {
+      last_present_ = Clock::now();
+      present_frame(false);
+    } else {
+      present_skip();
+    }
+    present_count_frame();
+    pacer_.retrace_end();
     clock_advance_to_next_frame();
     input_point();
-    // Idle polls after this one count their time from here.
-    idle_mark_ = Clock::now();
-    idle_ahead_ = Clock::duration::zero();
   }
 
   void idle() override {
     clock_advance(kTicksPerIdle);
-    // A millisecond a poll, against the real time since the polls began: a
-    // poll sleeps only when they are a few milliseconds ahead, until the real
-    // time catches up (a sleep that lasted longer than asked is made up by
-    // the next polls). Polls slower than real time (the program's own work
-    // between them) count again from now.
-    idle_ahead_ += std::chrono::milliseconds(1);
-    auto now = Clock::now();
-    const auto ahead = idle_mark_ + idle_ahead_ - now;
-    if (ahead >= kIdleSleep) {
-      std::this_thread::sleep_for(ahead);
-      now = Clock::now();
-    } else if (ahead < -kFrame) {
-      idle_mark_ = now;
-      idle_ahead_ = Clock::duration::zero();
-    }
+    if (pacer_.idle_poll()) pacer_.idle_sleep();
+    const auto now = Clock::now();
     // Asking the window system for events costs more than the rest of an
     // idle poll: do it every few milliseconds (a key still reaches the
     // program within a frame, as it is due one frame after it arrives).
@@ -441,32 +438,6 @@ class SdlBackend final : public BackendImpl {
   }
 
  private:
-  // The retrace comes every 1/70 s whatever the program does, and the
-  // program's time is counted in retraces: 70 waits a second, every second.
-  // So the picture gives way, never the time: a present that would end past
-  // the deadline is left out (the next frame shows the picture), and a wait
-  // that comes late returns at once, until the waits are on time again. Only
-  // a program held up for longer (stopped, or the machine asleep) starts
-  // again from now, without rushing through the frames it missed.
-  void pace_and_present() {
-    auto now = Clock::now();
-    if (now - deadline_ > kResync) deadline_ = now;
-    const auto cost = std::chrono::duration_cast<Clock::duration>(
-        std::chrono::duration<double>(present_expected_seconds()));
-    // Still a picture now and then on a machine too slow for any present.
-    if (now + cost <= deadline_ || frames_unshown_ >= kMostUnshown) {
-      last_present_ = now;
-      present_frame(false);
-      frames_unshown_ = 0;
-    } else {
-      present_skip();
-      frames_unshown_++;
-    }
-    present_count_frame();
-    std::this_thread::sleep_until(deadline_);
-    deadline_ += kFrame;
-  }
-
   void input_point() {
     take_events();
     deliver_due_events();
@@ -599,13 +570,11 @@ class SdlBackend final : public BackendImpl {
   SDL_Window* window_ = nullptr;
   std::string title_;
   SDL_AudioDeviceID audio_dev_ = 0;
-  Clock::time_point deadline_{};
-  int frames_unshown_ = 0;
+  SteadyPaceClock clock_;
+  FramePacer pacer_{&clock_, kIdleSleep};
   Clock::time_point last_present_{};
   Clock::time_point last_take_{};
-  Clock::time_point idle_mark_{};  // where the idle polls' time counts from
-  Clock::duration idle_ahead_{};   // their time since then, a millisecond each
-  uint16_t mouse_buttons_ = 0;     // as the pointer events leave them
+  uint16_t mouse_buttons_ = 0;  // as the pointer events leave them
 };
 
 }  // namespace

@@ -11,116 +11,18 @@
 #include <tuple>
 #include <vector>
 
+#include "editor_session.h"
 #include "gvtest.h"
 
 namespace {
 
 constexpr uint8_t DIRT = 0x02, ROCK = 0x01, EMPTY = 0x04, DIAMOND = 0x09;
 
-// Builds a script step by step, each event some frames after the last.
-struct Script {
-  std::string text;
-  void at(int after, const std::string& event) {
-    text += "@+" + std::to_string(after) + " " + event + "\n";
-  }
-  void key(const std::string& name, int after = 12) {
-    at(after, "press " + name);
-    at(2, "release " + name);
-  }
-  void keys(const std::string& name, int times) {
-    for (int i = 0; i < times; ++i) key(name, 4);
-  }
-  void type(const std::string& text_typed) { at(10, "type \"" + text_typed + "\""); }
-  // The mouse in screen pixels (the cursor image's corner); the driver counts
-  // x twice.
-  void mouse(int x, int y, const std::string& buttons = "none", int after = 6) {
-    at(after, "mouse " + std::to_string(2 * x) + " " + std::to_string(y) + " " + buttons);
-  }
-  // Answers to the yes/no questions are clicked over the panel, where a
-  // button still held when the dialogue ends paints nothing.
-  void click(int x, int y, const std::string& button = "left") {
-    mouse(x, y);
-    mouse(x, y, button);
-    mouse(x, y, "none");
-  }
-  // The screen position of a cave cell's block for a cursor corner whose hot
-  // spot (9 pixels in) falls on it, with the view at SX = SY = -1.
-  void paint(int col, int row) { click(20 * (col + 1) + 2, 20 * (row + 1) + 2); }
-  // Selects palette block `code` (4 per row from column 240).
-  void select(int code) { click(242 + 20 * (code % 4), 2 + 20 * (code / 4)); }
-  void enter_editor() {
-    at(150, "press down");
-    at(2, "release down");
-    key("enter", 30);
-    at(120, "mouse 20 20 none");  // after the fade into the editor
-  }
-  void save(const std::string& name) {
-    click(250, 115);
-    type(name);
-    key("enter");
-    key("space", 20);
-  }
-  void load(const std::string& name) {
-    click(250, 107);
-    type(name);
-    key("enter");
-    key("space", 20);
-  }
-  void shot(const std::string& file) { at(8, "shot " + file); }
-  void quit() { at(30, "quit"); }
-};
-
-struct Level {
-  int16_t lx = 0, ly = 0, sx = 0, sy = 0;
-  uint16_t diamonds1 = 0, diamonds2 = 0;
-  std::string cells;
-  bool ok = false;
-  uint8_t at(int x, int y) const { return uint8_t(cells[size_t(y) * size_t(lx) + size_t(x)]); }
-};
-
-Level parse_level(const std::string& bytes) {
-  Level l;
-  if (bytes.size() < 16) return l;
-  auto word = [&](int i) { return uint16_t(uint8_t(bytes[i]) | (uint8_t(bytes[i + 1]) << 8)); };
-  l.lx = int16_t(word(2));
-  l.ly = int16_t(word(4));
-  l.sx = int16_t(word(6));
-  l.sy = int16_t(word(8));
-  l.diamonds1 = word(10);
-  l.diamonds2 = word(12);
-  l.cells = bytes.substr(16);
-  l.ok = word(0) == 0 && word(14) == 0 && l.lx > 0 && l.ly > 0 &&
-         l.cells.size() == size_t(l.lx) * size_t(l.ly);
-  return l;
-}
-
-struct Session {
-  gvtest::RunResult result;
-  std::string dir;
-  Level level(const std::string& name) const {
-    return parse_level(gvtest::read_file(dir + "/custom/" + name + ".gvc"));
-  }
-};
-
-// Runs the game on the script in a fresh copy of the data directory; prepare
-// may put files there first.
-Session run_editor(Script& s, const std::function<void(const std::string&)>& prepare = {}) {
-  Session r;
-  r.dir = gvtest::make_temp_dir(GV_DATA_DIR);
-  if (prepare) prepare(r.dir);
-  gvtest::write_file(r.dir + "/input.gvs", s.text);
-  gvtest::RunOptions opt;
-  opt.cwd = r.dir;
-  r.result = gvtest::run(GV_GRAVONITE_BIN, {"--headless", "--script", "input.gvs"}, opt);
-  return r;
-}
-
-// The cave at start-up: 64 x 40 cells of DIRT.
-int count(const Level& l, uint8_t byte) {
-  int n = 0;
-  for (char c : l.cells) n += uint8_t(c) == byte;
-  return n;
-}
+using gvtest::count;
+using gvtest::run_editor;
+using Level = gvtest::SavedLevel;
+using Script = gvtest::EditorScript;
+using Session = gvtest::EditorSession;
 
 TEST(Editor, PaintSaveNewLoadGivesTheSameFile) {
   Script s;
@@ -145,10 +47,10 @@ TEST(Editor, PaintSaveNewLoadGivesTheSameFile) {
   s.shot("editor.png");
   s.quit();
   Session r = run_editor(s);
-  ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
+  ASSERT_TRUE(r.ended_by_quit());
 
-  Level first = r.level("first");
-  ASSERT_TRUE(first.ok);
+  Level first;
+  ASSERT_TRUE(r.saved("first", &first));
   EXPECT_EQ(first.lx, 64);
   EXPECT_EQ(first.ly, 40);
   EXPECT_EQ(first.sx, -1);
@@ -158,8 +60,8 @@ TEST(Editor, PaintSaveNewLoadGivesTheSameFile) {
   for (int x = 2; x <= 4; ++x) EXPECT_EQ(first.at(x, 3), DIAMOND) << x;
   EXPECT_EQ(count(first, DIRT), 64 * 40 - 4);
 
-  Level cleared = r.level("cleared");
-  ASSERT_TRUE(cleared.ok);
+  Level cleared;
+  ASSERT_TRUE(r.saved("cleared", &cleared));
   EXPECT_EQ(count(cleared, DIRT), 64 * 40);
   EXPECT_EQ(cleared.diamonds1, 3);  // NEW clears the cells only
 
@@ -189,15 +91,15 @@ TEST(Editor, ATickMakesTheRockFallAndOnlyPlainDiamondsCount) {
   s.save("found");
   s.quit();
   Session r = run_editor(s);
-  ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
-  Level l = r.level("fell");
-  ASSERT_TRUE(l.ok);
+  ASSERT_TRUE(r.ended_by_quit());
+  Level l;
+  ASSERT_TRUE(r.saved("fell", &l));
   EXPECT_EQ(l.at(5, 3), EMPTY);
   EXPECT_EQ(l.at(5, 4), 0x81);
   EXPECT_EQ(l.at(7, 4), 0x89);
   EXPECT_EQ(l.diamonds1, 0);
-  Level found = r.level("found");
-  ASSERT_TRUE(found.ok);
+  Level found;
+  ASSERT_TRUE(r.saved("found", &found));
   EXPECT_EQ(found.sx, 5 - 5);
   EXPECT_EQ(found.sy, 4 - 4);
   EXPECT_TRUE(
@@ -234,10 +136,10 @@ TEST(Editor, ScrollingStopsAtItsLimits) {
   }
   s.quit();
   Session r = run_editor(s);
-  ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
+  ASSERT_TRUE(r.ended_by_quit());
   for (const ScrollCase& c : cases) {
-    Level l = r.level(c.name);
-    ASSERT_TRUE(l.ok) << c.name;
+    Level l;
+    ASSERT_TRUE(r.saved(c.name, &l)) << c.name;
     EXPECT_EQ(l.sx, c.sx) << c.name;
     EXPECT_EQ(l.sy, c.sy) << c.name;
   }
@@ -252,9 +154,9 @@ TEST(Editor, PaletteButtonsAndTheGapBetweenThem) {
   s.save("filled");
   s.quit();
   Session r = run_editor(s);
-  ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
-  Level l = r.level("filled");
-  ASSERT_TRUE(l.ok);
+  ASSERT_TRUE(r.ended_by_quit());
+  Level l;
+  ASSERT_TRUE(r.saved("filled", &l));
   EXPECT_EQ(count(l, 0x0b), 64 * 40);
 }
 
@@ -269,7 +171,7 @@ TEST(Editor, SearchMovesTheViewToTheNextMatchOnly) {
   s.save("found");
   s.quit();
   Session r = run_editor(s);
-  ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
+  ASSERT_TRUE(r.ended_by_quit());
   Level absent = r.level("absent"), found = r.level("found");
   ASSERT_TRUE(absent.ok && found.ok);
   EXPECT_EQ(absent.sx, -1);
@@ -291,11 +193,11 @@ TEST(Editor, SearchGoesOnFromTheCellAfterTheLastMatchAndStartsOverAtTheEnd) {
   }
   s.quit();
   Session r = run_editor(s);
-  ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
+  ASSERT_TRUE(r.ended_by_quit());
   const int16_t views[][2] = {{1, 1}, {-3, 3}, {-3, 3}, {1, 1}};  // the end leaves the view
   for (int i = 0; i < 4; ++i) {
-    Level l = r.level(steps[i]);
-    ASSERT_TRUE(l.ok) << steps[i];
+    Level l;
+    ASSERT_TRUE(r.saved(steps[i], &l)) << steps[i];
     EXPECT_EQ(l.sx, views[i][0]) << steps[i];
     EXPECT_EQ(l.sy, views[i][1]) << steps[i];
   }
@@ -331,16 +233,16 @@ TEST(Editor, NewSizesUpTo22500CellsAreAcceptedAndLargerOnesRefused) {
   s.save("largest");
   s.quit();
   Session r = run_editor(s);
-  ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
-  Level refused = r.level("refused"), largest = r.level("largest");
-  ASSERT_TRUE(refused.ok);
+  ASSERT_TRUE(r.ended_by_quit());
+  Level refused, largest;
+  ASSERT_TRUE(r.saved("refused", &refused));
   EXPECT_EQ(refused.lx, 64);
   EXPECT_EQ(refused.ly, 40);
-  Level wrapped = r.level("wrapped");
-  ASSERT_TRUE(wrapped.ok);
+  Level wrapped;
+  ASSERT_TRUE(r.saved("wrapped", &wrapped));
   EXPECT_EQ(wrapped.lx, 64);
   EXPECT_EQ(wrapped.ly, 40);
-  ASSERT_TRUE(largest.ok);
+  ASSERT_TRUE(r.saved("largest", &largest));
   EXPECT_EQ(largest.lx, 150);
   EXPECT_EQ(largest.ly, 150);
   EXPECT_EQ(largest.sx, -1);
@@ -365,7 +267,7 @@ TEST(Editor, AFailedSaveKeepsThePreviousFileAndSaysSo) {
     gvtest::write_file(dir + "/custom/locked.gvc", "keep me");
     ASSERT_EQ(std::system(("chmod 444 " + dir + "/custom/locked.gvc").c_str()), 0);
   });
-  ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
+  ASSERT_TRUE(r.ended_by_quit());
   EXPECT_EQ(gvtest::read_file(r.dir + "/custom/locked.gvc"), "keep me");
   EXPECT_TRUE(gvtest::matches_reference(r.dir + "/refused.png",
                                         "references/editor/editor_save_refused.png"));
@@ -393,15 +295,15 @@ TEST(Editor, AnEmptyNameIsRefusedBySaveAndLoad) {
   Session r = run_editor(s, [](const std::string& dir) {
     gvtest::write_file(dir + "/levels/.gvc", gvtest::read_file(dir + "/levels/1.gvc"));
   });
-  ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
+  ASSERT_TRUE(r.ended_by_quit());
   EXPECT_EQ(gvtest::read_file(r.dir + "/levels/.gvc"), gvtest::read_file(r.dir + "/levels/1.gvc"))
       << "SAVE wrote the hidden .gvc";
   EXPECT_TRUE(gvtest::matches_reference(r.dir + "/save_empty.png",
                                         "references/editor/editor_save_empty.png"));
   EXPECT_TRUE(gvtest::matches_reference(r.dir + "/load_empty.png",
                                         "references/editor/editor_load_empty.png"));
-  Level kept = r.level("kept");
-  ASSERT_TRUE(kept.ok);
+  Level kept;
+  ASSERT_TRUE(r.saved("kept", &kept));
   EXPECT_EQ(kept.lx, 64) << "LOAD of the hidden .gvc changed the cave";
   EXPECT_EQ(kept.at(1, 1), ROCK);
 }
@@ -530,9 +432,9 @@ TEST(Editor, LoadRefusesFilesTheCaveCannotHold) {
     gvtest::write_file(dir + "/custom/marker.gvc", marker);
     gvtest::write_file(dir + "/custom/court.gvc", std::string(1, '\0'));
   });
-  ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
-  Level l = r.level("after");
-  ASSERT_TRUE(l.ok);
+  ASSERT_TRUE(r.ended_by_quit());
+  Level l;
+  ASSERT_TRUE(r.saved("after", &l));
   EXPECT_EQ(l.lx, 64);
   EXPECT_EQ(l.ly, 40);
   EXPECT_EQ(count(l, DIRT), 64 * 40);
@@ -579,7 +481,7 @@ TEST(Editor, ASavedLevelIsPlayedFromTheOtherLevelItem) {
   s.shot("back.png");
   s.quit();
   Session r = run_editor(s);
-  ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
+  ASSERT_TRUE(r.ended_by_quit());
   EXPECT_TRUE(gvtest::matches_reference(r.dir + "/playing.png",
                                         "references/editor/editor_level_playing.png"));
   EXPECT_TRUE(gvtest::matches_reference(r.dir + "/finished.png",
@@ -613,10 +515,10 @@ TEST(Editor, TheRightButtonBringsTheCellUnderTheHotSpotToColumnAndRowFive) {
   }
   s.quit();
   Session r = run_editor(s);
-  ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
+  ASSERT_TRUE(r.ended_by_quit());
   for (const RightClickCase& c : cases) {
-    Level l = r.level(c.name);
-    ASSERT_TRUE(l.ok) << c.name;
+    Level l;
+    ASSERT_TRUE(r.saved(c.name, &l)) << c.name;
     EXPECT_EQ(l.sx, c.sx) << c.name;
     EXPECT_EQ(l.sy, c.sy) << c.name;
     EXPECT_EQ(count(l, DIRT), 64 * 40) << c.name;  // a right click paints nothing
@@ -634,9 +536,9 @@ TEST(Editor, AButtonHeldWhileTheKeysScrollPaintsUnderTheCursor) {
   s.save("held");
   s.quit();
   Session r = run_editor(s);
-  ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
-  Level l = r.level("held");
-  ASSERT_TRUE(l.ok);
+  ASSERT_TRUE(r.ended_by_quit());
+  Level l;
+  ASSERT_TRUE(r.saved("held", &l));
   EXPECT_EQ(l.sx, 2);
   for (int x = 2; x <= 5; ++x) EXPECT_EQ(l.at(x, 3), ROCK) << x;
   EXPECT_EQ(count(l, ROCK), 4);
@@ -668,7 +570,7 @@ TEST(Editor, TheCursorAtTheRightEdgeIsClippedAndWhatItCoveredComesBack) {
   s.shot("back.png");
   s.quit();
   Session r = run_editor(s);
-  ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
+  ASSERT_TRUE(r.ended_by_quit());
   Screen plain = read_screen(r.dir + "/plain.png"), edge = read_screen(r.dir + "/edge.png"),
          back = read_screen(r.dir + "/back.png");
   ASSERT_GT(plain.scale, 0);
@@ -693,7 +595,7 @@ TEST(Editor, TheViewIsDrawnOnEntry) {
   s.shot("entry.png");
   s.quit();
   Session r = run_editor(s);
-  ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
+  ASSERT_TRUE(r.ended_by_quit());
   Screen entry = read_screen(r.dir + "/entry.png");
   ASSERT_GT(entry.scale, 0);
   const uint32_t cleared = entry.at(316, 175);
@@ -714,9 +616,9 @@ TEST(Editor, TheDiamondCountShowsAboveThirtyTwoThousand) {
   s.save("many");
   s.quit();
   Session r = run_editor(s);
-  ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
-  Level l = r.level("many");
-  ASSERT_TRUE(l.ok);
+  ASSERT_TRUE(r.ended_by_quit());
+  Level l;
+  ASSERT_TRUE(r.saved("many", &l));
   EXPECT_EQ(l.diamonds1, 40000);
   EXPECT_TRUE(
       gvtest::matches_reference(r.dir + "/count.png", "references/editor/editor_count_40000.png"));
@@ -764,10 +666,10 @@ TEST(EditorMends, TheClickThatAnswersADialogueDoesNotPaint) {
   s.save("cleared");
   s.quit();
   Session r = run_editor(s);
-  ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
+  ASSERT_TRUE(r.ended_by_quit());
   for (const char* name : {"kept", "cleared"}) {
-    Level l = r.level(name);
-    ASSERT_TRUE(l.ok) << name;
+    Level l;
+    ASSERT_TRUE(r.saved(name, &l)) << name;
     EXPECT_EQ(count(l, ROCK), 0) << name;
     EXPECT_EQ(count(l, DIRT), 64 * 40) << name;
   }
@@ -793,12 +695,12 @@ TEST(EditorMends, SavingAsOneLeavesTheStandardLevelAlone) {
   s.save("1");
   s.quit();
   Session r = run_editor(s);
-  ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
+  ASSERT_TRUE(r.ended_by_quit());
   const std::string shipped = gvtest::read_file(std::string(GV_DATA_DIR) + "/levels/1.gvc");
   ASSERT_FALSE(shipped.empty());
   EXPECT_TRUE(gvtest::read_file(r.dir + "/levels/1.gvc") == shipped);
-  Level mine = r.level("1");
-  ASSERT_TRUE(mine.ok);
+  Level mine;
+  ASSERT_TRUE(r.saved("1", &mine));
   EXPECT_EQ(mine.at(1, 1), ROCK);
 }
 
@@ -837,10 +739,10 @@ TEST(EditorMends, SizesAndQuotasAreNotWrappedIn16Bits) {
   s.save("quota");
   s.quit();
   Session r = run_editor(s);
-  ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
+  ASSERT_TRUE(r.ended_by_quit());
   for (int k = 0; k < i; ++k) {
-    Level l = r.level("size" + std::to_string(k));
-    ASSERT_TRUE(l.ok) << k;
+    Level l;
+    ASSERT_TRUE(r.saved("size" + std::to_string(k), &l)) << k;
     EXPECT_EQ(l.lx, 64) << wrapped[k][0];
     EXPECT_EQ(l.ly, 40) << wrapped[k][0];
     // The refusal's two lines (rows 80 to 95) as for 151 x 150.
@@ -848,12 +750,12 @@ TEST(EditorMends, SizesAndQuotasAreNotWrappedIn16Bits) {
               band(std::string(GV_TEST_DIR) + "/references/editor/editor_too_big.png", 80, 96))
         << wrapped[k][0];
   }
-  Level widest = r.level("widest");
-  ASSERT_TRUE(widest.ok);
+  Level widest;
+  ASSERT_TRUE(r.saved("widest", &widest));
   EXPECT_EQ(widest.lx, 22500);
   EXPECT_EQ(widest.ly, 1);
-  Level quota = r.level("quota");
-  ASSERT_TRUE(quota.ok);
+  Level quota;
+  ASSERT_TRUE(r.saved("quota", &quota));
   EXPECT_EQ(quota.diamonds1, 7);
   EXPECT_TRUE(gvtest::matches_reference(r.dir + "/quota_again.png",
                                         "references/editor/editor_quota_again.png"));
@@ -875,9 +777,9 @@ TEST(EditorMends, AFastDragPaintsEveryCellOnItsWay) {
   s.save("drag");
   s.quit();
   Session r = run_editor(s);
-  ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
-  Level l = r.level("drag");
-  ASSERT_TRUE(l.ok);
+  ASSERT_TRUE(r.ended_by_quit());
+  Level l;
+  ASSERT_TRUE(r.saved("drag", &l));
   for (int x = 2; x <= 6; ++x) EXPECT_EQ(l.at(x, 3), ROCK) << x;
   for (int y = 3; y <= 6; ++y) EXPECT_EQ(l.at(6, y), ROCK) << y;
   const int slant[][2] = {{6, 6}, {5, 7}, {4, 7}, {3, 8}};  // from (6, 6) to (3, 8)
@@ -931,14 +833,14 @@ TEST(EditorUndo, EachChangeIsOneStepBackAndForth) {
   }
   s.quit();
   Session r = run_editor(s);
-  ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
+  ASSERT_TRUE(r.ended_by_quit());
   auto state = [&r](const std::string& name) {
     Level l = r.level(name);
     EXPECT_TRUE(l.ok) << name;
     return std::make_tuple(l.lx, l.ly, l.diamonds1, l.cells);
   };
-  Level u0 = r.level("u0");
-  ASSERT_TRUE(u0.ok);
+  Level u0;
+  ASSERT_TRUE(r.saved("u0", &u0));
   EXPECT_EQ(u0.at(3, 3), ROCK);
   EXPECT_EQ(u0.at(3, 4), EMPTY);
   for (int k = 1; k < 8; ++k) EXPECT_EQ(state("u" + std::to_string(k)), state(back[k])) << k;
@@ -976,7 +878,7 @@ TEST(EditorUndo, TheHistoryHolds256Steps) {
   s.save("more");
   s.quit();
   Session r = run_editor(s);
-  ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
+  ASSERT_TRUE(r.ended_by_quit());
   Level all = r.level("all"), undone = r.level("undone"), more = r.level("more");
   ASSERT_TRUE(all.ok && undone.ok && more.ok);
   EXPECT_EQ(all.at(10, 8), ROCK);
@@ -1033,9 +935,9 @@ TEST(EditorAreas, FillCopyAndPasteRectangles) {
   s.save("edge");
   s.quit();
   Session r = run_editor(s);
-  ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
-  Level filled = r.level("filled");
-  ASSERT_TRUE(filled.ok);
+  ASSERT_TRUE(r.ended_by_quit());
+  Level filled;
+  ASSERT_TRUE(r.saved("filled", &filled));
   for (int y = 2; y <= 4; ++y)
     for (int x = 2; x <= 5; ++x) EXPECT_EQ(filled.at(x, y), ROCK) << x << "," << y;
   EXPECT_EQ(count(filled, ROCK), 12);
@@ -1049,8 +951,8 @@ TEST(EditorAreas, FillCopyAndPasteRectangles) {
   EXPECT_EQ(count(pasted, ROCK), 11 + 5);
   EXPECT_EQ(r.level("unpasted").cells, copied.cells);
   EXPECT_EQ(count(r.level("unfilled"), DIRT), 64 * 40);
-  Level edge = r.level("edge");
-  ASSERT_TRUE(edge.ok);
+  Level edge;
+  ASSERT_TRUE(r.saved("edge", &edge));
   EXPECT_EQ(edge.at(63, 1), DIAMOND);
   EXPECT_EQ(edge.at(63, 2), ROCK);
   EXPECT_EQ(edge.at(0, 2), DIRT);  // nothing runs on into the next row
@@ -1087,7 +989,7 @@ TEST(EditorTestPlay, PlaysTheCaveAndGivesItBackUnchanged) {
   s.save("after_escape");
   s.quit();
   Session r = run_editor(s);
-  ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
+  ASSERT_TRUE(r.ended_by_quit());
   const std::string before = gvtest::read_file(r.dir + "/custom/before.gvc");
   ASSERT_FALSE(before.empty());
   EXPECT_TRUE(gvtest::read_file(r.dir + "/custom/after_end.gvc") == before);
@@ -1133,7 +1035,7 @@ TEST(EditorTestPlay, TwoPlayersAsTheOptionsSay) {
   s.save("duo_after");
   s.quit();
   Session r = run_editor(s);
-  ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
+  ASSERT_TRUE(r.ended_by_quit());
   const std::string before = gvtest::read_file(r.dir + "/custom/duo.gvc");
   ASSERT_FALSE(before.empty());
   EXPECT_TRUE(gvtest::read_file(r.dir + "/custom/duo_after.gvc") == before);
@@ -1155,9 +1057,9 @@ TEST(EditorTestPlay, ACaveWithoutAStartIsNotPlayed) {
   s.save("stays");
   s.quit();
   Session r = run_editor(s);
-  ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
-  Level l = r.level("stays");
-  ASSERT_TRUE(l.ok);
+  ASSERT_TRUE(r.ended_by_quit());
+  Level l;
+  ASSERT_TRUE(r.saved("stays", &l));
   EXPECT_EQ(l.at(3, 3), ROCK);
   EXPECT_EQ(count(l, DIRT), 64 * 40 - 1);
   EXPECT_TRUE(
@@ -1199,10 +1101,10 @@ TEST(EditorSave, TheSavedLevelIsCheckedAndSavedAllTheSame) {
   save_and_shoot("sound");
   s.quit();
   Session r = run_editor(s);
-  ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
+  ASSERT_TRUE(r.ended_by_quit());
   EXPECT_TRUE(r.level("lacking").ok);
-  Level sound = r.level("sound");
-  ASSERT_TRUE(sound.ok);
+  Level sound;
+  ASSERT_TRUE(r.saved("sound", &sound));
   EXPECT_EQ(sound.lx, 5);
   EXPECT_TRUE(
       gvtest::matches_reference(r.dir + "/lacking.png", "references/editor/editor_save_warns.png"));
@@ -1224,7 +1126,7 @@ TEST(EditorHelp, F1ShowsTheKeysAndAnyKeyReturns) {
   s.shot("again.png");
   s.quit();
   Session r = run_editor(s);
-  ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
+  ASSERT_TRUE(r.ended_by_quit());
   EXPECT_TRUE(gvtest::matches_reference(r.dir + "/help.png", "references/editor/editor_help.png"));
   EXPECT_EQ(gvtest::read_file(r.dir + "/again.png"), gvtest::read_file(r.dir + "/editor.png"));
 }

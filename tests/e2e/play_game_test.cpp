@@ -45,7 +45,6 @@ class PlayGame : public ::testing::Test {
     dir = gvtest::make_temp_dir();
     gvtest::fresh_game_screen();
     SOUND = 1;
-    SBLASTER = 0;
   }
   void load(const char* picture, uint16_t diamonds, const char* name) {
     gvtest::LoadCave(ParseCave(picture));

@@ -31,6 +31,7 @@
 #include "platform/zor_mem.h"
 #include "platform/zor_sb.h"
 #include "platform/zor_v13.h"
+#include "game_state.h"
 
 namespace {
 
@@ -94,7 +95,6 @@ class GameSound : public ::testing::Test {
   // The screen and the level as a game starts, with the sound on.
   void fresh_level() {
     gvtest::fresh_game_screen();
-    SOUND = 0;
     // A diamond three steps to the right through dirt; two are needed, so
     // the level goes on until Escape.
     gvtest::LoadCave(gvtest::ParseCave(R"(
@@ -104,7 +104,7 @@ class GameSound : public ::testing::Test {
     NRDIAM1 = 2;
     std::snprintf(LEVELNAME, sizeof LEVELNAME, "%s", "1");
   }
-  void TearDown() override { SBLASTER = 0; }
+  void TearDown() override { gvtest::reset_game_state(); }
 
   // Plays the level with the script (frames counted from the start of the
   // game), expects the loop's result, then listens `after` frames more.
@@ -304,6 +304,7 @@ TEST_F(GameSound, TheLoopMixesForTheCardEveryFrameWhileTheSoundIsOn) {
   for (uint16_t i = 0; i < SOUNDSTABL_SLOTS; ++i) ADDSOUND(0);
   for (const Case& c : cases) {
     fresh_level();
+    SBLASTER = 1;
     SOUND = c.sound;
     SB_DMACOUNT = 1234;
     const wav_probe::Wav w = play(c.script);

@@ -1,5 +1,7 @@
 #include "ingame.h"
 
+#include "game_state.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -45,16 +47,9 @@ void load_shipped_pictures() {
 }
 
 void fresh_game_screen() {
+  reset_game_state();
   SETV13();
   SETFONTPTR13(FUTURA_FNT);
-  SUPER_POWERS = 0;
-  SCROLLING_TYPE = 0;
-  DISPLAY_TYPE = 1;
-  _SPEED_ = 6;
-  KEYREP1 = KEYREP2 = 0;
-  FIRING1 = 0;
-  O_IS_FIRE = 1;
-  SX = SY = -1;
 }
 
 bool shows_text(int16_t x, int16_t y, uint8_t fg, uint16_t bg, const char* s) {

@@ -17,10 +17,10 @@ void play_script(const std::string& relative, const std::string& dir);
 // program then works in the data directory.
 void load_shipped_pictures();
 
-// A fresh graphics screen with the game font and the settings a game starts
-// from in these tests: special mode off, block view, speed 6, countdowns and
-// the shot cleared, the cannons on, the view at (-1, -1). SOUND is the
-// caller's.
+// A fresh graphics screen with the game font, and the game's state as the
+// program starts it (reset_game_state: special mode off, block view, speed
+// 6, countdowns and the shot cleared, the cannons on, the view at (-1, -1),
+// the sound off).
 void fresh_game_screen();
 
 // Whether the screen holds the text at (x, y) in these colours: drawn again

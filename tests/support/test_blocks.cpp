@@ -1,5 +1,10 @@
 #include "test_blocks.h"
 
+#include <cstring>
+
+#include "cave/engine.h"
+#include "host/host.h"
+
 #include "screen/pictures.h"
 #include "platform/zor_v13.h"
 
@@ -24,6 +29,26 @@ void install() {
 
 void remove() {
   for (auto& s : SPR) s = nullptr;
+}
+
+void fill_cave(int16_t w, int16_t h) {
+  CAVE_LX = w;
+  CAVE_LY = h;
+  std::memset(CAVE, 0, sizeof CAVE);
+  for (int i = 0; i < w * h; ++i) CAVE[i] = uint8_t((i * 7 + i / w) % 31);
+}
+
+uint8_t expected_block_pixel(int sx, int sy, int px, int py) {
+  const int c = sx + (px >= 0 ? px / 20 : (px - 19) / 20);
+  const int r = sy + (py >= 0 ? py / 20 : (py - 19) / 20);
+  const int bx = ((px % 20) + 20) % 20, by = ((py % 20) + 20) % 20;
+  int code = STEEL_WALL;
+  if (r >= 0 && r < CAVE_LY && c >= 0 && c < CAVE_LX) code = CAVE[r * CAVE_LX + c] & 0x3f;
+  return pixel(code, bx, by);
+}
+
+uint8_t screen_at(int x, int y) {
+  return host::VGA[y * 320 + x];
 }
 
 }  // namespace testblocks

@@ -16,4 +16,15 @@ void install();
 // Puts SPR back to null.
 void remove();
 
+// What the view tests fill the screen with first: where no view draws, it
+// stays.
+constexpr uint8_t kUntouched = 0xee;
+// A cave of w x h whose every cell holds a different-looking code.
+void fill_cave(int16_t w, int16_t h);
+// What the block view shows at screen pixel (px, py) for a viewport whose top
+// left cell is (sx, sy): worked out per pixel, independently of the view.
+uint8_t expected_block_pixel(int sx, int sy, int px, int py);
+// The screen's pixel at (x, y).
+uint8_t screen_at(int x, int y);
+
 }  // namespace testblocks

@@ -30,6 +30,7 @@
 #include "platform/zor_bfnc.h"
 #include "platform/zor_v13.h"
 #include "platform/zor_vgaf.h"
+#include "game_state.h"
 
 namespace {
 
@@ -222,14 +223,10 @@ TEST(PlayStep, SimulationAndTheRealFrameAgreeEveryFrameOverGamesInARow) {
   for (int i = 0; i < 256; ++i) PAL[i] = {uint8_t(i % 64), uint8_t((i / 4) % 64), 7};
   SETV13();
   SETFONTPTR13(FUTURA_FNT);
+  gvtest::reset_game_state();
   SOUND = 1;
-  SBLASTER = 0;
   ISHIFT = 1;
   SHIFT_SPEED = 3;
-  SUPER_POWERS = 0;
-  SCROLLING_TYPE = 0;
-  _SPEED_ = 6;
-  CLEARKEY();
 
   char path[] = "/tmp/gv-play-step-XXXXXX";
   const int fd = mkstemp(path);

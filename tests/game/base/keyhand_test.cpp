@@ -20,18 +20,9 @@
 #include "play/rules.h"
 #include "host/script.h"
 #include "platform/zor_bfnc.h"
+#include "game_state.h"
 
 namespace {
-
-// The bindings the program starts with, taken before any test or
-// keyboard.dat has changed them (they are constants, set before this runs).
-const std::vector<uint8_t> kStartBindings = {UP1, DN1, LT1, RT1, UP2, DN2, LT2, RT2};
-
-void restore_start_bindings() {
-  UP1 = kStartBindings[0], DN1 = kStartBindings[1], LT1 = kStartBindings[2];
-  RT1 = kStartBindings[3], UP2 = kStartBindings[4], DN2 = kStartBindings[5];
-  LT2 = kStartBindings[6], RT2 = kStartBindings[7];
-}
 
 constexpr uint8_t kEsc = 0x01, kA = 0x1E, kB = 0x30, kC = 0x2E, kE = 0x12, kUp = 0x48;
 constexpr uint8_t kLeft = 0x4B;
@@ -59,7 +50,7 @@ class KeyHand : public ::testing::Test {
  protected:
   void SetUp() override {
     host::detail::keyboard_reset();
-    for (auto& k : KEYSTAT) k = 0;
+    gvtest::reset_game_state();
   }
   void TearDown() override {
     REMOVEKEYHAND();
@@ -207,7 +198,7 @@ class KeyboardDat : public ::testing::Test {
     getcwd(old_dir_, sizeof old_dir_);
     dir_ = gvtest::make_temp_dir();
     ASSERT_EQ(chdir(dir_.c_str()), 0);
-    restore_start_bindings();
+    gvtest::reset_game_state();
     TSETWIN(0, 0, 79, 24);
     TSETCOLOR(7, 0);
     TCLRWIN();
@@ -335,7 +326,7 @@ TEST_F(KeyboardDat, KeysSteerThePlayerTheirBindingsName) {
     .A.#.G.
     ...#...)");
   for (const auto& c : cases) {
-    restore_start_bindings();
+    gvtest::reset_game_state();
     std::remove("keyboard.dat");
     if (c.file != nullptr) gvtest::write_file("keyboard.dat", std::string(c.file, 8));
     READ_KEYBOARD_DAT();

@@ -17,6 +17,7 @@
 #include "base/progress.h"
 #include "base/settings.h"
 #include "platform/zor_bfnc.h"
+#include "game_state.h"
 
 namespace fs = std::filesystem;
 
@@ -161,19 +162,11 @@ class GamesPlayer : public ::testing::Test {
   void SetUp() override {
     home_ = gvtest::make_temp_dir();
     set_user_files_dir_for_tests((home_ + "/gravonite").c_str());
-    SOUND = 0;
-    SUPER_POWERS = 0;
-    PLAYERS = 1;
-    _SPEED_ = 6;
-    PROGRESS_KEPT = OPTIONS_KEPT = 1;
+    gvtest::reset_game_state();
   }
   void TearDown() override {
     set_user_files_dir_for_tests(nullptr);
-    SOUND = 0;
-    SUPER_POWERS = 0;
-    PLAYERS = 1;
-    _SPEED_ = 6;
-    PROGRESS_KEPT = OPTIONS_KEPT = 1;
+    gvtest::reset_game_state();
     PROGRESS = player_record{};
   }
   std::string file() const { return home_ + "/gravonite/progress.txt"; }

@@ -21,6 +21,7 @@
 #include "platform/zor_bfnc.h"
 #include "platform/zor_v13.h"
 #include "platform/zor_vgaf.h"
+#include "game_state.h"
 
 namespace {
 
@@ -44,28 +45,13 @@ class Loop : public ::testing::Test {
     for (int i = 0; i < 256; ++i) PAL[i] = {uint8_t(i % 64), uint8_t((i / 4) % 64), 7};
     SETV13();
     SETFONTPTR13(FUTURA_FNT);
-    CLEARKEY();
-    for (auto& k : KEYSTAT) k = 0;
+    gvtest::reset_game_state();
     SOUND = 1;
-    SBLASTER = 0;
-    SUPER_POWERS = 0;
-    SCROLLING_TYPE = 0;
-    DISPLAY_TYPE = 1;
-    ISHIFT = 0;
-    _SPEED_ = 6;
-    KEYREP1 = KEYREP2 = 0;
-    FIRING1 = 0;
-    O_IS_FIRE = 1;
     std::strcpy(LEVELNAME, "5");
   }
   void TearDown() override {
     testblocks::remove();
-    for (auto& k : KEYSTAT) k = 0;
-    CLEARKEY();
-    _SPEED_ = 6;
-    SUPER_POWERS = 0;
-    DISPLAY_TYPE = 1;
-    ISHIFT = 0;
+    gvtest::reset_game_state();
   }
   void load(const char* picture, uint16_t diamonds) {
     gvtest::LoadCave(ParseCave(picture));

@@ -10,6 +10,7 @@
 #include "base/keyhand.h"
 #include "shell/main.h"
 #include "play/rules.h"
+#include "game_state.h"
 
 namespace {
 
@@ -85,11 +86,8 @@ void hold(const char* keys, int player) {
 
 class Moves : public ::testing::TestWithParam<MoveCase> {
  protected:
-  void SetUp() override { _SPEED_ = 6; }
-  void TearDown() override {
-    for (auto& k : KEYSTAT) k = 0;
-    _SPEED_ = 6;
-  }
+  void SetUp() override { gvtest::reset_game_state(); }
+  void TearDown() override { gvtest::reset_game_state(); }
 };
 
 TEST_P(Moves, OneAttempt) {

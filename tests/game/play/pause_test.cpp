@@ -19,6 +19,7 @@
 #include "play/pause.h"
 #include "play/rules.h"
 #include "platform/zor_vgaf.h"
+#include "game_state.h"
 
 namespace {
 
@@ -47,9 +48,11 @@ class Pause : public ::testing::TestWithParam<PauseCase> {
  protected:
   static void SetUpTestSuite() { gvtest::load_shipped_pictures(); }
   void SetUp() override { dir = gvtest::make_temp_dir(); }
-  void TearDown() override { RT2 = 0x20; }
-  void fresh() {
+  void TearDown() override { gvtest::reset_game_state(); }
+  // rt2: player 2's right key (the pause key P may be bound to it).
+  void fresh(uint8_t rt2 = 0x20) {
     gvtest::fresh_game_screen();
+    RT2 = rt2;
     SOUND = 1;
     gvtest::LoadCave(gvtest::ParseCave(kCave));
     NRDIAM1 = 1;
@@ -62,8 +65,7 @@ class Pause : public ::testing::TestWithParam<PauseCase> {
 
 TEST_P(Pause, StopsTheGameUntilTheKeyComesAgain) {
   const PauseCase& c = GetParam();
-  RT2 = c.p_bound ? 0x19 : 0x20;
-  fresh();
+  fresh(c.p_bound ? 0x19 : 0x20);
   const std::string shot = dir + "/paused.png";
   gvtest::play_script(std::string("@3 press ") + c.key + "\n@4 release " + c.key + "\n@40 shot " +
                           shot + "\n@80 press " + c.key + "\n@81 release " + c.key +

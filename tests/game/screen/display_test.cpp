@@ -12,49 +12,27 @@
 #include "shell/main.h"
 #include "play/rules.h"
 #include "test_blocks.h"
+#include "game_state.h"
 
 namespace {
 
-constexpr uint8_t UNTOUCHED = 0xee;  // what the screen holds where no view draws
-
-// A cave of w x h whose every cell holds a different-looking code.
-void fill_cave(int16_t w, int16_t h) {
-  CAVE_LX = w;
-  CAVE_LY = h;
-  std::memset(CAVE, 0, sizeof CAVE);
-  for (int i = 0; i < w * h; ++i) CAVE[i] = uint8_t((i * 7 + i / w) % 31);
-}
-
-// What the block view shows at screen pixel (px, py) for a viewport whose top
-// left cell is (sx, sy): worked out per pixel, independently of the view.
-uint8_t expected_block_pixel(int sx, int sy, int px, int py) {
-  const int c = sx + (px >= 0 ? px / 20 : (px - 19) / 20);
-  const int r = sy + (py >= 0 ? py / 20 : (py - 19) / 20);
-  const int bx = ((px % 20) + 20) % 20, by = ((py % 20) + 20) % 20;
-  int code = STEEL_WALL;
-  if (r >= 0 && r < CAVE_LY && c >= 0 && c < CAVE_LX) code = CAVE[r * CAVE_LX + c] & 0x3f;
-  return testblocks::pixel(code, bx, by);
-}
+using testblocks::expected_block_pixel;
+using testblocks::fill_cave;
+constexpr uint8_t UNTOUCHED = testblocks::kUntouched;
 
 class Views : public ::testing::Test {
  protected:
   void SetUp() override {
     testblocks::install();
     std::memset(host::VGA, UNTOUCHED, sizeof host::VGA);
-    saved_display = DISPLAY_TYPE;
-    saved_scrolling = SCROLLING_TYPE;
-    DISPLAY_TYPE = 1;
-    SCROLLING_TYPE = 0;
-    SCX = 16;
+    gvtest::reset_game_state();
     SCY = 9;
   }
   void TearDown() override {
     testblocks::remove();
-    DISPLAY_TYPE = saved_display;
-    SCROLLING_TYPE = saved_scrolling;
+    gvtest::reset_game_state();
   }
-  static uint8_t at(int x, int y) { return host::VGA[y * 320 + x]; }
-  int16_t saved_display = 1, saved_scrolling = 0;
+  static uint8_t at(int x, int y) { return testblocks::screen_at(x, y); }
 };
 
 TEST_F(Views, BlockViewAtTheCaveCornerShowsSteelOutside) {

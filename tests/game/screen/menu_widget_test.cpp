@@ -23,6 +23,7 @@
 #include "platform/zor_sb.h"
 #include "platform/zor_v13.h"
 #include "platform/zor_vgaf.h"
+#include "game_state.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ int count_in(int x1, int y1, int x2, int y2, uint8_t colour) {
 class MenuWidget : public ::testing::Test {
  protected:
   void SetUp() override {
-    host::key_queue_clear();
+    gvtest::reset_game_state();
     std::memset(host::VGA, 0, sizeof host::VGA);
     SETFONTPTR13(FUTURA_FNT);
     // A picture palette where only entry 3 is near the rim colour (2, 2, 2).
@@ -76,13 +77,8 @@ class MenuWidget : public ::testing::Test {
     PAL2[3] = {2, 2, 2};
     NORMC = 10;
     SELECTC = 11;
-    SOUND = 0;
-    SBLASTER = 0;
   }
-  void TearDown() override {
-    SOUND = 0;
-    KEY_HELP = 1;
-  }
+  void TearDown() override { gvtest::reset_game_state(); }
 };
 
 const char* const THREE[] = {"<Un>", "<Deux>", "<Trois>", nullptr};

@@ -16,26 +16,13 @@
 #include "play/rules.h"
 #include "test_blocks.h"
 #include "platform/zor_v13.h"
+#include "game_state.h"
 
 namespace {
 
-constexpr uint8_t UNTOUCHED = 0xee;
-
-void fill_cave(int16_t w, int16_t h) {
-  CAVE_LX = w;
-  CAVE_LY = h;
-  std::memset(CAVE, 0, sizeof CAVE);
-  for (int i = 0; i < w * h; ++i) CAVE[i] = uint8_t((i * 7 + i / w) % 31);
-}
-
-uint8_t expected_block_pixel(int sx, int sy, int px, int py) {
-  const int c = sx + (px >= 0 ? px / 20 : (px - 19) / 20);
-  const int r = sy + (py >= 0 ? py / 20 : (py - 19) / 20);
-  const int bx = ((px % 20) + 20) % 20, by = ((py % 20) + 20) % 20;
-  int code = STEEL_WALL;
-  if (r >= 0 && r < CAVE_LY && c >= 0 && c < CAVE_LX) code = CAVE[r * CAVE_LX + c] & 0x3f;
-  return testblocks::pixel(code, bx, by);
-}
+using testblocks::expected_block_pixel;
+using testblocks::fill_cave;
+constexpr uint8_t UNTOUCHED = testblocks::kUntouched;
 
 // A block whose pixel is its own column (or row * width + column).
 std::vector<uint8_t> make_block(uint16_t lx, uint16_t ly, bool by_row) {
@@ -58,24 +45,14 @@ class Zoom : public ::testing::Test {
   void SetUp() override {
     testblocks::install();
     std::memset(host::VGA, UNTOUCHED, sizeof host::VGA);
-    for (auto& k : KEYSTAT) k = 0;
-    saved_zoom = ZOOMFACTOR;
-    saved_scrolling = SCROLLING_TYPE;
-    ZKEYPLUS = ZKEYMINUS = 0;
-    DISPLAY_TYPE = 1;
-    SCX = 16;
+    gvtest::reset_game_state();
     SCY = 9;
   }
   void TearDown() override {
     testblocks::remove();
-    for (auto& k : KEYSTAT) k = 0;
-    ZOOMFACTOR = saved_zoom;
-    SCROLLING_TYPE = saved_scrolling;
-    set_clip(0, 0, 319, 179);
+    gvtest::reset_game_state();
   }
-  static uint8_t at(int x, int y) { return host::VGA[y * 320 + x]; }
-  int32_t saved_zoom = 315;
-  int16_t saved_scrolling = 0;
+  static uint8_t at(int x, int y) { return testblocks::screen_at(x, y); }
 };
 
 TEST_F(Zoom, TwentyPixelBlockDrawnSixWideSamplesColumns0369_13_16) {

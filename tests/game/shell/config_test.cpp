@@ -19,58 +19,36 @@
 #include "shell/main.h"
 #include "vgi_writer.h"
 #include "platform/zor_sb.h"
+#include "game_state.h"
 
 namespace {
 
-// Every setting the configuration can change, to put the start-up values back
-// between cases.
-struct Settings {
-  int16_t sblaster, sbautodetect, speed, gamma, scrolling;
-  uint8_t menu_type, gfx_mode, keywait, ishift, key_help, text_menu_blank;
-  uint16_t shiftbeg, shiftend, shift_speed, sb_adr, sb_dma, sb_irq;
-  char game_name[32], vgi[64], gvc[64], lev[64], sounds[64];
-  uint16_t menu_x[5], menu_y[5];
-  int32_t zoom;
-
-  static Settings take() {
-    Settings s;
-    s.sblaster = SBLASTER, s.sbautodetect = SBAUTODETECT, s.speed = _SPEED_, s.gamma = GAMMA;
-    s.scrolling = SCROLLING_TYPE, s.menu_type = MENU_TYPE, s.gfx_mode = GFX_MODE;
-    s.keywait = STARTUP_KEYWAIT, s.ishift = ISHIFT, s.shiftbeg = SHIFTBEG, s.shiftend = SHIFTEND;
-    s.shift_speed = SHIFT_SPEED, s.sb_adr = SB_ADR, s.sb_dma = SB_DMA, s.sb_irq = SB_IRQ;
-    std::memcpy(s.game_name, GAME_NAME, 32), std::memcpy(s.vgi, VGI_PATH, 64);
-    std::memcpy(s.gvc, GVC_PATH, 64), std::memcpy(s.lev, LEV_PATH, 64);
-    std::memcpy(s.sounds, SOUNDS_PATH, 64);
-    std::memcpy(s.menu_x, MENU_X, sizeof MENU_X), std::memcpy(s.menu_y, MENU_Y, sizeof MENU_Y);
-    s.zoom = ZOOMFACTOR;
-    s.key_help = KEY_HELP, s.text_menu_blank = TEXT_MENU_BLANK;
-    return s;
-  }
-  void put() const {
-    SBLASTER = sblaster, SBAUTODETECT = sbautodetect, _SPEED_ = speed, GAMMA = gamma;
-    SCROLLING_TYPE = scrolling, MENU_TYPE = menu_type, GFX_MODE = gfx_mode;
-    STARTUP_KEYWAIT = keywait, ISHIFT = ishift, SHIFTBEG = shiftbeg, SHIFTEND = shiftend;
-    SHIFT_SPEED = shift_speed, SB_ADR = sb_adr, SB_DMA = sb_dma, SB_IRQ = sb_irq;
-    std::memcpy(GAME_NAME, game_name, 32), std::memcpy(VGI_PATH, vgi, 64);
-    std::memcpy(GVC_PATH, gvc, 64), std::memcpy(LEV_PATH, lev, 64);
-    std::memcpy(SOUNDS_PATH, sounds, 64);
-    std::memcpy(MENU_X, menu_x, sizeof MENU_X), std::memcpy(MENU_Y, menu_y, sizeof MENU_Y);
-    ZOOMFACTOR = zoom;
-    KEY_HELP = key_help, TEXT_MENU_BLANK = text_menu_blank;
-  }
+// Settings at start-up, as the cases that keep or move them compare them.
+struct StartSettings {
+  uint16_t menu_x[5], menu_y[5];  // the graphic menu's block corners (Menu_adjust)
+  int16_t speed, gamma, sblaster;
+  char game_name[32], vgi[64], lev[64];
 };
-
-const Settings kStart = Settings::take();
+const StartSettings kStart = [] {
+  StartSettings s;
+  std::memcpy(s.menu_x, MENU_X, sizeof MENU_X);
+  std::memcpy(s.menu_y, MENU_Y, sizeof MENU_Y);
+  s.speed = _SPEED_, s.gamma = GAMMA, s.sblaster = SBLASTER;
+  std::memcpy(s.game_name, GAME_NAME, 32);
+  std::memcpy(s.vgi, VGI_PATH, 64);
+  std::memcpy(s.lev, LEV_PATH, 64);
+  return s;
+}();
 
 class Config : public ::testing::Test {
  protected:
   void SetUp() override {
-    kStart.put();
+    gvtest::reset_game_state();
     in_dir_ = std::make_unique<gvtest::InDir>(dir_.path());
   }
   void TearDown() override {
     in_dir_.reset();
-    kStart.put();
+    gvtest::reset_game_state();
   }
   // Reads text as game.cfg; returns the text screen afterwards.
   std::string read(const std::string& text, const char* args = " ") {

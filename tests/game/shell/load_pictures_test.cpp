@@ -17,6 +17,7 @@
 #include "vgi_writer.h"
 #include "platform/zor_mem.h"
 #include "platform/zor_v13.h"
+#include "game_state.h"
 
 namespace {
 
@@ -39,9 +40,7 @@ class Loading : public ::testing::Test {
   void SetUp() override {
     gvtest::write_picture_set(dir_.path());
     in_dir_ = std::make_unique<gvtest::InDir>(dir_.path());
-    GFX_MODE = 0;
-    MENU_TYPE = 0;
-    std::strcpy(VGI_PATH, "gfx\\");
+    gvtest::reset_game_state();
     for (int i = 0; i < 4000; i += 2) host::TEXTMEM[i] = ' ';
     host::cursor_x = host::cursor_y = 0;
   }
@@ -50,8 +49,7 @@ class Loading : public ::testing::Test {
     for (uint8_t*& b : SPR) DOSFREE(b), b = nullptr;
     for (uint8_t*& b : MENUBLK) DOSFREE(b), b = nullptr;
     DOSFREE(MENUBACK), MENUBACK = nullptr;
-    GFX_MODE = 0;
-    MENU_TYPE = 0;
+    gvtest::reset_game_state();
   }
   std::string gfx(const std::string& name) { return dir_ / ("gfx/" + name); }
   void load() { LOAD_GAME_PICTURES(); }

@@ -14,6 +14,7 @@
 #include "platform/zor_bfnc.h"
 #include "platform/zor_v13.h"
 #include "platform/zor_vgaf.h"
+#include "game_state.h"
 
 namespace {
 
@@ -45,21 +46,12 @@ bool band_has_ink(int y) {
 class MainMenu : public ::testing::Test {
  protected:
   void SetUp() override {
-    host::key_queue_clear();
+    gvtest::reset_game_state();
     for (int i = 0; i < 256; i++) PAL2[i] = {uint8_t(i % 64), uint8_t(i % 64), uint8_t(i % 64)};
     SETV13();
     SETFONTPTR13(FUTURA_FNT);
-    SOUND = 0;
-    SBLASTER = 0;
-    MM = 0;
   }
-  void TearDown() override {
-    SOUND = 0;
-    SUPER_POWERS = 0;
-    PLAYERS = 1;
-    BYEMESS = 0;
-    MM = 0;
-  }
+  void TearDown() override { gvtest::reset_game_state(); }
 };
 
 TEST_F(MainMenu, TheMenuScreenFadesInOnlyWhenAsked) {

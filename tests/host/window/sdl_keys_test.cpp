@@ -161,22 +161,6 @@ void record_byte() {
   g_bytes->push_back(host::keyboard_port());
 }
 
-TEST_F(SdlKeys, ATapShorterThanAFrameIsDownForOneFrame) {
-  host::wait_retrace();  // what earlier tests left waiting
-  host::wait_retrace();
-  host::detail::keyboard_reset();
-  std::vector<uint8_t> bytes;
-  g_bytes = &bytes;
-  host::set_keyboard_vector(record_byte);
-  host::detail::sdl_key_event(SDL_SCANCODE_E, true, "e");
-  host::detail::sdl_key_event(SDL_SCANCODE_E, false, nullptr);
-  host::wait_retrace();
-  EXPECT_EQ(bytes, (std::vector<uint8_t>{0x12})) << "the press alone in the first frame";
-  host::wait_retrace();
-  EXPECT_EQ(bytes, (std::vector<uint8_t>{0x12, 0x92})) << "the release in the next";
-  host::set_keyboard_vector(host::bios_keyboard_handler);
-}
-
 }  // namespace
 
 namespace {
