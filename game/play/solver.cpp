@@ -1,0 +1,342 @@
+// The search for a cave's solution: best first over the states between
+// steps, on the game's own start and step.
+#include "play/solver.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <queue>
+#include <unordered_set>
+#include <vector>
+
+#include "base/keyhand.h"
+#include "base/settings.h"
+#include "cave/engine.h"
+#include "cave/levels.h"
+#include "host/host.h"
+#include "play/game_state.h"
+#include "play/rules.h"
+#include "platform/zor_bfnc.h"
+
+namespace {
+
+constexpr int kBatch = 16;          // states taken from the queue at a time
+constexpr char kMoves[] = "UDLR.";  // the children of a state, in this order
+
+void send_key(uint8_t code, bool extended, bool down) {
+  if (extended) host::feed_keyboard_byte(SC_EXTENDED);
+  host::feed_keyboard_byte(uint8_t((code & 0x7f) | (down ? 0 : SC_RELEASE)));
+}
+
+uint8_t arrow(char m) {
+  return m == 'U' ? SC_UP : m == 'D' ? SC_DOWN : m == 'L' ? SC_LEFT : SC_RIGHT;
+}
+
+uint8_t binding2(char m) {
+  return m == 'U' ? UP2 : m == 'D' ? DN2 : m == 'L' ? LT2 : RT2;
+}
+
+struct Key2 {
+  int frame;
+  uint8_t code;
+  bool down;
+};
+
+// Player 2's key events as gvtool simulate sends them: a frame after player
+// 1's, a run of one move held through.
+std::vector<Key2> player2_keys(const std::string& ms, int offset, int speed) {
+  std::vector<Key2> ev;
+  for (size_t i = 0; i < ms.size(); ++i) {
+    const char m = ms[i];
+    if (m == '.') continue;
+    const int press = offset + int(i) * speed + 1;
+    if (i == 0 || ms[i - 1] != m) ev.push_back({press, binding2(m), true});
+    if (i + 1 == ms.size() || ms[i + 1] != m) ev.push_back({press + 1, binding2(m), false});
+  }
+  std::stable_sort(ev.begin(), ev.end(),
+                   [](const Key2& a, const Key2& b) { return a.frame < b.frame; });
+  return ev;
+}
+
+enum class StepEnd { GO_ON, EXIT, DEAD };
+
+struct Search {
+  const SolveOptions& opt;
+  bool two = false;
+  int offset = 1;
+  std::vector<Key2> keys2;
+  int last_key2_frame = -1;
+  GameState base;  // the state before the first move: the cells every diff is against
+  bool cannons = false;
+
+  // What is kept of a state waiting in the queue: its scalars and the cells
+  // that differ from base's.
+  struct Payload {
+    GameState scalars;
+    std::vector<uint32_t> diff;  // offset << 8 | byte
+  };
+  struct Node {
+    uint32_t parent;
+    char move;
+    int depth;
+  };
+  std::vector<Node> nodes;
+  std::vector<std::unique_ptr<Payload>> payloads;  // per node, dropped once it is searched
+
+  explicit Search(const SolveOptions& o) : opt(o) {}
+
+  // Player 2's events of frame f: releases (down false) or presses.
+  void send_keys2(int f, bool down) {
+    auto it = std::lower_bound(keys2.begin(), keys2.end(), f,
+                               [](const Key2& k, int frame) { return k.frame < frame; });
+    for (; it != keys2.end() && it->frame == f; ++it)
+      if (it->down == down) send_key(it->code, false, down);
+  }
+
+  step_outcome one_frame() { return two ? two_players_step() : one_player_step(); }
+
+  // The step of move m from the state between steps depth-1 and depth.
+  StepEnd run_step(int depth, char m) {
+    const int first = offset + depth * opt.speed;
+    for (int k = 0; k < opt.speed; ++k) {
+      const int f = first + k;
+      if (k == 0)
+        for (char a : {'U', 'D', 'L', 'R'})
+          if (KEYSTAT[arrow(a)] == 1) send_key(arrow(a), true, false);
+      if (k == 1 && m != '.') send_key(arrow(m), true, false);
+      send_keys2(f, false);
+      if (k == 0 && m != '.') send_key(arrow(m), true, true);
+      send_keys2(f, true);
+      const step_outcome s = one_frame();
+      if (s == STEP_EXIT1 || s == STEP_EXIT2 || s == STEP_WIN_KEY) return StepEnd::EXIT;
+      if (s != STEP_GO_ON || DIE1 != 0) return StepEnd::DEAD;
+    }
+    return StepEnd::GO_ON;
+  }
+
+  void save(Payload* p) const {
+    save_game_state(&p->scalars, true);
+    p->diff.clear();
+    const size_t n = base.cells.size();
+    const uint8_t* b = base.cells.data();
+    for (size_t i = 0; i < n; i += 32) {
+      const size_t len = std::min<size_t>(32, n - i);
+      if (std::memcmp(CAVE + i, b + i, len) == 0) continue;
+      for (size_t j = i; j < i + len; ++j)
+        if (CAVE[j] != b[j]) p->diff.push_back(uint32_t(j) << 8 | CAVE[j]);
+    }
+  }
+
+  void restore(const Payload& p) const {
+    std::memcpy(CAVE, base.cells.data(), base.cells.size());
+    for (uint32_t d : p.diff) CAVE[d >> 8] = uint8_t(d & 0xff);
+    restore_game_state(p.scalars);
+  }
+
+  // The walking distance from player 1 to the nearest diamond (or the open
+  // exit), through everything but steel and brick walls and cannons.
+  std::vector<uint32_t> seen;
+  std::vector<uint16_t> queue_cells;
+  uint32_t stamp = 0;
+  int distance() {
+    const int w = CAVE_LX, n = int(base.cells.size());
+    if (seen.size() != size_t(n)) seen.assign(size_t(n), 0);
+    queue_cells.resize(size_t(n));
+    if (++stamp == 0) {
+      std::fill(seen.begin(), seen.end(), 0);
+      stamp = 1;
+    }
+    const int start = J1Y * w + J1X;
+    if (start < 0 || start >= n) return CAVE_LX + CAVE_LY;
+    const uint8_t target = OPEN1 ? EXIT_DOOR : DIAMOND;
+    size_t head = 0, tail = 0;
+    queue_cells[tail++] = uint16_t(start);
+    seen[size_t(start)] = stamp;
+    int dist = 0;
+    while (head < tail) {
+      const size_t level_end = tail;
+      for (; head < level_end; ++head) {
+        const int c = queue_cells[head];
+        if ((CAVE[c] & CODE_MASK) == target) return dist;
+        const int x = c % w;
+        const int around[4] = {c - w, c + w, x > 0 ? c - 1 : -1, x < w - 1 ? c + 1 : -1};
+        for (int a : around) {
+          if (a < 0 || a >= n || seen[size_t(a)] == stamp) continue;
+          const uint8_t code = CAVE[a] & CODE_MASK;
+          if (code == STEEL_WALL || code == BRICK_WALL || code == CANNON_LEFT ||
+              code == CANNON_RIGHT)
+            continue;
+          seen[size_t(a)] = stamp;
+          queue_cells[tail++] = uint16_t(a);
+        }
+      }
+      ++dist;
+    }
+    return 2 * (CAVE_LX + CAVE_LY);
+  }
+
+  int64_t priority(int depth) {
+    const int64_t span = 4 * (int64_t(CAVE_LX) + CAVE_LY);
+    const int64_t needed = RDIAM1 > DIAM1 && OPEN1 == 0 ? RDIAM1 - DIAM1 : 0;
+    return (needed * span + distance()) * 3 + depth;
+  }
+
+  uint64_t hash(int depth) const {
+    uint64_t h = hash_current_game_state(cannons);
+    // While player 2 still has keys to come, the same cave at another step
+    // is another state.
+    if (two && offset + depth * opt.speed <= last_key2_frame)
+      h ^= (uint64_t(depth) + 1) * 0x9e3779b97f4a7c15ull;
+    return h;
+  }
+
+  std::string moves_of(uint32_t node, char last) const {
+    std::string s(1, last);
+    for (uint32_t i = node; i != 0; i = nodes[i].parent) s += nodes[i].move;
+    std::reverse(s.begin(), s.end());
+    return s;
+  }
+
+  SolveResult run();
+};
+
+SolveResult Search::run() {
+  using clock = std::chrono::steady_clock;
+  const auto t0 = clock::now();
+  auto elapsed = [&] { return std::chrono::duration<double>(clock::now() - t0).count(); };
+  SolveResult r;
+  two = !opt.moves2.empty();
+  offset = opt.speed >= 3 ? 1 : 0;
+  keys2 = player2_keys(opt.moves2, offset, opt.speed);
+  if (!keys2.empty()) last_key2_frame = keys2.back().frame;
+  r.needed = NRDIAM1;
+  const bool started = two ? two_players_start() : one_player_start();
+  if (!started) {
+    r.end = SolveEnd::NOT_PLAYABLE;
+    return r;
+  }
+  // The frames before the first move.
+  for (int f = 0; f < offset; ++f) {
+    send_keys2(f, false);
+    send_keys2(f, true);
+    const step_outcome s = one_frame();
+    if (s != STEP_GO_ON || DIE1 != 0) {
+      r.end = SolveEnd::EXHAUSTED;
+      return r;
+    }
+  }
+  save_game_state(&base);
+  for (uint8_t c : base.cells)
+    if ((c & CODE_MASK) == CANNON_LEFT || (c & CODE_MASK) == CANNON_RIGHT) cannons = true;
+
+  std::unordered_set<uint64_t> visited;
+  visited.reserve(1 << 16);
+  using Entry = std::pair<int64_t, uint32_t>;  // priority, node: the least first
+  std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
+  nodes.push_back({0, 0, 0});
+  payloads.push_back(std::make_unique<Payload>());
+  save(payloads[0].get());
+  visited.insert(hash(0));
+  open.push({priority(0), 0});
+  r.best_diamonds = DIAM1;
+
+  struct Child {
+    uint32_t parent;
+    char move;
+    uint64_t hash;
+    int64_t prio;
+    Payload payload;
+  };
+  std::vector<Child> children;
+  std::vector<uint32_t> batch;
+  double next_progress = opt.progress_seconds;
+  for (;;) {
+    if (open.empty()) {
+      r.end = SolveEnd::EXHAUSTED;
+      break;
+    }
+    if (opt.max_states && r.states >= opt.max_states) {
+      r.end = SolveEnd::STATE_LIMIT;
+      break;
+    }
+    const double now = elapsed();
+    if (opt.seconds > 0 && now >= opt.seconds) {
+      r.end = SolveEnd::TIME_LIMIT;
+      break;
+    }
+    if (opt.progress && now >= next_progress) {
+      opt.progress(r.states, now, r.best_diamonds, r.needed);
+      next_progress = now + opt.progress_seconds;
+    }
+    batch.clear();
+    while (!open.empty() && int(batch.size()) < kBatch &&
+           (!opt.max_states || r.states + batch.size() < opt.max_states)) {
+      batch.push_back(open.top().second);
+      open.pop();
+    }
+    children.clear();
+    bool found = false;
+    for (uint32_t n : batch) {
+      ++r.states;
+      const int depth = nodes[n].depth;
+      r.depth = std::max(r.depth, depth);
+      const std::unique_ptr<Payload> parent = std::move(payloads[n]);
+      for (char m : kMoves) {
+        if (m == 0) break;
+        restore(*parent);
+        const StepEnd e = run_step(depth, m);
+        if (e == StepEnd::DEAD) continue;
+        r.best_diamonds = std::max<unsigned>(r.best_diamonds, DIAM1);
+        if (e == StepEnd::EXIT) {
+          r.moves = moves_of(n, m);
+          found = true;
+          break;
+        }
+        Child c{n, m, hash(depth + 1), priority(depth + 1), {}};
+        save(&c.payload);
+        children.push_back(std::move(c));
+      }
+      if (found) break;
+    }
+    if (found) {
+      r.end = SolveEnd::FOUND;
+      break;
+    }
+    for (Child& c : children) {
+      if (!visited.insert(c.hash).second) continue;
+      nodes.push_back({c.parent, c.move, nodes[c.parent].depth + 1});
+      payloads.push_back(std::make_unique<Payload>(std::move(c.payload)));
+      open.push({c.prio, uint32_t(nodes.size() - 1)});
+      ++r.generated;
+    }
+  }
+  r.seconds = elapsed();
+  return r;
+}
+
+}  // namespace
+
+SolveResult solve_cave(const SolveOptions& options) {
+  GameState before;
+  save_game_state(&before);
+  const int16_t speed = _SPEED_, powers = SUPER_POWERS;
+  _SPEED_ = int16_t(options.speed);
+  SUPER_POWERS = 0;
+  SETKEYHAND();
+  SolveResult r;
+  {
+    Search s(options);
+    r = s.run();
+  }
+  // The keys still held go up, so that nothing stays held after the search.
+  for (char a : {'U', 'D', 'L', 'R'})
+    if (KEYSTAT[arrow(a)] == 1) send_key(arrow(a), true, false);
+  for (char a : {'U', 'D', 'L', 'R'})
+    if (KEYSTAT[binding2(a) & 0x7f] == 1) send_key(binding2(a), false, false);
+  REMOVEKEYHAND();
+  restore_game_state(before);
+  _SPEED_ = speed;
+  SUPER_POWERS = powers;
+  return r;
+}
