@@ -21,8 +21,9 @@
 
 namespace {
 
-constexpr int kBatch = 16;          // states taken from the queue at a time
-constexpr char kMoves[] = "UDLR.";  // the children of a state, in this order
+constexpr int kBatch = 16;                     // states taken from the queue at a time
+constexpr char kMoves[] = "UDLR.";             // the children of a state, in this order
+constexpr int64_t kNotNew = int64_t(1) << 40;  // after every new state (see novelty())
 
 void send_key(uint8_t code, bool extended, bool down) {
   if (extended) host::feed_keyboard_byte(SC_EXTENDED);
@@ -182,6 +183,24 @@ struct Search {
     return (needed * span + distance()) * 3 + depth;
   }
 
+  // The state as far as the order of the search cares: the cells with dug
+  // and undug earth alike, the player's cell and diamonds. A state that is
+  // new in this sense is searched before the others (which stay in the queue):
+  // the many ways of digging the same earth no longer crowd out the states
+  // where something else happened.
+  uint64_t novelty() const {
+    uint64_t h = 0x84222325cbf29ce4ull;
+    const size_t n = base.cells.size();
+    for (size_t i = 0; i < n; ++i) {
+      const uint8_t b = CAVE[i] == DIRT ? uint8_t(EMPTY) : CAVE[i];
+      h = (h ^ b) * 0x100000001b3ull;
+    }
+    h ^= uint64_t(uint16_t(J1X)) << 48 ^ uint64_t(uint16_t(J1Y)) << 32 ^ uint64_t(DIAM1) << 8 ^
+         OPEN1;
+    h *= 0xff51afd7ed558ccdull;
+    return h ^ (h >> 31);
+  }
+
   uint64_t hash(int depth) const {
     uint64_t h = hash_current_game_state(cannons);
     // While player 2 still has keys to come, the same cave at another step
@@ -230,21 +249,23 @@ SolveResult Search::run() {
   for (uint8_t c : base.cells)
     if ((c & CODE_MASK) == CANNON_LEFT || (c & CODE_MASK) == CANNON_RIGHT) cannons = true;
 
-  std::unordered_set<uint64_t> visited;
+  std::unordered_set<uint64_t> visited, novel_seen;
   visited.reserve(1 << 16);
+  novel_seen.reserve(1 << 16);
   using Entry = std::pair<int64_t, uint32_t>;  // priority, node: the least first
   std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
   nodes.push_back({0, 0, 0});
   payloads.push_back(std::make_unique<Payload>());
   save(payloads[0].get());
   visited.insert(hash(0));
+  novel_seen.insert(novelty());
   open.push({priority(0), 0});
   r.best_diamonds = DIAM1;
 
   struct Child {
     uint32_t parent;
     char move;
-    uint64_t hash;
+    uint64_t hash, novelty;
     int64_t prio;
     Payload payload;
   };
@@ -293,7 +314,7 @@ SolveResult Search::run() {
           found = true;
           break;
         }
-        Child c{n, m, hash(depth + 1), priority(depth + 1), {}};
+        Child c{n, m, hash(depth + 1), novelty(), priority(depth + 1), {}};
         save(&c.payload);
         children.push_back(std::move(c));
       }
@@ -305,9 +326,10 @@ SolveResult Search::run() {
     }
     for (Child& c : children) {
       if (!visited.insert(c.hash).second) continue;
+      const bool novel = novel_seen.insert(c.novelty).second;
       nodes.push_back({c.parent, c.move, nodes[c.parent].depth + 1});
       payloads.push_back(std::make_unique<Payload>(std::move(c.payload)));
-      open.push({c.prio, uint32_t(nodes.size() - 1)});
+      open.push({c.prio + (novel ? 0 : kNotNew), uint32_t(nodes.size() - 1)});
       ++r.generated;
     }
   }
