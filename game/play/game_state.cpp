@@ -16,21 +16,32 @@ size_t cells_in_use() {
   return n > CAVE_SIZE ? 0 : size_t(n);
 }
 
-// FNV-1a over 8 bytes at a time, then a final mix: fast on a few thousand
-// bytes and well spread for a hash table.
+// Four lanes of multiply-and-mix over 32 bytes at a time (the lanes do not
+// wait on each other), the tail a byte at a time, then a final mix: a few
+// bytes a cycle, and well spread for a hash table.
 struct Hasher {
   uint64_t h = 0xcbf29ce484222325ull;
-  void bytes(const uint8_t* p, size_t n) {
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-      uint64_t w;
-      std::memcpy(&w, p + i, 8);
-      h = (h ^ w) * 0x100000001b3ull;
-      h ^= h >> 29;
-    }
-    for (; i < n; ++i) h = (h ^ p[i]) * 0x100000001b3ull;
+  static uint64_t mix(uint64_t x) {
+    x ^= x >> 33;
+    x *= 0xff51afd7ed558ccdull;
+    return x ^ (x >> 29);
   }
-  void value(uint64_t v) { h = (h ^ v) * 0x100000001b3ull; }
+  void bytes(const uint8_t* p, size_t n) {
+    uint64_t lane[4] = {h, h ^ 0x9e3779b97f4a7c15ull, h ^ 0xc2b2ae3d27d4eb4full,
+                        h ^ 0x165667b19e3779f9ull};
+    size_t i = 0;
+    for (; i + 32 <= n; i += 32)
+      for (int k = 0; k < 4; ++k) {
+        uint64_t w;
+        std::memcpy(&w, p + i + 8 * size_t(k), 8);
+        lane[k] = (lane[k] ^ w) * 0x100000001b3ull;
+        lane[k] ^= lane[k] >> 29;
+      }
+    h = mix(lane[0]) ^ mix(lane[1] + 1) * 3 ^ mix(lane[2] + 2) * 5 ^ mix(lane[3] + 3) * 7;
+    for (; i < n; ++i) h = (h ^ p[i]) * 0x100000001b3ull;
+    h ^= n;
+  }
+  void value(uint64_t v) { h = mix((h ^ v) * 0x100000001b3ull); }
   uint64_t done() const {
     uint64_t x = h;
     x ^= x >> 33;

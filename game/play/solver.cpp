@@ -23,7 +23,7 @@ namespace {
 
 constexpr int kBatch = 16;                     // states taken from the queue at a time
 constexpr char kMoves[] = "UDLR.";             // the children of a state, in this order
-constexpr int64_t kNotNew = int64_t(1) << 40;  // after every new state (see novelty())
+constexpr int64_t kNotNew = int64_t(1) << 40;  // a tier of the order (see place(), novelty())
 
 void send_key(uint8_t code, bool extended, bool down) {
   if (extended) host::feed_keyboard_byte(SC_EXTENDED);
@@ -136,69 +136,134 @@ struct Search {
   }
 
   // The walking distance from player 1 to the nearest diamond (or the open
-  // exit), through everything but steel and brick walls and cannons.
-  std::vector<uint32_t> seen;
+  // exit), through everything but steel and brick walls and cannons: a
+  // field of distances from the targets, kept for the few layouts of walls
+  // and targets the search meets (the layout's key is a hash of what each
+  // cell is for the walk: blocked, target or free).
+  struct Field {
+    uint64_t key;
+    std::vector<uint16_t> dist;  // kFar where no target can be reached
+  };
+  static constexpr uint16_t kFar = 0xffff;
+  std::vector<Field> fields;  // the most recently used last
+  std::vector<uint8_t> kind;
   std::vector<uint16_t> queue_cells;
-  uint32_t stamp = 0;
-  int distance() {
-    const int w = CAVE_LX, n = int(base.cells.size());
-    if (seen.size() != size_t(n)) seen.assign(size_t(n), 0);
-    queue_cells.resize(size_t(n));
-    if (++stamp == 0) {
-      std::fill(seen.begin(), seen.end(), 0);
-      stamp = 1;
-    }
-    const int start = J1Y * w + J1X;
-    if (start < 0 || start >= n) return CAVE_LX + CAVE_LY;
-    const uint8_t target = OPEN1 ? EXIT_DOOR : DIAMOND;
-    size_t head = 0, tail = 0;
-    queue_cells[tail++] = uint16_t(start);
-    seen[size_t(start)] = stamp;
-    int dist = 0;
-    while (head < tail) {
-      const size_t level_end = tail;
-      for (; head < level_end; ++head) {
-        const int c = queue_cells[head];
-        if ((CAVE[c] & CODE_MASK) == target) return dist;
-        const int x = c % w;
-        const int around[4] = {c - w, c + w, x > 0 ? c - 1 : -1, x < w - 1 ? c + 1 : -1};
-        for (int a : around) {
-          if (a < 0 || a >= n || seen[size_t(a)] == stamp) continue;
-          const uint8_t code = CAVE[a] & CODE_MASK;
-          if (code == STEEL_WALL || code == BRICK_WALL || code == CANNON_LEFT ||
-              code == CANNON_RIGHT)
-            continue;
-          seen[size_t(a)] = stamp;
-          queue_cells[tail++] = uint16_t(a);
-        }
-      }
-      ++dist;
-    }
-    return 2 * (CAVE_LX + CAVE_LY);
+
+  static uint8_t walk_kind(uint8_t byte, uint8_t target) {
+    const uint8_t code = byte & CODE_MASK;
+    if (code == STEEL_WALL || code == BRICK_WALL || code == CANNON_LEFT || code == CANNON_RIGHT)
+      return 1;
+    return code == target ? 2 : 0;
   }
 
-  int64_t priority(int depth) {
+  // The exits left in the cave: no rule makes one, so a state without any
+  // can never be finished (a blast or the wave took the last).
+  int base_exits = 0;
+  static bool is_exit(uint8_t byte) { return (byte & CODE_MASK) == EXIT_DOOR; }
+  int exits_left(const std::vector<uint32_t>& diff) const {
+    int n = base_exits;
+    for (uint32_t d : diff) n += int(is_exit(uint8_t(d & 0xff))) - int(is_exit(base.cells[d >> 8]));
+    return n;
+  }
+
+  // The layout's key: which cells differ in kind from the cave before the
+  // first move, from the state's diff (taken just before), and the target.
+  uint64_t layout_key(const std::vector<uint32_t>& diff) const {
+    const uint8_t target = OPEN1 ? EXIT_DOOR : DIAMOND;
+    uint64_t key = OPEN1 ? 0x9e3779b97f4a7c15ull : 0;
+    for (uint32_t d : diff) {
+      const uint32_t c = d >> 8;
+      const uint8_t k = walk_kind(uint8_t(d & 0xff), target);
+      if (k == walk_kind(base.cells[c], target)) continue;
+      uint64_t x = (uint64_t(c) << 2 | k) * 0xff51afd7ed558ccdull;
+      key += x ^ (x >> 32);
+    }
+    return key;
+  }
+
+  const Field& field(const std::vector<uint32_t>& diff) {
+    const size_t n = base.cells.size();
+    const uint8_t target = OPEN1 ? EXIT_DOOR : DIAMOND;
+    const uint64_t key = layout_key(diff);
+    for (size_t f = fields.size(); f-- > 0;)
+      if (fields[f].key == key) {
+        if (f + 1 != fields.size())
+          std::rotate(fields.begin() + long(f), fields.begin() + long(f) + 1, fields.end());
+        return fields.back();
+      }
+    kind.resize(n);
+    for (size_t i = 0; i < n; ++i) kind[i] = walk_kind(CAVE[i], target);
+    if (fields.size() >= 16) fields.erase(fields.begin());
+    fields.push_back({key, std::vector<uint16_t>(n, kFar)});
+    std::vector<uint16_t>& d = fields.back().dist;
+    queue_cells.resize(n);
+    size_t head = 0, tail = 0;
+    for (size_t c = 0; c < n; ++c)
+      if (kind[c] == 2) {
+        d[c] = 0;
+        queue_cells[tail++] = uint16_t(c);
+      }
+    const int w = CAVE_LX;
+    while (head < tail) {
+      const int c = queue_cells[head++];
+      const int x = c % w;
+      const int around[4] = {c - w, c + w, x > 0 ? c - 1 : -1, x < w - 1 ? c + 1 : -1};
+      for (int a : around) {
+        if (a < 0 || a >= int(n) || d[size_t(a)] != kFar || kind[size_t(a)] == 1) continue;
+        d[size_t(a)] = uint16_t(d[size_t(c)] + 1);
+        queue_cells[tail++] = uint16_t(a);
+      }
+    }
+    return fields.back();
+  }
+
+  int distance(const std::vector<uint32_t>& diff) {
+    const int start = J1Y * CAVE_LX + J1X;
+    if (start < 0 || size_t(start) >= base.cells.size()) return 2 * (CAVE_LX + CAVE_LY);
+    const uint16_t d = field(diff).dist[size_t(start)];
+    return d == kFar ? 2 * (CAVE_LX + CAVE_LY) : d;
+  }
+
+  int64_t priority(int depth, const std::vector<uint32_t>& diff) {
     const int64_t span = 4 * (int64_t(CAVE_LX) + CAVE_LY);
     const int64_t needed = RDIAM1 > DIAM1 && OPEN1 == 0 ? RDIAM1 - DIAM1 : 0;
-    return (needed * span + distance()) * 3 + depth;
+    return (needed * span + distance(diff)) * 3 + depth;
   }
 
   // The state as far as the order of the search cares: the cells with dug
   // and undug earth alike, the player's cell and diamonds. A state that is
-  // new in this sense is searched before the others (which stay in the queue):
-  // the many ways of digging the same earth no longer crowd out the states
-  // where something else happened.
+  // new in this sense is searched before the others but those of a new
+  // place() (all stay in the queue): the many ways of digging the same earth
+  // no longer crowd out the states where something else happened.
   uint64_t novelty() const {
-    uint64_t h = 0x84222325cbf29ce4ull;
+    constexpr uint64_t kOnes = 0x0101010101010101ull, kLow7 = 0x7f7f7f7f7f7f7f7full;
+    uint64_t lane[4] = {1, 2, 3, 4};
     const size_t n = base.cells.size();
-    for (size_t i = 0; i < n; ++i) {
-      const uint8_t b = CAVE[i] == DIRT ? uint8_t(EMPTY) : CAVE[i];
-      h = (h ^ b) * 0x100000001b3ull;
-    }
+    size_t i = 0;
+    for (; i + 32 <= n; i += 32)
+      for (int k = 0; k < 4; ++k) {
+        uint64_t w;
+        std::memcpy(&w, CAVE + i + 8 * size_t(k), 8);
+        // Every byte DIRT becomes EMPTY: t has a zero byte where w has DIRT.
+        const uint64_t t = w ^ (kOnes * DIRT);
+        const uint64_t zero = ~(((t & kLow7) + kLow7) | t | kLow7);
+        w ^= (zero >> 7) * (DIRT ^ EMPTY);
+        lane[k] = (lane[k] ^ w) * 0x100000001b3ull;
+        lane[k] ^= lane[k] >> 29;
+      }
+    uint64_t h = lane[0] ^ lane[1] * 3 ^ lane[2] * 5 ^ lane[3] * 7;
+    for (; i < n; ++i) h = (h ^ (CAVE[i] == DIRT ? uint8_t(EMPTY) : CAVE[i])) * 0x100000001b3ull;
     h ^= uint64_t(uint16_t(J1X)) << 48 ^ uint64_t(uint16_t(J1Y)) << 32 ^ uint64_t(DIAM1) << 8 ^
          OPEN1;
     h *= 0xff51afd7ed558ccdull;
     return h ^ (h >> 31);
+  }
+
+  // Player 1's cell with the diamonds it holds: a state that reaches a new
+  // one goes before all others.
+  uint32_t place() const {
+    return uint32_t(uint16_t(J1Y * CAVE_LX + J1X)) | uint32_t(DIAM1 & 0x7fff) << 16 |
+           uint32_t(OPEN1 & 1) << 31;
   }
 
   uint64_t hash(int depth) const {
@@ -246,10 +311,12 @@ SolveResult Search::run() {
     }
   }
   save_game_state(&base);
+  for (uint8_t c : base.cells) base_exits += is_exit(c);
   for (uint8_t c : base.cells)
     if ((c & CODE_MASK) == CANNON_LEFT || (c & CODE_MASK) == CANNON_RIGHT) cannons = true;
 
   std::unordered_set<uint64_t> visited, novel_seen;
+  std::unordered_set<uint32_t> places_seen;
   visited.reserve(1 << 16);
   novel_seen.reserve(1 << 16);
   using Entry = std::pair<int64_t, uint32_t>;  // priority, node: the least first
@@ -259,13 +326,15 @@ SolveResult Search::run() {
   save(payloads[0].get());
   visited.insert(hash(0));
   novel_seen.insert(novelty());
-  open.push({priority(0), 0});
+  places_seen.insert(place());
+  open.push({priority(0, payloads[0]->diff), 0});
   r.best_diamonds = DIAM1;
 
   struct Child {
     uint32_t parent;
     char move;
     uint64_t hash, novelty;
+    uint32_t place;
     int64_t prio;
     Payload payload;
   };
@@ -314,8 +383,10 @@ SolveResult Search::run() {
           found = true;
           break;
         }
-        Child c{n, m, hash(depth + 1), novelty(), priority(depth + 1), {}};
+        Child c{n, m, hash(depth + 1), novelty(), place(), 0, {}};
         save(&c.payload);
+        if (exits_left(c.payload.diff) == 0) continue;
+        c.prio = priority(depth + 1, c.payload.diff);
         children.push_back(std::move(c));
       }
       if (found) break;
@@ -327,9 +398,11 @@ SolveResult Search::run() {
     for (Child& c : children) {
       if (!visited.insert(c.hash).second) continue;
       const bool novel = novel_seen.insert(c.novelty).second;
+      const bool new_place = places_seen.insert(c.place).second;
       nodes.push_back({c.parent, c.move, nodes[c.parent].depth + 1});
       payloads.push_back(std::make_unique<Payload>(std::move(c.payload)));
-      open.push({c.prio + (novel ? 0 : kNotNew), uint32_t(nodes.size() - 1)});
+      const int64_t tier = new_place ? 0 : novel ? 1 : 2;
+      open.push({c.prio + tier * kNotNew, uint32_t(nodes.size() - 1)});
       ++r.generated;
     }
   }
