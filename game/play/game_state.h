@@ -16,8 +16,8 @@
 #include <cstdint>
 #include <vector>
 
-struct GameState {
-  std::vector<uint8_t> cells;  // CAVE's first CAVE_LX * CAVE_LY bytes
+// Everything but the cells: plain bytes, to be copied as they are.
+struct GameScalars {
   int16_t lx = 0, ly = 0;
   // players.h
   int16_t j1x = 0, j1y = 0, j2x = 0, j2y = 0;
@@ -36,6 +36,12 @@ struct GameState {
   uint32_t game_frames = 0, game_moves = 0;
   // keyhand.h
   uint8_t keystat[128] = {};
+
+  bool operator==(const GameScalars&) const = default;
+};
+
+struct GameState : GameScalars {
+  std::vector<uint8_t> cells;  // CAVE's first CAVE_LX * CAVE_LY bytes
 
   bool operator==(const GameState&) const = default;
 };

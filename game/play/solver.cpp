@@ -2,7 +2,13 @@
 // steps, on the game's own start and step.
 #include "play/solver.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <string>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -21,7 +27,7 @@
 
 namespace {
 
-constexpr int kBatch = 16;                     // states taken from the queue at a time
+constexpr int kBatch = 64;                     // states taken from the queue at a time
 constexpr char kMoves[] = "UDLR.";             // the children of a state, in this order
 constexpr int64_t kNotNew = int64_t(1) << 40;  // a tier of the order (see place(), novelty())
 
@@ -282,7 +288,238 @@ struct Search {
     return s;
   }
 
+  struct ChildOut {
+    char move = 0;
+    uint64_t hash = 0, novelty = 0;
+    uint32_t place = 0;
+    int64_t prio = 0;
+    Payload payload;
+  };
+  // What searching one state gives: its children that live on, the most
+  // diamonds among them, or the move that entered the exit.
+  struct Expanded {
+    char found = 0;
+    uint16_t best_diamonds = 0;
+    std::vector<ChildOut> children;
+  };
+
+  Expanded expand(int depth, const Payload& parent) {
+    Expanded out;
+    for (char m : kMoves) {
+      if (m == 0) break;
+      restore(parent);
+      const StepEnd e = run_step(depth, m);
+      if (e == StepEnd::DEAD) continue;
+      out.best_diamonds = std::max(out.best_diamonds, DIAM1);
+      if (e == StepEnd::EXIT) {
+        out.found = m;
+        break;
+      }
+      ChildOut c;
+      c.move = m;
+      c.hash = hash(depth + 1);
+      c.novelty = novelty();
+      c.place = place();
+      save(&c.payload);
+      if (exits_left(c.payload.diff) == 0) continue;
+      c.prio = priority(depth + 1, c.payload.diff);
+      out.children.push_back(std::move(c));
+    }
+    return out;
+  }
+
   SolveResult run();
+};
+
+// Worker processes for --threads: the game is its globals, so each worker
+// is a process of its own (forked once the search has its first state, so it
+// has the cave, the key handler and everything else as they are), searching
+// the states the master sends it over a pipe and sending back their
+// children. A worker reads the whole of its share of a batch before it
+// answers, so no pipe can fill up on both sides at once.
+class Workers {
+ public:
+  int count() const { return int(procs_.size()); }
+
+  bool start(Search& search, int n) {
+    std::fflush(nullptr);
+    for (int i = 0; i < n; ++i) {
+      int to[2], from[2];
+      if (pipe(to) != 0) return false;
+      if (pipe(from) != 0) {
+        close(to[0]);
+        close(to[1]);
+        return false;
+      }
+      const pid_t pid = fork();
+      if (pid < 0) {
+        for (int fd : {to[0], to[1], from[0], from[1]}) close(fd);
+        return false;
+      }
+      if (pid == 0) {
+        close(to[1]);
+        close(from[0]);
+        for (const Proc& p : procs_) {
+          close(p.to);
+          close(p.from);
+        }
+        serve(search, to[0], from[1]);
+        _exit(0);
+      }
+      close(to[0]);
+      close(from[1]);
+      procs_.push_back({pid, to[1], from[0]});
+    }
+    return true;
+  }
+
+  // The states of the batch go to the workers in turn; the results come
+  // back into (*results)[k] for the batch's k-th state.
+  bool expand(Search& search, const std::vector<uint32_t>& batch,
+              std::vector<Search::Expanded>* results) {
+    const size_t n = procs_.size();
+    for (size_t w = 0; w < n; ++w) {
+      std::string msg;
+      uint32_t share = 0;
+      for (size_t k = w; k < batch.size(); k += n) ++share;
+      put(&msg, share);
+      for (size_t k = w; k < batch.size(); k += n) {
+        put(&msg, int32_t(search.nodes[batch[k]].depth));
+        put_payload(&msg, *search.payloads[batch[k]]);
+      }
+      if (!write_all(procs_[w].to, msg)) return false;
+    }
+    std::string blob;
+    for (size_t w = 0; w < n; ++w) {
+      uint32_t len = 0;
+      if (!read_all(procs_[w].from, &len, 4)) return false;
+      blob.resize(len);
+      if (!read_all(procs_[w].from, blob.data(), len)) return false;
+      Cursor c{blob.data(), blob.data() + blob.size()};
+      for (size_t k = w; k < batch.size(); k += n)
+        if (!read_expanded(&c, &(*results)[k])) return false;
+    }
+    return true;
+  }
+
+  void stop() {
+    for (const Proc& p : procs_) {
+      std::string msg;
+      put(&msg, uint32_t(0xffffffffu));
+      write_all(p.to, msg);
+      close(p.to);
+      close(p.from);
+    }
+    for (const Proc& p : procs_) waitpid(p.pid, nullptr, 0);
+    procs_.clear();
+  }
+
+  ~Workers() { stop(); }
+
+ private:
+  struct Proc {
+    pid_t pid;
+    int to, from;
+  };
+  std::vector<Proc> procs_;
+
+  template <class T>
+  static void put(std::string* s, const T& v) {
+    s->append(reinterpret_cast<const char*>(&v), sizeof v);
+  }
+  static void put_payload(std::string* s, const Search::Payload& p) {
+    put(s, static_cast<const GameScalars&>(p.scalars));
+    put(s, uint32_t(p.diff.size()));
+    s->append(reinterpret_cast<const char*>(p.diff.data()), p.diff.size() * sizeof(uint32_t));
+  }
+  static bool write_all(int fd, const std::string& s) {
+    size_t done = 0;
+    while (done < s.size()) {
+      const ssize_t k = write(fd, s.data() + done, s.size() - done);
+      if (k < 0 && errno == EINTR) continue;
+      if (k <= 0) return false;
+      done += size_t(k);
+    }
+    return true;
+  }
+  static bool read_all(int fd, void* to, size_t n) {
+    char* p = static_cast<char*>(to);
+    while (n > 0) {
+      const ssize_t k = read(fd, p, n);
+      if (k < 0 && errno == EINTR) continue;
+      if (k <= 0) return false;
+      p += k;
+      n -= size_t(k);
+    }
+    return true;
+  }
+  // Reading a message already in memory.
+  struct Cursor {
+    const char* p;
+    const char* end;
+    bool take(void* to, size_t n) {
+      if (size_t(end - p) < n) return false;
+      std::memcpy(to, p, n);
+      p += n;
+      return true;
+    }
+  };
+  template <class In>
+  static bool read_payload(In* in, Search::Payload* p) {
+    GameScalars sc;
+    uint32_t n = 0;
+    if (!in->take(&sc, sizeof sc) || !in->take(&n, sizeof n) || n > CAVE_SIZE) return false;
+    static_cast<GameScalars&>(p->scalars) = sc;
+    p->scalars.cells.clear();
+    p->diff.resize(n);
+    return in->take(p->diff.data(), n * sizeof(uint32_t));
+  }
+  static bool read_expanded(Cursor* in, Search::Expanded* e) {
+    uint32_t n = 0;
+    if (!in->take(&e->found, 1) || !in->take(&e->best_diamonds, 2) || !in->take(&n, 4) || n > 16)
+      return false;
+    e->children.resize(n);
+    for (Search::ChildOut& c : e->children)
+      if (!in->take(&c.move, 1) || !in->take(&c.hash, 8) || !in->take(&c.novelty, 8) ||
+          !in->take(&c.place, 4) || !in->take(&c.prio, 8) || !read_payload(in, &c.payload))
+        return false;
+    return true;
+  }
+  // Reading straight from a pipe.
+  struct Pipe {
+    int fd;
+    bool take(void* to, size_t n) { return read_all(fd, to, n); }
+  };
+
+  // A worker's life: batches until the master says stop or goes away.
+  static void serve(Search& search, int in, int out) {
+    for (;;) {
+      uint32_t share = 0;
+      if (!read_all(in, &share, 4) || share == 0xffffffffu) return;
+      std::vector<std::pair<int32_t, Search::Payload>> work(share);
+      Pipe pipe_in{in};
+      for (auto& w : work)
+        if (!read_all(in, &w.first, 4) || !read_payload(&pipe_in, &w.second)) return;
+      std::string msg(4, '\0');
+      for (auto& w : work) {
+        const Search::Expanded e = search.expand(w.first, w.second);
+        msg.push_back(e.found);
+        put(&msg, e.best_diamonds);
+        put(&msg, uint32_t(e.children.size()));
+        for (const Search::ChildOut& c : e.children) {
+          msg.push_back(c.move);
+          put(&msg, c.hash);
+          put(&msg, c.novelty);
+          put(&msg, c.place);
+          put(&msg, c.prio);
+          put_payload(&msg, c.payload);
+        }
+      }
+      const uint32_t len = uint32_t(msg.size() - 4);
+      std::memcpy(msg.data(), &len, 4);
+      if (!write_all(out, msg)) return;
+    }
+  }
 };
 
 SolveResult Search::run() {
@@ -330,16 +567,19 @@ SolveResult Search::run() {
   open.push({priority(0, payloads[0]->diff), 0});
   r.best_diamonds = DIAM1;
 
+  Workers workers;
+  if (opt.threads > 1 && !workers.start(*this, opt.threads)) {
+    r.end = SolveEnd::FAILED;
+    r.seconds = elapsed();
+    return r;
+  }
   struct Child {
     uint32_t parent;
-    char move;
-    uint64_t hash, novelty;
-    uint32_t place;
-    int64_t prio;
-    Payload payload;
+    ChildOut out;
   };
   std::vector<Child> children;
   std::vector<uint32_t> batch;
+  std::vector<Expanded> results;
   double next_progress = opt.progress_seconds;
   for (;;) {
     if (open.empty()) {
@@ -365,47 +605,54 @@ SolveResult Search::run() {
       batch.push_back(open.top().second);
       open.pop();
     }
+    // The batch's states are searched (here or by the workers), then their
+    // children taken in the batch's order: the same for any thread count.
+    results.clear();
+    results.resize(batch.size());
+    if (workers.count() > 0) {
+      if (!workers.expand(*this, batch, &results)) {
+        r.end = SolveEnd::FAILED;
+        break;
+      }
+    } else {
+      for (size_t k = 0; k < batch.size(); ++k) {
+        const uint32_t n = batch[k];
+        results[k] = expand(nodes[n].depth, *payloads[n]);
+        if (results[k].found) break;
+      }
+    }
     children.clear();
     bool found = false;
-    for (uint32_t n : batch) {
+    for (size_t k = 0; k < batch.size(); ++k) {
+      const uint32_t n = batch[k];
       ++r.states;
-      const int depth = nodes[n].depth;
-      r.depth = std::max(r.depth, depth);
-      const std::unique_ptr<Payload> parent = std::move(payloads[n]);
-      for (char m : kMoves) {
-        if (m == 0) break;
-        restore(*parent);
-        const StepEnd e = run_step(depth, m);
-        if (e == StepEnd::DEAD) continue;
-        r.best_diamonds = std::max<unsigned>(r.best_diamonds, DIAM1);
-        if (e == StepEnd::EXIT) {
-          r.moves = moves_of(n, m);
-          found = true;
-          break;
-        }
-        Child c{n, m, hash(depth + 1), novelty(), place(), 0, {}};
-        save(&c.payload);
-        if (exits_left(c.payload.diff) == 0) continue;
-        c.prio = priority(depth + 1, c.payload.diff);
-        children.push_back(std::move(c));
+      r.depth = std::max(r.depth, nodes[n].depth);
+      payloads[n].reset();
+      Expanded& e = results[k];
+      r.best_diamonds = std::max<unsigned>(r.best_diamonds, e.best_diamonds);
+      if (e.found) {
+        r.moves = moves_of(n, e.found);
+        found = true;
+        break;
       }
-      if (found) break;
+      for (ChildOut& c : e.children) children.push_back({n, std::move(c)});
     }
     if (found) {
       r.end = SolveEnd::FOUND;
       break;
     }
     for (Child& c : children) {
-      if (!visited.insert(c.hash).second) continue;
-      const bool novel = novel_seen.insert(c.novelty).second;
-      const bool new_place = places_seen.insert(c.place).second;
-      nodes.push_back({c.parent, c.move, nodes[c.parent].depth + 1});
-      payloads.push_back(std::make_unique<Payload>(std::move(c.payload)));
+      if (!visited.insert(c.out.hash).second) continue;
+      const bool novel = novel_seen.insert(c.out.novelty).second;
+      const bool new_place = places_seen.insert(c.out.place).second;
+      nodes.push_back({c.parent, c.out.move, nodes[c.parent].depth + 1});
+      payloads.push_back(std::make_unique<Payload>(std::move(c.out.payload)));
       const int64_t tier = new_place ? 0 : novel ? 1 : 2;
-      open.push({c.prio + tier * kNotNew, uint32_t(nodes.size() - 1)});
+      open.push({c.out.prio + tier * kNotNew, uint32_t(nodes.size() - 1)});
       ++r.generated;
     }
   }
+  workers.stop();
   r.seconds = elapsed();
   return r;
 }

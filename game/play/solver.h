@@ -29,13 +29,15 @@ struct SolveOptions {
   std::string moves2;       // player 2's moves (U D L R .): the two-player game
   double seconds = 60;      // the time limit (0: none)
   uint64_t max_states = 0;  // states searched at the most (0: no limit)
+  int threads = 1;          // above 1: that many worker processes search the batches
   // Called about every progress_seconds while the search runs.
   double progress_seconds = 1;
   std::function<void(uint64_t states, double seconds, unsigned best_diamonds, unsigned needed)>
       progress;
 };
 
-enum class SolveEnd { FOUND, EXHAUSTED, TIME_LIMIT, STATE_LIMIT, NOT_PLAYABLE };
+// FAILED: a worker process could not be started or stopped answering.
+enum class SolveEnd { FOUND, EXHAUSTED, TIME_LIMIT, STATE_LIMIT, NOT_PLAYABLE, FAILED };
 
 struct SolveResult {
   SolveEnd end = SolveEnd::EXHAUSTED;

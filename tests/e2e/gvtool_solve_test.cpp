@@ -1,6 +1,7 @@
 // gvtool solve: it finds moves that gvtool simulate accepts, proves a level
 // without a way to its diamonds unsolvable, stops at its time and state
-// limits, refuses bad input, and finds the same moves at every run.
+// limits, refuses bad input, and finds the same moves at every run and
+// with any number of worker processes.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -141,18 +142,25 @@ TEST_F(Solve, ShowsProgressUnlessQuiet) {
   EXPECT_EQ(out.find("best 0 of 1"), std::string::npos) << out;
 }
 
-TEST_F(Solve, SameLimitInStatesSameResult) {
+TEST_F(Solve, SameLimitInStatesSameResultForAnyThreadCount) {
   const std::string lv = level("f.txt", field());
   std::string a, b;
   EXPECT_EQ(run(solve(lv + " --states 3000 --quiet"), &a), 1) << a;
   EXPECT_EQ(run(solve(lv + " --states 3000 --quiet"), &b), 1) << b;
   EXPECT_NE(a.find("no solution found in 3000 states (3000 states, depth"), std::string::npos) << a;
-  auto figures = [](const std::string& s) { return s.substr(0, s.find(" s, ")); };
-  EXPECT_EQ(figures(a).substr(0, figures(a).rfind(',')),
-            figures(b).substr(0, figures(b).rfind(',')));
+  // All but the time and the rate.
+  auto figures = [](const std::string& s) {
+    return std::regex_replace(s, std::regex("[0-9.]+ s(, | \\()[0-9]+ states a second"), "");
+  };
+  EXPECT_EQ(figures(a), figures(b));
+  // Worker processes search the same states in the same order.
+  EXPECT_EQ(run(solve(lv + " --states 3000 --quiet --threads 3"), &b), 1) << b;
+  EXPECT_EQ(figures(a), figures(b));
   const std::string solvable = level("a.txt", kSolvable);
   EXPECT_EQ(run(solve(solvable + " --quiet --states 100000"), &a), 0) << a;
-  EXPECT_EQ(run(solve(solvable + " --quiet --states 100000"), &b), 0) << b;
+  EXPECT_EQ(run(solve(solvable + " --quiet --states 100000 --threads 4"), &b), 0) << b;
+  EXPECT_EQ(figures(a), figures(b));
+  ASSERT_EQ(run(solve(solvable + " --quiet --threads 2"), &b), 0) << b;
   EXPECT_EQ(last_line(a), last_line(b));
 }
 
@@ -170,6 +178,7 @@ TEST_F(Solve, RefusesBadInput) {
       {lv + " --states 0", "--states takes a number of states"},
       {lv + " --moves2 R2x", "player 2"},
       {lv + " --fast", "unknown option --fast"},
+      {lv + " --threads 0", "--threads takes 1 to 64"},
       {lv + " " + lv, "one level at a time"},
       {level("n.txt", "diamonds 0\nmap\n#####\n#..X#\n#####\n"), "not playable"},
   };

@@ -2,7 +2,8 @@
 // rules (play/solver.h), checked by gvtool simulate's own judgement before
 // they are printed.
 //
-//   gvtool solve LEVEL [--seconds N] [--states N] [--moves2 M] [--speed N] [--quiet]
+//   gvtool solve LEVEL [--seconds N] [--states N] [--moves2 M] [--speed N] [--threads N]
+//                      [--quiet]
 //
 // The last line of standard output is the moves, in the syntax of
 // gvtool simulate --moves; the lines before it give the search's figures.
@@ -46,7 +47,7 @@ std::string compact(const std::string& moves) {
 int run_solve(int argc, char** argv) {
   std::string level, moves2_text;
   bool have_moves2 = false, quiet = false;
-  long speed = 6, seconds = 60, states = 0;
+  long speed = 6, seconds = 60, states = 0, threads = 1;
   for (int i = 1; i < argc; ++i) {
     const std::string s = argv[i];
     const bool has_value = i + 1 < argc;
@@ -60,6 +61,8 @@ int run_solve(int argc, char** argv) {
       err = number(1, 86400, &seconds, "a number of seconds from 1 to 86400");
     else if (s == "--states")
       err = number(1, 1000000000, &states, "a number of states from 1 to 1000000000");
+    else if (s == "--threads")
+      err = number(1, 64, &threads, "1 to 64 (worker processes)");
     else if (s == "--speed")
       err = number(1, 100, &speed, "1 to 100 frames");
     else if (s == "--moves2") {
@@ -94,6 +97,7 @@ int run_solve(int argc, char** argv) {
   o.moves2 = moves2;
   o.seconds = double(seconds);
   o.max_states = uint64_t(states);
+  o.threads = int(threads);
   if (!quiet)
     o.progress = [](uint64_t n, double t, unsigned best, unsigned needed) {
       std::fprintf(stderr, "solve: %.0f s, %llu states (%.0f a second), best %u of %u diamonds\n",
@@ -108,6 +112,12 @@ int run_solve(int argc, char** argv) {
       std::fprintf(stderr, "gvtool solve: %s: not playable: the level needs %s\n", name,
                    moves2.empty() ? "a start of player 1 and an exit" : "a start of each player");
       return 2;
+    case SolveEnd::FAILED:
+      std::fprintf(stderr,
+                   "gvtool solve: %s: a worker process could not be started or stopped "
+                   "answering (try fewer --threads)\n",
+                   name);
+      return 1;
     case SolveEnd::FOUND: {
       std::string said;
       if (!moves_complete_cave(r.moves, moves2, int(speed), &said)) {
