@@ -10,6 +10,7 @@
 // Exit 0: found; 1: not found (the time or state limit, or every state
 // reachable searched); 2: bad input or a level that cannot be played.
 // The level's own "solution" line is never read.
+#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -98,6 +99,8 @@ int run_solve(int argc, char** argv) {
   o.seconds = double(seconds);
   o.max_states = uint64_t(states);
   o.threads = int(threads);
+  // A worker that died is reported by the search; its pipe must not kill gvtool.
+  if (threads > 1) std::signal(SIGPIPE, SIG_IGN);
   if (!quiet)
     o.progress = [](uint64_t n, double t, unsigned best, unsigned needed) {
       std::fprintf(stderr, "solve: %.0f s, %llu states (%.0f a second), best %u of %u diamonds\n",
