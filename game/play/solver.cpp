@@ -265,11 +265,17 @@ struct Search {
     return h ^ (h >> 31);
   }
 
-  // Player 1's cell with the diamonds it holds: a state that reaches a new
-  // one goes before all others.
-  uint32_t place() const {
-    return uint32_t(uint16_t(J1Y * CAVE_LX + J1X)) | uint32_t(DIAM1 & 0x7fff) << 16 |
-           uint32_t(OPEN1 & 1) << 31;
+  // Player 1's cell with the diamonds it holds and the walls and diamonds
+  // (or exits) left where: a state that reaches a new one goes before all
+  // others. (With the count alone, the first way to take some diamonds
+  // would hide every other way of taking as many.)
+  uint64_t place(const std::vector<uint32_t>& diff) const {
+    uint64_t h = (uint64_t(uint16_t(J1Y * CAVE_LX + J1X)) | uint64_t(DIAM1) << 16 |
+                  uint64_t(OPEN1 & 1) << 32) *
+                 0x9e3779b97f4a7c15ull;
+    h ^= layout_key(diff);
+    h *= 0xc4ceb9fe1a85ec53ull;
+    return h ^ (h >> 29);
   }
 
   uint64_t hash(int depth) const {
@@ -291,7 +297,7 @@ struct Search {
   struct ChildOut {
     char move = 0;
     uint64_t hash = 0, novelty = 0;
-    uint32_t place = 0;
+    uint64_t place = 0;
     int64_t prio = 0;
     Payload payload;
   };
@@ -319,8 +325,8 @@ struct Search {
       c.move = m;
       c.hash = hash(depth + 1);
       c.novelty = novelty();
-      c.place = place();
       save(&c.payload);
+      c.place = place(c.payload.diff);
       if (exits_left(c.payload.diff) == 0) continue;
       c.prio = priority(depth + 1, c.payload.diff);
       out.children.push_back(std::move(c));
@@ -481,7 +487,7 @@ class Workers {
     e->children.resize(n);
     for (Search::ChildOut& c : e->children)
       if (!in->take(&c.move, 1) || !in->take(&c.hash, 8) || !in->take(&c.novelty, 8) ||
-          !in->take(&c.place, 4) || !in->take(&c.prio, 8) || !read_payload(in, &c.payload))
+          !in->take(&c.place, 8) || !in->take(&c.prio, 8) || !read_payload(in, &c.payload))
         return false;
     return true;
   }
@@ -553,7 +559,7 @@ SolveResult Search::run() {
     if ((c & CODE_MASK) == CANNON_LEFT || (c & CODE_MASK) == CANNON_RIGHT) cannons = true;
 
   std::unordered_set<uint64_t> visited, novel_seen;
-  std::unordered_set<uint32_t> places_seen;
+  std::unordered_set<uint64_t> places_seen;
   visited.reserve(1 << 16);
   novel_seen.reserve(1 << 16);
   using Entry = std::pair<int64_t, uint32_t>;  // priority, node: the least first
@@ -563,7 +569,7 @@ SolveResult Search::run() {
   save(payloads[0].get());
   visited.insert(hash(0));
   novel_seen.insert(novelty());
-  places_seen.insert(place());
+  places_seen.insert(place(payloads[0]->diff));
   open.push({priority(0, payloads[0]->diff), 0});
   r.best_diamonds = DIAM1;
 
