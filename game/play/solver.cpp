@@ -436,7 +436,8 @@ class Workers {
   static void put_payload(std::string* s, const Search::Payload& p) {
     put(s, static_cast<const GameScalars&>(p.scalars));
     put(s, uint32_t(p.diff.size()));
-    s->append(reinterpret_cast<const char*>(p.diff.data()), p.diff.size() * sizeof(uint32_t));
+    if (!p.diff.empty())
+      s->append(reinterpret_cast<const char*>(p.diff.data()), p.diff.size() * sizeof(uint32_t));
   }
   static bool write_all(int fd, const std::string& s) {
     size_t done = 0;
@@ -465,6 +466,7 @@ class Workers {
     const char* end;
     bool take(void* to, size_t n) {
       if (size_t(end - p) < n) return false;
+      if (n == 0) return true;
       std::memcpy(to, p, n);
       p += n;
       return true;
