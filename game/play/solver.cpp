@@ -29,7 +29,7 @@ namespace {
 
 constexpr int kBatch = 64;                     // states taken from the queue at a time
 constexpr char kMoves[] = "UDLR.";             // the children of a state, in this order
-constexpr int64_t kNotNew = int64_t(1) << 40;  // a tier of the order (see place(), novelty())
+constexpr int64_t kNotNew = int64_t(1) << 40;  // a tier of the order (see count_place())
 
 void send_key(uint8_t code, bool extended, bool down) {
   if (extended) host::feed_keyboard_byte(SC_EXTENDED);
@@ -239,8 +239,8 @@ struct Search {
   // The state as far as the order of the search cares: the cells with dug
   // and undug earth alike, the player's cell and diamonds. A state that is
   // new in this sense is searched before the others but those of a new
-  // place() (all stay in the queue): the many ways of digging the same earth
-  // no longer crowd out the states where something else happened.
+  // count_place() (all stay in the queue): the many ways of digging the same
+  // earth no longer crowd out the states where something else happened.
   uint64_t novelty() const {
     constexpr uint64_t kOnes = 0x0101010101010101ull, kLow7 = 0x7f7f7f7f7f7f7f7full;
     uint64_t lane[4] = {1, 2, 3, 4};
@@ -265,10 +265,17 @@ struct Search {
     return h ^ (h >> 31);
   }
 
+  // Player 1's cell with the number of diamonds it holds: a state that
+  // reaches a new one goes before all others.
+  uint32_t count_place() const {
+    return uint32_t(uint16_t(J1Y * CAVE_LX + J1X)) | uint32_t(DIAM1 & 0x7fff) << 16 |
+           uint32_t(OPEN1 & 1) << 31;
+  }
+
   // Player 1's cell with the diamonds it holds and the walls and diamonds
-  // (or exits) left where: a state that reaches a new one goes before all
-  // others. (With the count alone, the first way to take some diamonds
-  // would hide every other way of taking as many.)
+  // (or exits) left where: a state that reaches a new one comes after the
+  // new states of novelty() (with the count alone, the first way to take
+  // some diamonds would hide every other way of taking as many).
   uint64_t place(const std::vector<uint32_t>& diff) const {
     uint64_t h = (uint64_t(uint16_t(J1Y * CAVE_LX + J1X)) | uint64_t(DIAM1) << 16 |
                   uint64_t(OPEN1 & 1) << 32) *
@@ -298,6 +305,7 @@ struct Search {
     char move = 0;
     uint64_t hash = 0, novelty = 0;
     uint64_t place = 0;
+    uint32_t count_place = 0;
     int64_t prio = 0;
     Payload payload;
   };
@@ -327,6 +335,7 @@ struct Search {
       c.novelty = novelty();
       save(&c.payload);
       c.place = place(c.payload.diff);
+      c.count_place = count_place();
       if (exits_left(c.payload.diff) == 0) continue;
       c.prio = priority(depth + 1, c.payload.diff);
       out.children.push_back(std::move(c));
@@ -489,7 +498,8 @@ class Workers {
     e->children.resize(n);
     for (Search::ChildOut& c : e->children)
       if (!in->take(&c.move, 1) || !in->take(&c.hash, 8) || !in->take(&c.novelty, 8) ||
-          !in->take(&c.place, 8) || !in->take(&c.prio, 8) || !read_payload(in, &c.payload))
+          !in->take(&c.place, 8) || !in->take(&c.count_place, 4) || !in->take(&c.prio, 8) ||
+          !read_payload(in, &c.payload))
         return false;
     return true;
   }
@@ -519,6 +529,7 @@ class Workers {
           put(&msg, c.hash);
           put(&msg, c.novelty);
           put(&msg, c.place);
+          put(&msg, c.count_place);
           put(&msg, c.prio);
           put_payload(&msg, c.payload);
         }
@@ -562,6 +573,7 @@ SolveResult Search::run() {
 
   std::unordered_set<uint64_t> visited, novel_seen;
   std::unordered_set<uint64_t> places_seen;
+  std::unordered_set<uint32_t> counts_seen;
   visited.reserve(1 << 16);
   novel_seen.reserve(1 << 16);
   using Entry = std::pair<int64_t, uint32_t>;  // priority, node: the least first
@@ -572,6 +584,7 @@ SolveResult Search::run() {
   visited.insert(hash(0));
   novel_seen.insert(novelty());
   places_seen.insert(place(payloads[0]->diff));
+  counts_seen.insert(count_place());
   open.push({priority(0, payloads[0]->diff), 0});
   r.best_diamonds = DIAM1;
 
@@ -652,10 +665,11 @@ SolveResult Search::run() {
     for (Child& c : children) {
       if (!visited.insert(c.out.hash).second) continue;
       const bool novel = novel_seen.insert(c.out.novelty).second;
+      const bool new_count = counts_seen.insert(c.out.count_place).second;
       const bool new_place = places_seen.insert(c.out.place).second;
       nodes.push_back({c.parent, c.out.move, nodes[c.parent].depth + 1});
       payloads.push_back(std::make_unique<Payload>(std::move(c.out.payload)));
-      const int64_t tier = new_place ? 0 : novel ? 1 : 2;
+      const int64_t tier = new_count ? 0 : novel ? 1 : new_place ? 2 : 3;
       open.push({c.out.prio + tier * kNotNew, uint32_t(nodes.size() - 1)});
       ++r.generated;
     }

@@ -7,14 +7,18 @@
 // The search is best first over the states after each step: a state is the
 // whole game state (game_state.h), hashed, and a state seen before is not
 // searched again; a player 1 that died, or a cave whose last exit was
-// destroyed, ends its branch. The order: first
-// the states where player 1 stands on a cell it never stood on with that
-// many diamonds, then those new but for which earth is dug, then the rest;
-// within each, the diamonds still needed, the walking distance (through
-// everything but steel and brick walls and cannons) to the nearest diamond
-// or, once the exit is open, to the exit, and the moves so far. States are taken from the queue in
-// batches of a fixed size and their children merged in the batch's order, so the search, and the
-// moves it finds, depend only on its limits.
+// destroyed, ends its branch. The order: first the states where player 1
+// stands on a cell it never stood on with that many diamonds, then those
+// new but for which earth is dug, then those where it stands on a cell with
+// a new layout of diamonds and walls, then the rest; within each, the
+// diamonds still needed, the walking distance (through everything but
+// steel and brick walls and cannons) to the nearest diamond or, once the
+// exit is open, to the exit, and the moves so far. States are taken from
+// the queue in batches of a fixed size and their children merged in the
+// batch's order, so the search, and the moves it finds, depend only on its
+// limits, whatever the number of worker processes that search a batch's
+// states (threads): the game's state is its globals, which one process can
+// hold only once.
 //
 // Owns: no state. It works on the game's globals and puts back the cave and
 // everything else the step changes before it returns.
