@@ -577,7 +577,15 @@ SolveResult Search::run() {
   visited.reserve(1 << 16);
   novel_seen.reserve(1 << 16);
   using Entry = std::pair<int64_t, uint32_t>;  // priority, node: the least first
-  std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
+  // Two queues over the same states, in two orders (see count_place()):
+  // the batches take turns between them, and a state searched through one
+  // is passed over in the other. Each order finds what the other misses.
+  using Queue = std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>>;
+  Queue open[2];
+  uint64_t batches = 0;
+  auto drop_searched = [&](Queue& q) {
+    while (!q.empty() && !payloads[q.top().second]) q.pop();
+  };
   nodes.push_back({0, 0, 0});
   payloads.push_back(std::make_unique<Payload>());
   save(payloads[0].get());
@@ -585,7 +593,8 @@ SolveResult Search::run() {
   novel_seen.insert(novelty());
   places_seen.insert(place(payloads[0]->diff));
   counts_seen.insert(count_place());
-  open.push({priority(0, payloads[0]->diff), 0});
+  open[0].push({priority(0, payloads[0]->diff), 0});
+  open[1].push({priority(0, payloads[0]->diff), 0});
   r.best_diamonds = DIAM1;
 
   Workers workers;
@@ -603,7 +612,9 @@ SolveResult Search::run() {
   std::vector<Expanded> results;
   double next_progress = opt.progress_seconds;
   for (;;) {
-    if (open.empty()) {
+    drop_searched(open[0]);
+    drop_searched(open[1]);
+    if (open[0].empty() && open[1].empty()) {
       r.end = SolveEnd::EXHAUSTED;
       break;
     }
@@ -621,10 +632,12 @@ SolveResult Search::run() {
       next_progress = now + opt.progress_seconds;
     }
     batch.clear();
-    while (!open.empty() && int(batch.size()) < kBatch &&
+    Queue& from = open[batches++ % 2].empty() ? open[batches % 2] : open[(batches - 1) % 2];
+    while (!from.empty() && int(batch.size()) < kBatch &&
            (!opt.max_states || r.states + batch.size() < opt.max_states)) {
-      batch.push_back(open.top().second);
-      open.pop();
+      batch.push_back(from.top().second);
+      from.pop();
+      drop_searched(from);
     }
     // The batch's states are searched (here or by the workers), then their
     // children taken in the batch's order: the same for any thread count.
@@ -669,8 +682,11 @@ SolveResult Search::run() {
       const bool new_place = places_seen.insert(c.out.place).second;
       nodes.push_back({c.parent, c.out.move, nodes[c.parent].depth + 1});
       payloads.push_back(std::make_unique<Payload>(std::move(c.out.payload)));
-      const int64_t tier = new_count ? 0 : novel ? 1 : new_place ? 2 : 3;
-      open.push({c.out.prio + tier * kNotNew, uint32_t(nodes.size() - 1)});
+      const uint32_t id = uint32_t(nodes.size() - 1);
+      const int64_t tier0 = new_count ? 0 : novel ? 1 : new_place ? 2 : 3;
+      const int64_t tier1 = new_count ? 0 : new_place ? 1 : novel ? 2 : 3;
+      open[0].push({c.out.prio + tier0 * kNotNew, id});
+      open[1].push({c.out.prio + tier1 * kNotNew, id});
       ++r.generated;
     }
   }

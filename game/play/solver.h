@@ -7,10 +7,12 @@
 // The search is best first over the states after each step: a state is the
 // whole game state (game_state.h), hashed, and a state seen before is not
 // searched again; a player 1 that died, or a cave whose last exit was
-// destroyed, ends its branch. The order: first the states where player 1
-// stands on a cell it never stood on with that many diamonds, then those
-// new but for which earth is dug, then those where it stands on a cell with
-// a new layout of diamonds and walls, then the rest; within each, the
+// destroyed, ends its branch. Two orders take turns, batch by batch. The
+// first: the states where player 1 stands on a cell it never stood on with
+// that many diamonds, then those new but for which earth is dug, then those
+// where it stands on a cell with a new layout of diamonds and walls, then
+// the rest; the second puts the new layouts before the new caves. Within
+// each, the
 // diamonds still needed, the walking distance (through everything but
 // steel and brick walls and cannons) to the nearest diamond or, once the
 // exit is open, to the exit, and the moves so far. States are taken from
