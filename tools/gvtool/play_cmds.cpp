@@ -41,6 +41,7 @@
 #include "base/settings.h"
 #include "play/rules.h"
 #include "simulate.h"
+#include "check_moves.h"
 #include "platform/zor_bfnc.h"
 
 namespace gvtool {
@@ -271,6 +272,28 @@ bool prepare(const Args& a, LevelText* lt, std::string* moves, std::string* move
   }
   return true;
 }
+
+}  // namespace
+
+bool moves_complete_cave(const std::string& moves, const std::string& moves2, int speed,
+                         std::string* said) {
+  Timing t;
+  t.speed = speed;
+  const Outcome o = simulate(moves, moves2, t, false);
+  char text[160];
+  if (o.completed)
+    std::snprintf(text, sizeof text, "completed in frame %d (step %zu of %zu), %u of %u diamonds",
+                  o.frame, o.step + 1, std::max(moves.size(), moves2.size()), DIAM1, RDIAM1);
+  else if (o.dead)
+    std::snprintf(text, sizeof text, "player 1 died in frame %d, %u of %u diamonds", o.frame, DIAM1,
+                  RDIAM1);
+  else
+    std::snprintf(text, sizeof text, "not completed, %u of %u diamonds", DIAM1, RDIAM1);
+  *said = text;
+  return o.completed;
+}
+
+namespace {
 
 // Said when a solution fails at speed 1, where it can fail by the game's timing.
 const char* const kSpeedOneNote =
