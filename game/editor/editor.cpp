@@ -23,6 +23,7 @@
 #include "screen/pictures.h"
 #include "screen/menu.h"
 #include "screen/display.h"
+#include "editor/editor_session.h"
 #include "editor/editor_undo.h"
 #include "cave/engine.h"
 #include "cave/level_check.h"
@@ -181,6 +182,22 @@ int32_t typed_number(const char* s) {
   return negative ? -value : value;
 }
 
+// An answer to a number question: Escape, nothing typed, something without
+// a digit, or a number.
+enum class Answer { Escape, Empty, NoNumber, Number };
+
+Answer ask_number(int32_t* value) {
+  const char* typed = ask_line(5);
+  if (typed == nullptr) return Answer::Escape;
+  if (typed[0] == 0) return Answer::Empty;
+  bool digit = false;
+  for (const char* c = typed; *c; ++c) digit = digit || (*c >= '0' && *c <= '9');
+  if (!digit) return Answer::NoNumber;
+  *value = typed_number(typed);
+  return Answer::Number;
+}
+
+// Escape leaves the count as it was, and so does an empty answer.
 void params_dialogue() {
   write_at(12, 12,
            "---Param\x8a"
@@ -189,9 +206,11 @@ void params_dialogue() {
   write_at(12, 28, "D1 ?");
   for (;;) {
     GOXY13(12, 36);
-    int32_t value = typed_number(GETSTR(5));
+    int32_t value = 0;
+    const Answer a = ask_number(&value);
+    if (a == Answer::Escape || a == Answer::Empty) return;
     // A count below 0 or above 65535 has no 16-bit value: asked again.
-    if (value >= 0 && value <= 65535) {
+    if (a == Answer::Number && value >= 0 && value <= 65535) {
       NRDIAM1 = uint16_t(value);
       return;
     }
@@ -200,22 +219,25 @@ void params_dialogue() {
   }
 }
 
-// The full name of a custom level: the custom path, the name typed, ".gvc".
-// A name the rule of levels.h refuses (nothing typed, a way out of the
-// folder, a control character) gives its fault and no name.
-name_fault custom_level_name(char* dest, size_t size) {
-  char name[128];
+// The full name of a custom level: the custom path, the name typed, ".gvc",
+// and the name as typed in `typed`. False when Escape left the question. A
+// name the rule of levels.h refuses (nothing typed, a way out of the folder,
+// a control character) gives its fault and no name.
+bool custom_level_name(char* dest, size_t size, char* typed, size_t typed_size, name_fault* fault) {
   GOXY13(12, 36);
-  std::strncpy(name, GETSTR(26), sizeof name - 1);
-  name[sizeof name - 1] = 0;
+  const char* line = ask_line(26);
   dest[0] = 0;
-  const name_fault fault = custom_name_fault(name);
-  if (fault != name_fault::none) return fault;
+  typed[0] = 0;
+  if (line == nullptr) return false;
+  std::strncpy(typed, line, typed_size - 1);
+  typed[typed_size - 1] = 0;
+  *fault = custom_name_fault(typed);
+  if (*fault != name_fault::none) return true;
   std::strncpy(dest, GVC_PATH, size - 1);
   dest[size - 1] = 0;
-  std::strncat(dest, name, size - 1 - std::strlen(dest));
+  std::strncat(dest, typed, size - 1 - std::strlen(dest));
   std::strncat(dest, ".gvc", size - 1 - std::strlen(dest));
-  return name_fault::none;
+  return true;
 }
 
 // A refusal in three lines from row 44: the dialogue's own first line, then
@@ -240,12 +262,19 @@ bool load_custom_level(const char* name) {
   return READ_LEVEL(name, nullptr) == 0;
 }
 
+void remember_name(const char* typed, bool read_only) {
+  std::strncpy(EDIT_NAME, typed, sizeof EDIT_NAME - 1);
+  EDIT_NAME[sizeof EDIT_NAME - 1] = 0;
+  EDIT_READ_ONLY = read_only;
+}
+
 void load_dialogue() {
   write_at(12, 12, "---Charger---");
   write_at(12, 28, "Nom du fichier?");
-  char name[160];
+  char name[160], typed[40];
   bool loaded = false;
-  const name_fault fault = custom_level_name(name, sizeof name);
+  name_fault fault = name_fault::none;
+  if (!custom_level_name(name, sizeof name, typed, sizeof typed, &fault)) return;
   if (fault == name_fault::none) {
     undo_begin();
     loaded = load_custom_level(name);
@@ -254,6 +283,8 @@ void load_dialogue() {
   if (!loaded) {
     refused("Impossible d'ouvrir", fault);
   } else {
+    session_mark_clean();
+    remember_name(typed, false);
     write_at(12, 44, "OK.Niveau charg\x82...");
     write_at(12, 52, "Pressez une touche SVP...");
   }
@@ -305,11 +336,9 @@ int16_t show_where_saved(const char* name, int16_t y) {
   return y;
 }
 
-void save_dialogue() {
-  write_at(12, 12, "---Sauvegarder---");
-  write_at(12, 28, "Nom du fichier?");
-  char name[160];
-  const name_fault fault = custom_level_name(name, sizeof name);
+// Writes the level to `name` (a full file name; "" with the fault of a
+// refused name) and says how it went; true when it is saved.
+bool save_to(const char* name, const char* typed, name_fault fault) {
   // The custom levels' folder is made when the data directory has none yet.
   if (fault == name_fault::none) make_folders_for(name);
   // The level goes to a temporary file that replaces the old one only once it
@@ -319,28 +348,47 @@ void save_dialogue() {
         "Impossible de cr\x82"
         "er",
         fault);
-  } else {
-    write_at(12, 44, "OK.Niveau sauvegard\x82...");
-    int16_t y = int16_t(52 + 8 * save_warnings(52));
-    if (writes_to_player_dir()) y = show_where_saved(name, y);
-    write_at(12, y, "Pressez une touche SVP...");
+    wait_for_key();
+    return false;
   }
+  session_mark_clean();
+  remember_name(typed, false);
+  write_at(12, 44, "OK.Niveau sauvegard\x82...");
+  int16_t y = int16_t(52 + 8 * save_warnings(52));
+  if (writes_to_player_dir()) y = show_where_saved(name, y);
+  write_at(12, y, "Pressez une touche SVP...");
   wait_for_key();
+  return true;
 }
 
-// Asks for one dimension until a usable one (at least 1) is typed. The value
-// is read in 32 bits, so 70000 stays 70000 for the size check to refuse.
-int32_t ask_dimension(int16_t label_row, const char* label, int16_t input_row) {
+// True when the level was saved; Escape at the name saves nothing.
+bool save_dialogue() {
+  write_at(12, 12, "---Sauvegarder---");
+  write_at(12, 28, "Nom du fichier?");
+  char name[160], typed[40];
+  name_fault fault = name_fault::none;
+  if (!custom_level_name(name, sizeof name, typed, sizeof typed, &fault)) return false;
+  return save_to(name, typed, fault);
+}
+
+// Asks for one dimension until a usable one (at least 1) is typed; -1 for
+// Escape. An empty answer keeps `current`. The value is read in 32 bits, so
+// 70000 stays 70000 for the size check to refuse.
+int32_t ask_dimension(int16_t label_row, const char* label, int16_t input_row, int32_t current) {
   for (;;) {
     write_at(12, label_row, label);
     GOXY13(20, input_row);
-    int32_t value = typed_number(GETSTR(5));
-    if (value > 0) return value;
-    // 0 or a negative number cannot be a size: ask again.
+    int32_t value = 0;
+    const Answer a = ask_number(&value);
+    if (a == Answer::Escape) return -1;
+    if (a == Answer::Empty) return current;
+    if (a == Answer::Number && value > 0) return value;
+    // 0, a negative number or no number cannot be a size: asked again.
     if (label_row == 20)
       dialogue_box();
     else
       PUTBAR13(10, label_row, 230, 190, 1);
+    write_at(12, 100, a == Answer::NoNumber ? " Un nombre SVP!" : " Au moins 1 SVP!");
   }
 }
 
@@ -359,21 +407,25 @@ void yes_no_box(const char* title, const char* l1, const char* l2, const char* l
 
 void new_dialogue() {
   yes_no_box("---Nouveau Niveau---", "Etes vous certain de", "vouloir effacer ce", "niveau?(O/N)");
-  if (!OUI_NON()) return;
+  if (ask_yes_no() != 1) return;
   beep_if_sound();
   for (;;) {
     dialogue_box();
     yes_no_box("---Dimensions---", "Voulez-vous changer", "les dimensions actuels",
                "d'un niveau?(O/N)");
-    if (!OUI_NON()) {
+    const int16_t change = ask_yes_no();
+    if (change < 0) return;  // Escape: the level stays as it is
+    if (change == 0) {
       clear_to_dirt();
       return;
     }
     SAVE_LX = CAVE_LX;
     SAVE_LY = CAVE_LY;
     dialogue_box();
-    int32_t lx = ask_dimension(20, " Dimension X(Largeur):", 28);
-    int32_t ly = ask_dimension(44, " Dimension Y(Hauteur):", 52);
+    const int32_t lx = ask_dimension(20, " Dimension X(Largeur):", 28, SAVE_LX);
+    if (lx < 0) return;
+    const int32_t ly = ask_dimension(44, " Dimension Y(Hauteur):", 52, SAVE_LY);
+    if (ly < 0) return;
     // The product is taken in 64 bits, so no size can pass by overflowing.
     if (int64_t(lx) * int64_t(ly) > CAVE_SIZE) {
       write_at(12, 80, " Niveau trop grand!D\x82sol\x82!");
@@ -390,6 +442,51 @@ void new_dialogue() {
     clear_to_dirt();
     return;
   }
+}
+
+// "Niveau modifi\x82. Sauver?" before the level is left or replaced: true to
+// go on (saved, or not wanted), false to stay with it (Escape, or a save
+// that did not happen).
+bool keep_work() {
+  if (!session_modified()) return true;
+  open_dialogue();
+  write_at(12, 12, "---Niveau modifi\x82---");
+  write_at(12, 28, "Niveau modifi\x82.");
+  write_at(12, 36, "Sauver? (O/N/Echap)");
+  write_at(12, 60, " Bouton gauche=Non");
+  write_at(12, 68, " Bouton droit=Oui");
+  CLEARKEY();
+  bool presses_count = false;
+  int answer = -1;  // 1 save, 0 do not, 2 stay
+  while (answer < 0) {
+    if (GETKEY() != 0) {
+      const uint8_t ch = uint8_t(WAITKEY() & 0xff);
+      if (ch == 'o' || ch == 'O') answer = 1;
+      if (ch == 'n' || ch == 'N') answer = 0;
+      if (ch == 27) answer = 2;
+      continue;
+    }
+    const uint16_t b = GETMOUSEB();
+    if (b == 0) presses_count = true;
+    if (presses_count && b == 1) answer = 0;
+    if (presses_count && b == 2) answer = 1;
+  }
+  buttons_wait_release = true;
+  if (answer != 1) return answer == 0;
+  dialogue_box();
+  if (EDIT_NAME[0] != 0 && !EDIT_READ_ONLY) {
+    char name[160];
+    std::strncpy(name, GVC_PATH, sizeof name - 1);
+    name[sizeof name - 1] = 0;
+    std::strncat(name, EDIT_NAME, sizeof name - 1 - std::strlen(name));
+    std::strncat(name, ".gvc", sizeof name - 1 - std::strlen(name));
+    char typed[sizeof EDIT_NAME];
+    std::memcpy(typed, EDIT_NAME, sizeof typed);
+    write_at(12, 12, "---Sauvegarder---");
+    write_at(12, 28, typed);
+    return save_to(name, typed, name_fault::none);
+  }
+  return save_dialogue();
 }
 
 // ---------------------------------------------------------------- actions
@@ -437,11 +534,22 @@ void draw_panel() {
 
 enum class Leave { Stay, Exit };
 
+// Leaving asks first when the level has changes not saved.
+Leave leave_editor() {
+  if (keep_work()) return Leave::Exit;
+  full_redraw();
+  return Leave::Stay;
+}
+
 Leave button(int16_t which) {
   end_stroke();
   if (which == 3) {  // EXIT
     beep_if_sound();
-    return Leave::Exit;
+    return leave_editor();
+  }
+  if ((which == 0 || which == 2) && !keep_work()) {
+    full_redraw();
+    return Leave::Stay;
   }
   open_dialogue();
   switch (which) {
@@ -590,7 +698,7 @@ Leave key_event(uint16_t key) {
   }
   switch (uint8_t(key)) {
     case 27:
-      return Leave::Exit;
+      return leave_editor();
     case 't':
       erase_cursor();
       undo_begin();
@@ -674,6 +782,14 @@ void enter_screen() {
 
 }  // namespace editor
 
+bool editor_before_quit() {
+  if (!editor_holds_unsaved_work()) return true;
+  enter_graphics();
+  GETALLPAL(PAL3);
+  editor::cursor_shown = false;
+  return editor::keep_work();
+}
+
 void EDITOR() {
   using namespace editor;
   DISPLAY_TYPE = 1;
@@ -683,7 +799,14 @@ void EDITOR() {
   SELECTED = 0;
   drag = Drag::None;
   buttons_wait_release = false;
-  undo_clear();
+  // The history and the saved state belong to the cave: a game played since
+  // the last visit brought another one.
+  if (!session_still_held()) {
+    undo_clear();
+    session_mark_clean();
+    EDIT_NAME[0] = 0;
+    EDIT_READ_ONLY = false;
+  }
   enter_screen();
 
   for (;;) {
@@ -698,6 +821,7 @@ void EDITOR() {
     if (leave == Leave::Exit) break;
   }
   end_stroke();
+  session_left();
   FADEOUT(PAL3);
   SCROLLING_TYPE = saved_scrolling;
 }

@@ -191,7 +191,8 @@ bool CUSTOM_LEVEL() {
   custom_box();
   write_at(12, 28, "Nom du niveau?");
   GOXY13(12, 36);
-  const char* typed = GETSTR(36);
+  const char* typed = ask_line(36);
+  if (typed == nullptr) return true;  // Escape: back to the play submenu
   // A name that is no file of the custom levels' folder is not looked for.
   const name_fault fault = custom_name_fault(typed);
   if (fault != name_fault::none) {

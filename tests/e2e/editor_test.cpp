@@ -5,7 +5,9 @@
 // screen in reference pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <tuple>
@@ -286,8 +288,9 @@ TEST(Editor, AnEmptyNameIsRefusedBySaveAndLoad) {
   s.key("enter");
   s.shot("save_empty.png");
   s.key("space", 20);
-  s.click(250, 107);  // LOAD, Enter at once
-  s.key("enter");
+  s.click(250, 107);  // LOAD: the rock is not saved, go on without it
+  s.key("n");
+  s.key("enter");  // Enter at once
   s.shot("load_empty.png");
   s.key("space", 20);
   s.save("kept");
@@ -310,7 +313,7 @@ TEST(Editor, AnEmptyNameIsRefusedBySaveAndLoad) {
 
 // A name is one file of the custom levels' folder. SAVE and LOAD refuse a
 // name that climbs out of it (back into the standard levels, or above the
-// data directory) or holds an Escape, say why on the reason line, write and
+// data directory) or holds a control character (a Tab), say why on the reason line, write and
 // read nothing, and the cave stays as it is.
 TEST(Editor, NamesOutOfTheCustomFolderAreRefusedBySaveAndLoad) {
   Script s;
@@ -323,13 +326,14 @@ TEST(Editor, NamesOutOfTheCustomFolderAreRefusedBySaveAndLoad) {
   s.shot("save_climbs.png");
   s.key("space", 20);
   s.save("../../fuite");
-  s.click(250, 115);  // SAVE with an Escape typed into the name
-  s.key("esc");
+  s.click(250, 115);  // SAVE with a Tab typed into the name
+  s.key("tab");
   s.type("echap");
   s.key("enter");
-  s.shot("save_escape.png");
+  s.shot("save_tab.png");
   s.key("space", 20);
-  s.click(250, 107);  // LOAD of the standard level 1
+  s.click(250, 107);  // LOAD of the standard level 1 (the rock not saved: n)
+  s.key("n");
   s.type("..\\\\levels\\\\1");
   s.key("enter");
   s.shot("load_climbs.png");
@@ -342,13 +346,12 @@ TEST(Editor, NamesOutOfTheCustomFolderAreRefusedBySaveAndLoad) {
   ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
   EXPECT_EQ(gvtest::read_file(r.dir + "/levels/1.gvc"), standard) << "SAVE replaced level 1";
   EXPECT_FALSE(gvtest::file_exists(r.dir + "/../fuite.gvc"));
-  EXPECT_FALSE(gvtest::file_exists(r.dir + "/custom/\x1b"
-                                           "echap.gvc"));
+  EXPECT_FALSE(gvtest::file_exists(r.dir + "/custom/\techap.gvc"));
   EXPECT_FALSE(gvtest::file_exists(r.dir + "/custom/echap.gvc"));
   EXPECT_TRUE(gvtest::matches_reference(r.dir + "/save_climbs.png",
                                         "references/editor/editor_save_name_climbs.png"));
-  EXPECT_TRUE(gvtest::matches_reference(r.dir + "/save_escape.png",
-                                        "references/editor/editor_save_name_escape.png"));
+  EXPECT_TRUE(gvtest::matches_reference(r.dir + "/save_tab.png",
+                                        "references/editor/editor_save_name_tab.png"));
   EXPECT_TRUE(gvtest::matches_reference(r.dir + "/load_climbs.png",
                                         "references/editor/editor_load_name_climbs.png"));
   Level kept = r.level("kept");
@@ -1132,3 +1135,290 @@ TEST(EditorHelp, F1ShowsTheKeysAndAnyKeyReturns) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- prompts that can be left
+
+namespace {
+
+// The files of the custom folder, sorted.
+std::vector<std::string> custom_files(const Session& r) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(r.dir + "/custom"))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace
+
+// Escape at every question of SAVE, LOAD, PARAMS and NEW leaves it and
+// changes nothing (no file, no count, no cell, no size); an empty count
+// keeps the old one. The level saved before and after is the same file.
+TEST(EditorPrompts, EscapeLeavesEveryQuestionAndChangesNothing) {
+  Script s;
+  s.enter_editor();
+  s.select(ROCK);
+  s.paint(1, 1);
+  s.click(250, 143);  // PARAMS: 5
+  s.type("5");
+  s.key("enter");
+  s.save("base");
+  s.click(250, 115);  // SAVE, Escape, then Enter in the editor
+  s.key("esc");
+  s.key("enter");
+  s.click(250, 107);  // LOAD, Escape
+  s.key("esc");
+  s.click(250, 143);  // PARAMS, Escape
+  s.key("esc");
+  s.click(250, 143);  // PARAMS, Enter at once: the count stays
+  s.key("enter");
+  s.click(250, 125);  // NEW, yes, Escape at the dimensions question
+  s.click(300, 170, "right");
+  s.key("esc");
+  s.click(250, 125);  // NEW, yes, yes, Escape at the width
+  s.click(300, 170, "right");
+  s.click(300, 170, "right");
+  s.key("esc");
+  s.click(250, 125);  // NEW, yes, yes, 10, Escape at the height
+  s.click(300, 170, "right");
+  s.click(300, 170, "right");
+  s.type("10");
+  s.key("enter");
+  s.key("esc");
+  s.click(250, 125);  // NEW, Escape at "Etes vous certain"
+  s.key("esc");
+  s.save("after");
+  s.quit();
+  Session r = run_editor(s);
+  ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
+  Level base = r.level("base");
+  ASSERT_TRUE(base.ok);
+  EXPECT_EQ(base.diamonds1, 5);
+  EXPECT_EQ(base.at(1, 1), ROCK);
+  EXPECT_EQ(gvtest::read_file(r.dir + "/custom/after.gvc"),
+            gvtest::read_file(r.dir + "/custom/base.gvc"));
+  EXPECT_EQ(custom_files(r), (std::vector<std::string>{"after.gvc", "base.gvc", "duo.gvc"}));
+}
+
+// A size that cannot be one says why and is asked again; an empty answer
+// keeps the width or height the level has.
+TEST(EditorPrompts, BadSizesSayWhyAndAnEmptyAnswerKeepsTheSize) {
+  Script s;
+  s.enter_editor();
+  s.select(ROCK);
+  s.paint(1, 1);
+  s.click(250, 125);  // NEW: the rock is not saved, go on; yes, yes
+  s.key("n");
+  s.click(300, 170, "right");
+  s.click(300, 170, "right");
+  s.type("0");
+  s.key("enter");
+  s.shot("zero.png");
+  s.type("-5");
+  s.key("enter");
+  s.shot("negative.png");
+  s.type("abc");
+  s.key("enter");
+  s.shot("letters.png");
+  s.key("enter");  // the width stays 64
+  s.type("x");
+  s.key("enter");
+  s.shot("height_letters.png");
+  s.type("25");
+  s.key("enter");
+  s.save("wide");
+  s.click(250, 125);  // NEW, yes, yes: the width 20, the height as it is
+  s.click(300, 170, "right");
+  s.click(300, 170, "right");
+  s.type("20");
+  s.key("enter");
+  s.key("enter");
+  s.save("narrow");
+  s.quit();
+  Session r = run_editor(s);
+  ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
+  Level wide = r.level("wide");
+  ASSERT_TRUE(wide.ok);
+  EXPECT_EQ(wide.lx, 64);
+  EXPECT_EQ(wide.ly, 25);
+  EXPECT_EQ(count(wide, DIRT), 64 * 25);
+  Level narrow = r.level("narrow");
+  ASSERT_TRUE(narrow.ok);
+  EXPECT_EQ(narrow.lx, 20);
+  EXPECT_EQ(narrow.ly, 25);
+  EXPECT_TRUE(gvtest::read_file(r.dir + "/negative.png") == gvtest::read_file(r.dir + "/zero.png"));
+  EXPECT_TRUE(
+      gvtest::matches_reference(r.dir + "/zero.png", "references/editor/editor_size_zero.png"));
+  EXPECT_TRUE(gvtest::matches_reference(r.dir + "/letters.png",
+                                        "references/editor/editor_size_letters.png"));
+  EXPECT_TRUE(gvtest::matches_reference(r.dir + "/height_letters.png",
+                                        "references/editor/editor_height_letters.png"));
+}
+
+// Escape at "<Autre niveau>"'s name goes back to the play submenu, as it was.
+TEST(EditorPrompts, EscapeAtTheOtherLevelsNameGoesBackToThePlaySubmenu) {
+  Script s;
+  s.key("down", 150);
+  s.key("down");
+  s.key("enter", 30);  // <Jouer>
+  s.at(60, "shot submenu.png");
+  s.key("enter", 30);  // <Autre niveau>
+  s.type("duo");
+  s.key("esc");
+  s.shot("back.png");
+  s.quit();
+  Session r = run_editor(s);
+  ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
+  const std::string submenu = gvtest::read_file(r.dir + "/submenu.png");
+  ASSERT_FALSE(submenu.empty());
+  EXPECT_TRUE(gvtest::read_file(r.dir + "/back.png") == submenu);
+}
+
+// ---------------------------------------------------------------- no work lost without a question
+
+namespace {
+
+// Back in the editor from the main menu (after the editor's fade), where the
+// menu keeps the editor's item.
+void leave_and_come_back(Script& s) {
+  s.at(80, "press enter");
+  s.at(2, "release enter");
+  s.at(120, "mouse 20 20 none");
+}
+
+}  // namespace
+
+// Escape and EXIT ask about changes not saved: Escape stays, n leaves them
+// unsaved, o saves them (asking a name the level does not have yet). The
+// history stays with the cave: back in the editor, Ctrl+Z takes the last
+// change back.
+TEST(EditorQuestions, LeavingAsksAndTheHistoryStays) {
+  Script s;
+  s.enter_editor();
+  s.select(ROCK);
+  s.paint(1, 1);
+  s.key("esc");
+  s.shot("question.png");
+  s.key("esc");  // stay
+  s.mouse(150, 150);
+  s.shot("stayed.png");
+  s.key("esc");
+  s.key("n", 12);  // leave it unsaved
+  leave_and_come_back(s);
+  s.paint(2, 2);
+  with_ctrl(s, "z");  // the second rock
+  with_ctrl(s, "z");  // the first, from before the visit
+  with_ctrl(s, "y");
+  s.click(250, 134);  // EXIT: o, a name, saved
+  s.key("o");
+  s.type("mine");
+  s.key("enter");
+  s.key("space", 20);
+  leave_and_come_back(s);
+  s.key("esc");  // nothing new: no question
+  leave_and_come_back(s);
+  s.select(DIAMOND);
+  s.paint(3, 3);
+  s.click(250, 107);  // LOAD asks: o saves under the level's own name
+  s.key("o");
+  s.shot("saved_by_name.png");
+  s.key("space", 20);
+  s.key("esc");  // the load itself is left
+  s.paint(4, 4);
+  s.click(250, 125);  // NEW asks too: n, then the NEW of the design
+  s.key("n");
+  s.click(300, 170, "right");
+  s.click(300, 170, "left");
+  s.save("cleared");
+  s.quit();
+  Session r = run_editor(s);
+  ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
+  EXPECT_TRUE(gvtest::matches_reference(r.dir + "/question.png",
+                                        "references/editor/editor_unsaved_question.png"));
+  Level mine = r.level("mine");
+  ASSERT_TRUE(mine.ok);
+  EXPECT_EQ(mine.at(1, 1), ROCK) << "the redo of the first rock";
+  EXPECT_EQ(mine.at(2, 2), DIRT) << "the undo of the second";
+  EXPECT_EQ(mine.at(3, 3), DIAMOND) << "LOAD's save under the name";
+  EXPECT_EQ(mine.at(4, 4), DIRT);
+  Level cleared = r.level("cleared");
+  ASSERT_TRUE(cleared.ok);
+  EXPECT_EQ(count(cleared, DIRT), 64 * 40);
+  EXPECT_TRUE(gvtest::matches_reference(r.dir + "/saved_by_name.png",
+                                        "references/editor/editor_saved_by_name.png"));
+}
+
+// "Je pars!!!" asks when the editor still holds changes not saved: Escape
+// goes back to the menu, o saves (and the game ends), n ends without.
+TEST(EditorQuestions, TheExitDialogueAsksForTheEditorsWork) {
+  struct Case {
+    const char* what;
+    const char* answer;
+    int exit_code;
+    bool saved;
+  } cases[] = {
+      {"Escape stays", "esc", 4, false},
+      {"o saves", "o", 1, true},
+      {"n quits without", "n", 1, false},
+  };
+  for (const Case& c : cases) {
+    Script s;
+    s.enter_editor();
+    s.select(ROCK);
+    s.paint(1, 1);
+    s.key("esc");
+    s.key("n", 12);
+    s.key("down", 80);  // the editor, the play submenu, the options, the exit
+    s.key("down");
+    s.key("down");
+    s.key("enter");
+    s.key("down", 30);  // "Je pars!!!"
+    s.key("enter");
+    s.at(30, "shot question.png");
+    s.key(c.answer);
+    s.type("quit");
+    s.key("enter");
+    s.key("space", 20);
+    s.at(300, "quit");  // after the fade of the end
+    Session r = run_editor(s);
+    EXPECT_EQ(r.result.exit_code, c.exit_code) << c.what << r.result.err;
+    Level l = r.level("quit");
+    EXPECT_EQ(l.ok, c.saved) << c.what;
+    if (c.saved) {
+      EXPECT_EQ(l.at(1, 1), ROCK) << c.what;
+    }
+    EXPECT_TRUE(gvtest::matches_reference(r.dir + "/question.png",
+                                          "references/editor/editor_quit_question.png"))
+        << c.what;
+  }
+}
+
+// A game from the play submenu puts its own cave in the editor: the history
+// of the cave before is gone, and Ctrl+Z does not bring it back.
+TEST(EditorQuestions, AGamePlayedInBetweenStartsAFreshHistory) {
+  Script s;
+  s.enter_editor();
+  s.select(ROCK);
+  s.paint(1, 1);
+  s.key("esc");
+  s.key("n", 12);
+  s.key("down", 80);  // <Jouer>, <Niveaux Standards>
+  s.key("enter");
+  s.key("up", 40);
+  s.key("enter", 20);
+  s.key("esc", 310);  // leave the game, and "Continuer(O/N)?"
+  s.key("n", 70);
+  s.key("up", 90);  // the editor
+  s.key("enter");
+  s.at(120, "mouse 20 20 none");
+  s.save("played");
+  with_ctrl(s, "z");
+  s.save("undone");
+  s.quit();
+  Session r = run_editor(s);
+  ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
+  const std::string played = gvtest::read_file(r.dir + "/custom/played.gvc");
+  ASSERT_FALSE(played.empty());
+  EXPECT_NE(parse_level(played).at(1, 1), ROCK) << "the editor did not show the played cave";
+  EXPECT_EQ(gvtest::read_file(r.dir + "/custom/undone.gvc"), played);
+}
