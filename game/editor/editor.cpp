@@ -23,6 +23,7 @@
 #include "screen/pictures.h"
 #include "screen/menu.h"
 #include "screen/display.h"
+#include "editor/editor_overview.h"
 #include "editor/editor_session.h"
 #include "editor/editor_undo.h"
 #include "cave/engine.h"
@@ -56,6 +57,35 @@ int16_t saved_scrolling = 0;  // SCROLLING_TYPE of the game, given back on leavi
 bool buttons_wait_release = false;
 
 constexpr uint8_t SHIFTS = 0x03, CTRL = 0x04;  // shift_flags() bits
+
+bool grid_shown = false;              // g: lines between the cells of the view
+bool found_shown = false;             // f found a cell: it is framed until the next key
+int16_t found_x = 0, found_y = 0;     // that cell
+const char* search_note = nullptr;    // what f has to say ("Fin!", "Absent!")
+int16_t info_x = -32768, info_y = 0;  // the cell the panel names (-32768: none)
+
+// The palette's blocks by name, as short as the panel's nine columns need.
+const char* const block_names[20] = {"Mur frag.",
+                                     "Rocher",
+                                     "Terre",
+                                     "Briques",
+                                     "Vide",
+                                     "Levier",
+                                     "D\x82part 1",
+                                     "D\x82part 2",
+                                     "Sortie",
+                                     "Diamant",
+                                     "Chasseur",
+                                     "R\x93"
+                                     "deur",
+                                     "Acier",
+                                     "Caillou",
+                                     "Bombe ond",
+                                     "Bombe",
+                                     "Canon G",
+                                     "Canon D",
+                                     "Foreur",
+                                     "Boule"};
 
 int32_t cave_cells() {
   return int32_t(CAVE_LX) * int32_t(CAVE_LY);
@@ -94,14 +124,64 @@ void count_line(int16_t y, const char* label, uint16_t value) {
 
 void draw_drag_frame();
 
+// A frame around the cell (x, y) of the cave where the view shows it: the
+// palette's white outside, black inside, seen on any block.
+void found_frame(int16_t x, int16_t y) {
+  const int left = (x - SX) * 20, top = (y - SY) * 20;
+  if (left < 0 || left > 220 || top < 0 || top > 180) return;
+  const uint8_t white = uint8_t(FINDNEAREST(0, 255, PAL, 63, 63, 63));
+  for (int i = 0; i < 2; ++i) {
+    const uint8_t c = i == 0 ? white : 0;
+    const int16_t l = int16_t(left + i), t = int16_t(top + i), n = int16_t(20 - 2 * i);
+    VLINE13(l, t, n, c);
+    VLINE13(int16_t(l + n - 1), t, n, c);
+    HLINE13(l, t, n, c);
+    HLINE13(l, int16_t(t + n - 1), n, c);
+  }
+}
+
+void draw_grid() {
+  for (int16_t x = 19; x < 240; x = int16_t(x + 20)) VLINE13(x, 0, 200, 0);
+  for (int16_t y = 19; y < 200; y = int16_t(y + 20)) HLINE13(0, y, 240, 0);
+}
+
+// The panel's extra lines: the selected block's name (or what the search
+// says) at row 151; the cell under the hot spot at row 170, or the cave's
+// size when the pointer is not over the cave.
+void panel_info() {
+  if (!EDITOR_INFO) return;
+  SETCOLOR13(15, 0);
+  write_at(244, 151, "         ");
+  write_at(244, 151, search_note ? search_note : block_names[SELECTED % 20]);
+  char line[24], number[8];
+  int16_t x = int16_t(SX + LMOUSEX / 20), y = int16_t(SY + LMOUSEY / 20);
+  if (LMOUSEX < 240 && x >= 0 && x < CAVE_LX && y >= 0 && y < CAVE_LY) {
+    COPYSTR(INTTOSTR(x, number), line);
+    CATSTR(",", line);
+    CATSTR(INTTOSTR(y, number), line);
+  } else {
+    x = -32768;
+    COPYSTR(INTTOSTR(CAVE_LX, number), line);
+    CATSTR("x", line);
+    CATSTR(INTTOSTR(CAVE_LY, number), line);
+  }
+  info_x = x;
+  info_y = y;
+  write_at(244, 170, "         ");
+  write_at(244, 170, line);
+}
+
 void full_redraw() {
   erase_cursor();
   SHOW_CAVE();
+  if (grid_shown) draw_grid();
+  if (found_shown && EDITOR_INFO) found_frame(found_x, found_y);
   draw_drag_frame();
   SETCOLOR13(15, 0);
   count_line(160, "DIAM=", NRDIAM1);
   status_line(180, "X=", SX);
   status_line(190, "Y=", SY);
+  panel_info();
   draw_cursor();
 }
 
@@ -491,12 +571,16 @@ bool keep_work() {
 
 // ---------------------------------------------------------------- actions
 
+// The next cell holding the selected block, from the cell after the last
+// one found; past the last one the search starts over from the first cell
+// (the panel says "Fin!" then, or "Absent!" when there is none at all).
 void search_next() {
   if (WSEARCH != SELECTED) {
     SEARCHX = SEARCHY = 0;
     SEARCHADD = 0;
     WSEARCH = uint8_t(SELECTED);
   }
+  const bool from_start = SEARCHADD == 0;
   int32_t cells = cave_cells();
   for (int32_t i = SEARCHADD; i < cells; ++i) {
     if ((CAVE[i] & CODE_MASK) == WSEARCH) {
@@ -506,11 +590,15 @@ void search_next() {
       SEARCHADD = uint16_t(i + 1);
       SEARCHX = int16_t(SEARCHADD % CAVE_LX);
       SEARCHY = int16_t(SEARCHADD / CAVE_LX);
+      found_shown = true;
+      found_x = x;
+      found_y = y;
       return;
     }
   }
   SEARCHX = SEARCHY = 0;
   SEARCHADD = 0;
+  search_note = from_start ? "Absent!" : "Fin!";
 }
 
 bool in_cave(int16_t x, int16_t y) {
@@ -528,6 +616,26 @@ bool hot_cell(int16_t* x, int16_t* y) {
 void draw_panel() {
   draw_palette();
   draw_buttons();
+}
+
+// Tab: the whole cave; a click there brings that cell to the middle of the
+// view, as far as the scroll limits let it.
+void overview() {
+  end_stroke();
+  erase_cursor();
+  int16_t x, y;
+  if (editor_overview(&x, &y)) {
+    SX = int16_t(x - SCX / 2);
+    SY = int16_t(y - SCY / 2);
+    if (SX < 1 - SCX) SX = int16_t(1 - SCX);
+    if (SY < 1 - SCY) SY = int16_t(1 - SCY);
+    if (SX > CAVE_LX - 1) SX = int16_t(CAVE_LX - 1);
+    if (SY > CAVE_LY - 1) SY = int16_t(CAVE_LY - 1);
+  }
+  PUTBAR13(0, 0, 320, 200, 0);
+  draw_panel();
+  buttons_wait_release = true;
+  full_redraw();
 }
 
 // ---------------------------------------------------------------- events
@@ -581,6 +689,11 @@ void no_button() {
     LITTLE_FLAG = 0;
     full_redraw();
   } else {
+    if (EDITOR_INFO) {
+      const int16_t x = int16_t(SX + LMOUSEX / 20), y = int16_t(SY + LMOUSEY / 20);
+      const bool over = LMOUSEX < 240 && x >= 0 && x < CAVE_LX && y >= 0 && y < CAVE_LY;
+      if (over ? (x != info_x || y != info_y) : info_x != -32768) panel_info();
+    }
     draw_cursor();
   }
 }
@@ -621,6 +734,10 @@ Leave paint_event() {
 }
 
 Leave mouse_event() {
+  if (MOUSEB != 0) {
+    found_shown = false;
+    search_note = nullptr;
+  }
   if (drag == Drag::Fill || drag == Drag::Copy) {
     if (MOUSEB == 1) {
       area_cell(&drag_x1, &drag_y1);
@@ -674,7 +791,30 @@ Leave scroll_ending() {
   return mouse_event();
 }
 
+// The scroll digits 8 2 4 6 by the key's place on the top row, whatever the
+// layout types there (AZERTY needs Shift for the digits).
+uint16_t digit_by_place(uint16_t key) {
+  const uint8_t ch = uint8_t(key);
+  if (ch >= '0' && ch <= '9') return key;
+  if (shift_flags() & CTRL) return key;
+  switch (key >> 8) {
+    case 0x03:
+      return uint16_t((key & 0xff00) | '2');
+    case 0x05:
+      return uint16_t((key & 0xff00) | '4');
+    case 0x07:
+      return uint16_t((key & 0xff00) | '6');
+    case 0x09:
+      return uint16_t((key & 0xff00) | '8');
+    default:
+      return key;
+  }
+}
+
 Leave key_event(uint16_t key) {
+  key = digit_by_place(key);
+  found_shown = false;
+  search_note = nullptr;
   switch (key) {
     case KEY_UP:
       if (SY > 1 - SCY) --SY;
@@ -756,6 +896,13 @@ Leave key_event(uint16_t key) {
       return Leave::Stay;
     case 'p':
       test_play();
+      return Leave::Stay;
+    case 'g':
+      grid_shown = !grid_shown;
+      full_redraw();
+      return Leave::Stay;
+    case 9:  // Tab
+      overview();
       return Leave::Stay;
   }
   full_redraw();

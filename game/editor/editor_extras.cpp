@@ -86,8 +86,8 @@ bool drag_rect(int16_t* x0, int16_t* y0, int16_t* x1, int16_t* y1) {
   return *x0 <= *x1 && *y0 <= *y1;
 }
 
-// While a rectangle is being marked: its outline over the view, yellow to
-// fill, white to copy.
+// While a rectangle is being marked: its outline over the view, in colours
+// 14 (yellow) to fill and 15 (orange in the game's palette) to copy.
 void draw_drag_frame() {
   if (drag != Drag::Fill && drag != Drag::Copy) return;
   int16_t x0, y0, x1, y1;

@@ -25,6 +25,7 @@ using gvtest::run_editor;
 using Level = gvtest::SavedLevel;
 using Script = gvtest::EditorScript;
 using Session = gvtest::EditorSession;
+using Panel = gvtest::EditorPanel;
 
 TEST(Editor, PaintSaveNewLoadGivesTheSameFile) {
   Script s;
@@ -1419,6 +1420,157 @@ TEST(EditorQuestions, AGamePlayedInBetweenStartsAFreshHistory) {
   ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
   const std::string played = gvtest::read_file(r.dir + "/custom/played.gvc");
   ASSERT_FALSE(played.empty());
-  EXPECT_NE(parse_level(played).at(1, 1), ROCK) << "the editor did not show the played cave";
+  EXPECT_NE(gvtest::parse_saved_level(played).at(1, 1), ROCK)
+      << "the editor did not show the played cave";
   EXPECT_EQ(gvtest::read_file(r.dir + "/custom/undone.gvc"), played);
+}
+
+// ---------------------------------------------------------------- where you are in the cave
+
+// The panel names the selected block and the cell under the hot spot, or
+// gives the cave's size while the pointer is over the panel.
+TEST(EditorInfo, ThePanelNamesTheBlockTheCellAndTheSize) {
+  Script s;
+  s.enter_editor();
+  s.select(DIAMOND);
+  s.mouse(20 * 4 + 2, 20 * 3 + 2);  // cell (3, 2)
+  s.shot("cell.png");
+  s.mouse(290, 170);
+  s.shot("size.png");
+  s.quit();
+  Session r = run_editor(s, {}, Panel::Info);
+  ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
+  EXPECT_TRUE(
+      gvtest::matches_reference(r.dir + "/cell.png", "references/editor/editor_info_cell.png"));
+  EXPECT_TRUE(
+      gvtest::matches_reference(r.dir + "/size.png", "references/editor/editor_info_size.png"));
+}
+
+// f frames the cell it found; past the last one the panel says "Fin!" and
+// the next f starts from the first again; a block not in the cave gives
+// "Absent!". g lays a grid over the view and takes it away again.
+TEST(EditorInfo, TheSearchFramesWhatItFindsAndSaysWhenItStartsOver) {
+  Script s;
+  s.enter_editor();
+  s.select(DIAMOND);
+  s.paint(2, 2);
+  s.paint(6, 5);
+  s.mouse(290, 170);
+  s.shot("before.png");
+  s.key("f");
+  s.shot("found.png");
+  s.save("first");
+  s.key("f");
+  s.key("f");  // no third diamond
+  s.shot("end.png");
+  s.save("end");
+  s.key("f");
+  s.save("again");
+  s.select(0x13);  // BALL: none in the cave
+  s.key("f");
+  s.shot("absent.png");
+  s.key("g");
+  s.shot("grid.png");
+  s.key("g");
+  s.shot("no_grid.png");
+  s.quit();
+  Session r = run_editor(s, {}, Panel::Info);
+  ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
+  Level first = r.level("first"), end = r.level("end"), again = r.level("again");
+  ASSERT_TRUE(first.ok && end.ok && again.ok);
+  EXPECT_EQ(std::make_pair(first.sx, first.sy), std::make_pair(int16_t(-3), int16_t(-2)));
+  EXPECT_EQ(std::make_pair(end.sx, end.sy), std::make_pair(int16_t(1), int16_t(1)));
+  EXPECT_EQ(std::make_pair(again.sx, again.sy), std::make_pair(int16_t(-3), int16_t(-2)));
+  EXPECT_TRUE(
+      gvtest::matches_reference(r.dir + "/found.png", "references/editor/editor_found.png"));
+  EXPECT_TRUE(
+      gvtest::matches_reference(r.dir + "/end.png", "references/editor/editor_found_end.png"));
+  EXPECT_TRUE(
+      gvtest::matches_reference(r.dir + "/absent.png", "references/editor/editor_absent.png"));
+  EXPECT_TRUE(gvtest::matches_reference(r.dir + "/grid.png", "references/editor/editor_grid.png"));
+  EXPECT_FALSE(gvtest::read_file(r.dir + "/no_grid.png") == gvtest::read_file(r.dir + "/grid.png"));
+}
+
+// Tab shows the whole cave; a click there brings that cell to the middle of
+// the view; Tab or Escape go back with the view as it was.
+TEST(EditorInfo, TheOverviewShowsTheWholeCaveAndAClickGoesThere) {
+  Script s;
+  s.enter_editor();
+  s.select(ROCK);
+  s.paint(2, 2);
+  s.key("tab");
+  s.shot("overview.png");
+  s.key("tab");
+  s.save("tab_back");
+  s.key("tab");
+  s.key("esc");
+  s.save("esc_back");
+  s.key("tab");
+  s.mouse(4 * 50 + 1, 4 * 30 + 1);  // 4 pixels a cell: cell (50, 30)
+  s.mouse(4 * 50 + 1, 4 * 30 + 1, "left");
+  s.mouse(4 * 50 + 1, 4 * 30 + 1, "none");
+  s.save("jumped");
+  s.key("tab");
+  s.mouse(4 * 63 + 1, 4 * 39 + 1);  // the last cell: the view as far as it goes
+  s.mouse(4 * 63 + 1, 4 * 39 + 1, "left");
+  s.mouse(4 * 63 + 1, 4 * 39 + 1, "none");
+  s.save("corner");
+  s.quit();
+  Session r = run_editor(s);
+  ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
+  for (const char* name : {"tab_back", "esc_back"}) {
+    Level l = r.level(name);
+    ASSERT_TRUE(l.ok) << name;
+    EXPECT_EQ(std::make_pair(l.sx, l.sy), std::make_pair(int16_t(-1), int16_t(-1))) << name;
+    EXPECT_EQ(l.at(2, 2), ROCK) << name;
+  }
+  Level jumped = r.level("jumped"), corner = r.level("corner");
+  ASSERT_TRUE(jumped.ok && corner.ok);
+  EXPECT_EQ(std::make_pair(jumped.sx, jumped.sy), std::make_pair(int16_t(44), int16_t(25)));
+  EXPECT_EQ(std::make_pair(corner.sx, corner.sy), std::make_pair(int16_t(57), int16_t(34)));
+  EXPECT_TRUE(
+      gvtest::matches_reference(r.dir + "/overview.png", "references/editor/editor_overview.png"));
+}
+
+// ---------------------------------------------------------------- keys on any keyboard
+
+// Ctrl and the key that types z on the player's layout undoes (on AZERTY it
+// is the key a US keyboard has w on: the press carries the layout's "z");
+// the top-row keys of 8 2 4 6 scroll by five whatever they type there.
+TEST(EditorKeys, CtrlFollowsTheLayoutsLetterAndTheTopRowScrolls) {
+  Script s;
+  s.enter_editor();
+  s.select(ROCK);
+  s.paint(2, 2);
+  s.at(8, "press lctrl");
+  s.at(2, "press w 0x7a");  // AZERTY: Z
+  s.at(2, "release w");
+  s.at(2, "release lctrl");
+  s.save("undone");
+  s.at(8, "press lctrl");
+  s.at(2, "press y 0x79");
+  s.at(2, "release y");
+  s.at(2, "release lctrl");
+  s.save("redone");
+  s.at(8, "press lctrl");
+  s.at(2, "press z 0x77");  // AZERTY: W, no undo
+  s.at(2, "release z");
+  s.at(2, "release lctrl");
+  s.save("kept");
+  s.at(8, "press 8 0x5f");  // AZERTY's _ 8 key, unshifted
+  s.at(2, "release 8");
+  s.at(8, "press 6 0x2d");  // - 6
+  s.at(2, "release 6");
+  s.save("scrolled");
+  s.quit();
+  Session r = run_editor(s);
+  ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
+  Level undone = r.level("undone"), redone = r.level("redone"), kept = r.level("kept");
+  Level scrolled = r.level("scrolled");
+  ASSERT_TRUE(undone.ok && redone.ok && kept.ok && scrolled.ok);
+  EXPECT_EQ(undone.at(2, 2), DIRT);
+  EXPECT_EQ(redone.at(2, 2), ROCK);
+  EXPECT_EQ(kept.at(2, 2), ROCK);
+  EXPECT_EQ(scrolled.sx, 4);
+  EXPECT_EQ(scrolled.sy, -6) << "8 scrolls up by five";
 }

@@ -96,9 +96,12 @@ SavedLevel EditorSession::level(const std::string& name) const {
 }
 
 EditorSession run_editor(const EditorScript& s,
-                         const std::function<void(const std::string&)>& prepare) {
+                         const std::function<void(const std::string&)>& prepare,
+                         EditorPanel panel) {
   EditorSession r;
   r.dir = make_temp_dir(GV_DATA_DIR);
+  if (panel == EditorPanel::Plain)
+    write_file(r.dir + "/game.cfg", read_file(r.dir + "/game.cfg") + "\nNo_editor_info\n");
   if (prepare) prepare(r.dir);
   write_file(r.dir + "/input.gvs", s.text);
   RunOptions opt;
