@@ -28,6 +28,7 @@
 #include "editor/editor_undo.h"
 #include "cave/engine.h"
 #include "cave/level_check.h"
+#include "screen/level_picker.h"
 #include "cave/levels.h"
 #include "base/settings.h"
 #include "screen/text.h"
@@ -76,8 +77,8 @@ const char* const block_names[20] = {"Mur frag.",
                                      "Sortie",
                                      "Diamant",
                                      "Chasseur",
-                                     "R\x93"
-                                     "deur",
+                                     ("R\x93"
+                                      "deur"),
                                      "Acier",
                                      "Caillou",
                                      "Bombe ond",
@@ -348,14 +349,22 @@ void remember_name(const char* typed, bool read_only) {
   EDIT_READ_ONLY = read_only;
 }
 
+// The name comes from the list of levels (or is typed); a standard level
+// picked there is read from the standard folder and its save asks a name.
 void load_dialogue() {
   write_at(12, 12, "---Charger---");
   write_at(12, 28, "Nom du fichier?");
-  char name[160], typed[40];
+  picked_level picked;
+  if (!pick_level(230, 26, &picked)) return;
   bool loaded = false;
-  name_fault fault = name_fault::none;
-  if (!custom_level_name(name, sizeof name, typed, sizeof typed, &fault)) return;
+  // The rule of levels.h for a typed name holds for a picked one too.
+  const name_fault fault = custom_name_fault(picked.name);
   if (fault == name_fault::none) {
+    char name[160];
+    std::strncpy(name, picked.standard ? LEV_PATH : GVC_PATH, sizeof name - 1);
+    name[sizeof name - 1] = 0;
+    std::strncat(name, picked.name, sizeof name - 1 - std::strlen(name));
+    std::strncat(name, ".gvc", sizeof name - 1 - std::strlen(name));
     undo_begin();
     loaded = load_custom_level(name);
     undo_end();
@@ -364,9 +373,15 @@ void load_dialogue() {
     refused("Impossible d'ouvrir", fault);
   } else {
     session_mark_clean();
-    remember_name(typed, false);
+    remember_name(picked.name, picked.standard);
     write_at(12, 44, "OK.Niveau charg\x82...");
-    write_at(12, 52, "Pressez une touche SVP...");
+    if (picked.standard) {
+      write_at(12, 52, "Niveau standard: SAVE le");
+      write_at(12, 60, "sauve sous un autre nom.");
+      write_at(12, 76, "Pressez une touche SVP...");
+    } else {
+      write_at(12, 52, "Pressez une touche SVP...");
+    }
   }
   wait_for_key();
 }

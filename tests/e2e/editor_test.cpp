@@ -1574,3 +1574,107 @@ TEST(EditorKeys, CtrlFollowsTheLayoutsLetterAndTheTopRowScrolls) {
   EXPECT_EQ(scrolled.sx, 4);
   EXPECT_EQ(scrolled.sy, -6) << "8 scrolls up by five";
 }
+
+// ---------------------------------------------------------------- levels found by picking them
+
+// LOAD lists the custom levels and the standard ones (marked *) with their
+// size and diamonds; typing narrows the list, the arrows and Enter or a
+// click pick; a name not in the list is opened as typed.
+TEST(EditorPick, LoadListsTheLevelsAndTypingNarrowsThem) {
+  Script s;
+  s.enter_editor();
+  s.select(ROCK);
+  s.paint(1, 1);
+  s.save("alpha");
+  s.click(250, 107);  // LOAD
+  s.shot("list.png");
+  s.type("d");
+  s.shot("narrowed.png");
+  s.key("down");
+  s.key("enter");  // duo
+  s.key("space", 20);
+  s.save("got_duo");
+  s.click(250, 107);  // LOAD, the first row with the pointer: alpha
+  s.mouse(100, 49);
+  s.mouse(100, 49, "left");
+  s.mouse(100, 49, "none");
+  s.key("space", 20);
+  s.save("got_alpha");
+  s.click(250, 107);  // a name in no list
+  s.type("nulle");
+  s.key("enter");
+  s.shot("absent.png");
+  s.key("space", 20);
+  s.quit();
+  Session r = run_editor(s);
+  ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
+  Level duo = r.level("duo"), got_duo = r.level("got_duo"), got_alpha = r.level("got_alpha");
+  ASSERT_TRUE(duo.ok && got_duo.ok && got_alpha.ok);
+  EXPECT_EQ(got_duo.lx, duo.lx);
+  EXPECT_TRUE(got_duo.cells == duo.cells);
+  EXPECT_EQ(got_alpha.at(1, 1), ROCK);
+  EXPECT_EQ(got_alpha.lx, 64);
+  EXPECT_TRUE(
+      gvtest::matches_reference(r.dir + "/list.png", "references/editor/editor_pick_list.png"));
+  EXPECT_TRUE(gvtest::matches_reference(r.dir + "/narrowed.png",
+                                        "references/editor/editor_pick_narrowed.png"));
+  EXPECT_TRUE(
+      gvtest::matches_reference(r.dir + "/absent.png", "references/editor/editor_load_absent.png"));
+}
+
+// A standard level picked in LOAD is read from the standard folder and kept
+// read-only: saving it asks for a name and writes into the custom folder.
+TEST(EditorPick, AStandardLevelIsReadOnly) {
+  Script s;
+  s.enter_editor();
+  s.click(250, 107);  // LOAD: "1" narrows to *1 and *10 to *19; the first
+  s.type("1");
+  s.key("down");
+  s.shot("standard_list.png");
+  s.key("enter");
+  s.shot("standard.png");
+  s.key("space", 20);
+  s.select(ROCK);
+  s.paint(1, 1);
+  s.key("esc");  // the question: o asks for a name
+  s.key("o");
+  s.type("mine1");
+  s.key("enter");
+  s.key("space", 20);
+  s.at(60, "quit");
+  Session r = run_editor(s);
+  ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
+  const std::string standard = gvtest::read_file(std::string(GV_DATA_DIR) + "/levels/1.gvc");
+  EXPECT_TRUE(gvtest::read_file(r.dir + "/levels/1.gvc") == standard);
+  Level mine = r.level("mine1"), one = parse_level(standard);
+  ASSERT_TRUE(mine.ok);
+  EXPECT_EQ(mine.lx, one.lx);
+  EXPECT_EQ(mine.ly, one.ly);
+  EXPECT_EQ(count(mine, ROCK), count(one, ROCK) + 1) << "the rock painted on level 1";
+  EXPECT_TRUE(gvtest::matches_reference(r.dir + "/standard_list.png",
+                                        "references/editor/editor_pick_ones.png"));
+  EXPECT_TRUE(gvtest::matches_reference(r.dir + "/standard.png",
+                                        "references/editor/editor_pick_standard.png"));
+}
+
+// "<Autre niveau>" offers the same list: a standard level picked there is
+// played from the standard folder.
+TEST(EditorPick, TheOtherLevelPromptListsTheLevelsToo) {
+  Script s;
+  s.key("down", 150);
+  s.key("down");
+  s.key("enter", 30);  // <Jouer>
+  s.key("enter", 60);  // <Autre niveau>
+  s.at(40, "shot list.png");
+  s.type("2");
+  s.key("down");
+  s.key("enter");
+  s.shot("loaded.png");
+  s.quit();
+  Session r = run_editor(s);
+  ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
+  EXPECT_TRUE(
+      gvtest::matches_reference(r.dir + "/list.png", "references/editor/play_pick_list.png"));
+  EXPECT_TRUE(
+      gvtest::matches_reference(r.dir + "/loaded.png", "references/editor/play_pick_loaded.png"));
+}
