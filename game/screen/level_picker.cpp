@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "screen/menu.h"
+#include "cave/levels.h"
 #include "host/host.h"
 #include "screen/text.h"
 #include "base/settings.h"
@@ -26,6 +27,7 @@ struct entry {
   int16_t lx, ly;
   uint16_t diamonds;
   bool readable;  // a header with the marker 0 and a size
+  std::string title;
 };
 
 uint16_t word(const uint8_t* b) {
@@ -34,6 +36,7 @@ uint16_t word(const uint8_t* b) {
 
 void add_folder(std::vector<entry>* list, const char* dir, bool standard) {
   std::vector<std::string> names = list_files(dir, ".gvc");
+  const auto titles = level_titles(dir);
   if (standard) {
     // 1, 2, ... 10 in the order the sequence plays them, then any others.
     std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
@@ -45,7 +48,9 @@ void add_folder(std::vector<entry>* list, const char* dir, bool standard) {
     });
   }
   for (const std::string& n : names) {
-    entry e{n, standard, 0, 0, 0, false};
+    entry e{n, standard, 0, 0, 0, false, ""};
+    for (const auto& t : titles)
+      if (t.first == n) e.title = t.second;
     std::string file = std::string(dir) + n + ".gvc";
     if (DOSFILE h = OPENH(file.c_str(), 0x92)) {
       uint8_t header[16];
@@ -72,10 +77,11 @@ bool begins_with(const std::string& name, const char* typed) {
   return true;
 }
 
-// One row: "*" for a standard level, the name, the size and the diamonds,
-// cut to the columns there are.
+// One row: "*" for a standard level, the name and its title, the size and
+// the diamonds, the title cut to the columns there are.
 std::string row_text(const entry& e, size_t columns) {
   std::string s = (e.standard ? "*" : " ") + e.name;
+  if (!e.title.empty()) s += " " + e.title;
   std::string tail;
   if (e.readable) {
     char number[8];

@@ -1,6 +1,7 @@
 // level_picker.h - a level asked for by name with the levels there are
 // listed under the name being typed: the custom levels, then the standard
-// ones (marked *), each with its size and diamonds to collect. Typing narrows
+// ones (marked *), each with its title (from the folder's titles.txt, when
+// it names the level), its size and the diamonds to collect. Typing narrows
 // the list to the names that begin so; the arrows or the pointer pick one,
 // Enter takes it (or the name as typed when none is picked: a name not in the
 // list still works), Escape leaves.

@@ -1198,7 +1198,8 @@ TEST(EditorPrompts, EscapeLeavesEveryQuestionAndChangesNothing) {
   EXPECT_EQ(base.at(1, 1), ROCK);
   EXPECT_EQ(gvtest::read_file(r.dir + "/custom/after.gvc"),
             gvtest::read_file(r.dir + "/custom/base.gvc"));
-  EXPECT_EQ(custom_files(r), (std::vector<std::string>{"after.gvc", "base.gvc", "duo.gvc"}));
+  EXPECT_EQ(custom_files(r),
+            (std::vector<std::string>{"after.gvc", "base.gvc", "duo.gvc", "titles.txt"}));
 }
 
 // A size that cannot be one says why and is asked again; an empty answer
