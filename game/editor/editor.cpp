@@ -944,7 +944,7 @@ void enter_screen() {
 
 }  // namespace editor
 
-bool editor_before_quit() {
+bool editor_keeps_work() {
   if (!editor_holds_unsaved_work()) return true;
   enter_graphics();
   GETALLPAL(PAL3);

@@ -11,6 +11,7 @@
 #include "cave/engine.h"
 #include "base/keyhand.h"
 #include "cave/levels.h"
+#include "editor/editor.h"
 #include "screen/level_picker.h"
 #include "shell/main.h"
 #include "shell/screens.h"
@@ -286,7 +287,10 @@ void PLAY_MENU() {
     NORMC = int16_t(FINDNEAREST(0, 255, PAL3, 15, 15, 15));
     SELECTC = int16_t(FINDNEAREST(0, 255, PAL3, 50, 50, 50));
     GOXY13(0, 80);
-    switch (MENU(0, 1, items)) {
+    const int16_t choice = MENU(0, 1, items);
+    // A game puts its own cave where the editor's work is: asked first.
+    if ((choice == 0 || choice == 1) && !editor_keeps_work()) continue;
+    switch (choice) {
       case 0:
         if (STANDARD_SEQUENCE()) continue;
         return;

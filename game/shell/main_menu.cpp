@@ -346,7 +346,7 @@ void EXIT_DIALOGUE() {
   static const char* const items[] = {"Je reste!!!", "Je pars!!!", nullptr};
   if (MENU(0, 0, items) == 0) return;
   // Unsaved work in the editor is offered a save first; Escape stays.
-  if (!editor_before_quit()) return;
+  if (!editor_keeps_work()) return;
   FADEOUT(PAL3);
   RESETTEXTMODE();
   FREE_AND_EXIT(1);

@@ -1395,8 +1395,9 @@ TEST(EditorQuestions, TheExitDialogueAsksForTheEditorsWork) {
   }
 }
 
-// A game from the play submenu puts its own cave in the editor: the history
-// of the cave before is gone, and Ctrl+Z does not bring it back.
+// A game from the play submenu puts its own cave in the editor: the work not
+// saved is asked about first; then the history of the cave before is gone,
+// and Ctrl+Z does not bring it back.
 TEST(EditorQuestions, AGamePlayedInBetweenStartsAFreshHistory) {
   Script s;
   s.enter_editor();
@@ -1408,6 +1409,8 @@ TEST(EditorQuestions, AGamePlayedInBetweenStartsAFreshHistory) {
   s.key("enter");
   s.key("up", 40);
   s.key("enter", 20);
+  s.at(30, "shot asked.png");  // the rock is not saved: asked again, n
+  s.key("n");
   s.key("esc", 310);  // leave the game, and "Continuer(O/N)?"
   s.key("n", 70);
   s.key("up", 90);  // the editor
@@ -1423,6 +1426,8 @@ TEST(EditorQuestions, AGamePlayedInBetweenStartsAFreshHistory) {
   ASSERT_FALSE(played.empty());
   EXPECT_NE(gvtest::parse_saved_level(played).at(1, 1), ROCK)
       << "the editor did not show the played cave";
+  EXPECT_TRUE(gvtest::matches_reference(r.dir + "/asked.png",
+                                        "references/editor/editor_quit_question.png"));
   EXPECT_EQ(gvtest::read_file(r.dir + "/custom/undone.gvc"), played);
 }
 
@@ -1647,7 +1652,7 @@ TEST(EditorPick, AStandardLevelIsReadOnly) {
   ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
   const std::string standard = gvtest::read_file(std::string(GV_DATA_DIR) + "/levels/1.gvc");
   EXPECT_TRUE(gvtest::read_file(r.dir + "/levels/1.gvc") == standard);
-  Level mine = r.level("mine1"), one = parse_level(standard);
+  Level mine = r.level("mine1"), one = gvtest::parse_saved_level(standard);
   ASSERT_TRUE(mine.ok);
   EXPECT_EQ(mine.lx, one.lx);
   EXPECT_EQ(mine.ly, one.ly);
