@@ -1684,3 +1684,42 @@ TEST(EditorPick, TheOtherLevelPromptListsTheLevelsToo) {
   EXPECT_TRUE(
       gvtest::matches_reference(r.dir + "/loaded.png", "references/editor/play_pick_loaded.png"));
 }
+
+// Escape at the play submenu's question about the editor's work goes back to
+// the submenu, and the work stays: back in the editor it is still there.
+TEST(EditorQuestions, EscapeAtThePlaySubmenusQuestionKeepsTheWork) {
+  Script s;
+  s.enter_editor();
+  s.select(ROCK);
+  s.paint(1, 1);
+  s.key("esc");
+  s.key("n", 12);
+  s.key("down", 80);  // <Jouer>
+  s.key("enter");
+  s.at(60, "shot submenu.png");
+  s.key("enter", 12);  // <Autre niveau>: asked first
+  s.at(30, "shot asked.png");
+  s.key("esc");
+  s.at(30, "shot back.png");
+  s.key("down");  // <Exit>, then the editor again
+  s.key("enter");
+  s.key("up", 80);
+  s.key("enter");
+  s.at(120, "mouse 20 20 none");
+  s.key("esc");  // still not saved: asked, o, a name
+  s.key("o");
+  s.type("kept");
+  s.key("enter");
+  s.key("space", 20);
+  s.quit();
+  Session r = run_editor(s);
+  ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
+  const std::string submenu = gvtest::read_file(r.dir + "/submenu.png");
+  ASSERT_FALSE(submenu.empty());
+  EXPECT_TRUE(gvtest::read_file(r.dir + "/back.png") == submenu);
+  EXPECT_TRUE(gvtest::matches_reference(r.dir + "/asked.png",
+                                        "references/editor/editor_quit_question.png"));
+  Level kept = r.level("kept");
+  ASSERT_TRUE(kept.ok);
+  EXPECT_EQ(kept.at(1, 1), ROCK);
+}
