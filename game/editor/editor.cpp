@@ -7,8 +7,13 @@
 // Beyond the designed keys, on keys that had no meaning here: Ctrl+Z and
 // Ctrl+Y undo and redo, Shift or Ctrl held at the press makes a drag fill or
 // copy a rectangle, v pastes the copy, p plays the cave and gives it back, F1
-// shows the keys (those extras are in editor_extras.cpp). A save lists what
-// the level still lacks. A drag paints every cell between two pointer
+// shows the keys (those extras are in editor_extras.cpp); Tab shows the
+// whole cave (editor_overview.cpp), g a grid. The panel names the selected
+// block and the cell under the pointer, and f frames what it finds. A save
+// lists what the level still lacks. Escape leaves every question; changes
+// not saved are asked about before they are left (editor_session.cpp keeps
+// the level as it is on disk); LOAD picks its level from a list
+// (screen/level_picker.cpp). A drag paints every cell between two pointer
 // positions, and the click that answers a dialogue does not paint when the
 // editor comes back.
 #include "editor/editor.h"
