@@ -164,7 +164,9 @@ bool pick_level(int16_t right, uint16_t len, picked_level* picked) {
   p.filter(typed);
   p.draw();
   bool held = GETMOUSEB() != 0;  // the click that opened the dialogue
-  int16_t last_x = -1, last_y = -1;
+  // Only a move of the pointer picks the row under it: one resting over the
+  // list when the prompt opens picks nothing.
+  int16_t last_x = int16_t(GETMOUSEX() / 2), last_y = int16_t(GETMOUSEY());
   host::set_text_entry(true);
   for (;;) {
     SETCOLOR13(15, 1);
