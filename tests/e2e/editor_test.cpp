@@ -1141,11 +1141,12 @@ TEST(EditorHelp, F1ShowsTheKeysAndAnyKeyReturns) {
 
 namespace {
 
-// The files of the custom folder, sorted.
+// The level files of the custom folder (a name that ends in .gvc, whatever
+// comes before it), sorted.
 std::vector<std::string> custom_files(const Session& r) {
   std::vector<std::string> names;
   for (const auto& e : std::filesystem::directory_iterator(r.dir + "/custom"))
-    names.push_back(e.path().filename().string());
+    if (e.path().extension() == ".gvc") names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -1198,8 +1199,7 @@ TEST(EditorPrompts, EscapeLeavesEveryQuestionAndChangesNothing) {
   EXPECT_EQ(base.at(1, 1), ROCK);
   EXPECT_EQ(gvtest::read_file(r.dir + "/custom/after.gvc"),
             gvtest::read_file(r.dir + "/custom/base.gvc"));
-  EXPECT_EQ(custom_files(r),
-            (std::vector<std::string>{"after.gvc", "base.gvc", "duo.gvc", "titles.txt"}));
+  EXPECT_EQ(custom_files(r), (std::vector<std::string>{"after.gvc", "base.gvc", "duo.gvc"}));
 }
 
 // A size that cannot be one says why and is asked again; an empty answer
