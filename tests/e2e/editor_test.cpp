@@ -1583,6 +1583,22 @@ TEST(EditorKeys, CtrlFollowsTheLayoutsLetterAndTheTopRowScrolls) {
 
 // ---------------------------------------------------------------- levels found by picking them
 
+namespace {
+
+// A standard folder of three levels with titles of their own (copies of the
+// shipped 1, 2 and 10), so the lists do not follow the shipped levels.
+void three_standard_levels(const std::string& dir) {
+  std::filesystem::create_directory(dir + "/std");
+  for (const char* n : {"1", "2", "10"})
+    gvtest::write_file(dir + "/std/" + n + ".gvc",
+                       gvtest::read_file(dir + "/levels/" + n + ".gvc"));
+  gvtest::write_file(dir + "/std/titles.txt", "1 Un\n2 Deux\n10 Dix\n");
+  gvtest::write_file(dir + "/game.cfg",
+                     gvtest::read_file(dir + "/game.cfg") + "\nLevels_path std\\\n");
+}
+
+}  // namespace
+
 // LOAD lists the custom levels and the standard ones (marked *) with their
 // size and diamonds; typing narrows the list, the arrows and Enter or a
 // click pick; a name not in the list is opened as typed.
@@ -1612,7 +1628,7 @@ TEST(EditorPick, LoadListsTheLevelsAndTypingNarrowsThem) {
   s.shot("absent.png");
   s.key("space", 20);
   s.quit();
-  Session r = run_editor(s);
+  Session r = run_editor(s, three_standard_levels);
   ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
   Level duo = r.level("duo"), got_duo = r.level("got_duo"), got_alpha = r.level("got_alpha");
   ASSERT_TRUE(duo.ok && got_duo.ok && got_alpha.ok);
@@ -1633,7 +1649,7 @@ TEST(EditorPick, LoadListsTheLevelsAndTypingNarrowsThem) {
 TEST(EditorPick, AStandardLevelIsReadOnly) {
   Script s;
   s.enter_editor();
-  s.click(250, 107);  // LOAD: "1" narrows to *1 and *10 to *19; the first
+  s.click(250, 107);  // LOAD: "1" narrows to *1 and *10; the first
   s.type("1");
   s.key("down");
   s.shot("standard_list.png");
@@ -1648,10 +1664,10 @@ TEST(EditorPick, AStandardLevelIsReadOnly) {
   s.key("enter");
   s.key("space", 20);
   s.at(60, "quit");
-  Session r = run_editor(s);
+  Session r = run_editor(s, three_standard_levels);
   ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
   const std::string standard = gvtest::read_file(std::string(GV_DATA_DIR) + "/levels/1.gvc");
-  EXPECT_TRUE(gvtest::read_file(r.dir + "/levels/1.gvc") == standard);
+  EXPECT_TRUE(gvtest::read_file(r.dir + "/std/1.gvc") == standard);
   Level mine = r.level("mine1"), one = gvtest::parse_saved_level(standard);
   ASSERT_TRUE(mine.ok);
   EXPECT_EQ(mine.lx, one.lx);
@@ -1677,7 +1693,7 @@ TEST(EditorPick, TheOtherLevelPromptListsTheLevelsToo) {
   s.key("enter");
   s.shot("loaded.png");
   s.quit();
-  Session r = run_editor(s);
+  Session r = run_editor(s, three_standard_levels);
   ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
   EXPECT_TRUE(
       gvtest::matches_reference(r.dir + "/list.png", "references/editor/play_pick_list.png"));
