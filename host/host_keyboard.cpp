@@ -138,6 +138,11 @@ uint16_t translate(uint8_t s, bool ext, uint8_t layout_char) {
         return layout_char ? static_cast<uint16_t>(hi | layout_char) : 0;
     }
   }
+  // Ctrl and a letter of the layout make that letter's control code, as
+  // Ctrl and the same letter of the US layout do below.
+  const uint8_t lower = static_cast<uint8_t>(layout_char | 0x20);
+  if (ctrl && !alt && lower >= 'a' && lower <= 'z')
+    return static_cast<uint16_t>(hi | (layout_char & 0x1F));
   if (layout_char != 0) return static_cast<uint16_t>(hi | layout_char);
   switch (s) {
     case 0x01:
@@ -349,7 +354,11 @@ void bios_keyboard_handler() {
   // A dead key alone types nothing, as under a DOS keyboard driver; the key
   // after it brings the accented letter (or the accent and its own character).
   if (layout_applies && g_layout_no_char && char_key(s) != nullptr) return;
-  const uint8_t layout_char = layout_applies ? g_layout_char : 0;
+  // Except the letters with Ctrl alone: Ctrl and the key that types z on
+  // the layout is Ctrl+Z, as in every program on that keyboard.
+  const uint8_t lower = static_cast<uint8_t>(g_layout_char | 0x20);
+  const bool ctrl_letter = ctrl && !g_lalt && !g_ralt && lower >= 'a' && lower <= 'z';
+  const uint8_t layout_char = layout_applies || ctrl_letter ? g_layout_char : 0;
   uint16_t code = translate(s, ext, layout_char);
   if (code != 0) enqueue(code);
   if (code != 0 && layout_char != 0 && layout_applies && g_layout_char2 != 0)

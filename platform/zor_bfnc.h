@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // ---------------------------------------------------------------- text console
 void SETTEXTMODE();
@@ -163,6 +164,12 @@ std::string host_full_path(const char* dos_dir);
 // directories, and a component that does not exist as spelled is looked up
 // case-insensitively. Returns the host path (for messages and tools).
 const char* DOS_TO_HOST_PATH(const char* dos_name);
+
+// The files of a DOS directory ("custom\\", "" for the current one) whose
+// names end in ext (".gvc", in any case): their names as the game sees them
+// (code page 850), without ext, each once, sorted by their bytes. The
+// player's own directory (above) is listed with the data directory.
+std::vector<std::string> list_files(const char* dos_dir, const char* ext);
 
 // ---------------------------------------------------------------- strings
 void COPYSTR(const char* src, char* dest);

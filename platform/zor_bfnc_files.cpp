@@ -365,6 +365,34 @@ bool make_folders_for(const char* dos_name) {
   return ::stat(path.substr(0, slash).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+std::vector<std::string> list_files(const char* dos_dir, const char* ext) {
+  std::vector<std::string> names;
+  const std::string want(ext);
+  auto scan = [&](const std::string& dir) {
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (!d) return;
+    while (dirent* e = ::readdir(d)) {
+      if (e->d_name[0] == '.') continue;
+      const std::string name = game_name(e->d_name);
+      if (name.size() <= want.size() ||
+          !same_ignoring_case(name.substr(name.size() - want.size()), want))
+        continue;
+      struct stat st;
+      if (::stat((dir + "/" + e->d_name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+      const std::string stem = name.substr(0, name.size() - want.size());
+      bool known = false;
+      for (const std::string& n : names) known = known || same_ignoring_case(n, stem);
+      if (!known) names.push_back(stem);
+    }
+    ::closedir(d);
+  };
+  const std::string user = user_base();
+  if (!user.empty() && relative(dos_dir)) scan(map_path(dos_dir, user));
+  scan(map_path(dos_dir));
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 const char* DOS_TO_HOST_PATH(const char* dos_name) {
   static std::string last;
   last = map_path(dos_name);

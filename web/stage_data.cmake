@@ -1,6 +1,7 @@
 # Copies the shipped data from the native data directory FROM into TO: the
 # pictures, the samples, game.cfg, the numbered standard levels and the
-# shipped two-player level custom/duo.gvc and the levels' titles, as the
+# shipped two-player level custom/duo.gvc and the levels' titles (of both
+# folders), as the
 # installed game has them. A player's own files left in FROM (a saved level,
 # keyboard.dat) stay out. STAMP is touched only when TO changed, so the page's
 # data is packed again only then.
@@ -11,7 +12,8 @@ set(wanted)
 foreach(f ${found})
   get_filename_component(name ${f} NAME)
   if(name MATCHES "\\.(vgi|raw)$" OR name STREQUAL "game.cfg" OR name MATCHES "^[0-9][^/]*\\.gvc$"
-     OR f STREQUAL "custom/duo.gvc" OR f STREQUAL "levels/titles.txt")
+     OR f STREQUAL "custom/duo.gvc" OR f STREQUAL "levels/titles.txt"
+     OR f STREQUAL "custom/titles.txt")
     list(APPEND wanted ${f})
     if(NOT EXISTS ${TO}/${f})
       set(changed ON)

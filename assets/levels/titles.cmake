@@ -1,12 +1,21 @@
-# Writes OUT, the levels' titles for the game's level choice: one line
-# "N Title" per standard level NN.txt in DIR (its "title" line), in UTF-8.
+# Writes OUT, the levels' titles for the game's level choice and the level
+# lists: one line "N Title" per standard level NN.txt in DIR (its "title"
+# line), in UTF-8. With NAME and SOURCE instead of DIR: the one line of that
+# level text under that name (the custom folder's shipped level).
 cmake_minimum_required(VERSION 3.20)
-file(GLOB sources ${DIR}/[0-9]*.txt)
-list(SORT sources COMPARE NATURAL)
+if(DEFINED SOURCE)
+  set(sources ${SOURCE})
+else()
+  file(GLOB sources ${DIR}/[0-9]*.txt)
+  list(SORT sources COMPARE NATURAL)
+endif()
 set(text "")
 foreach(src ${sources})
   get_filename_component(stem ${src} NAME_WE)
   string(REGEX REPLACE "^0+" "" n ${stem})
+  if(DEFINED NAME)
+    set(n ${NAME})
+  endif()
   file(STRINGS ${src} lines REGEX "^title " ENCODING UTF-8)
   if(lines)
     list(GET lines 0 line)

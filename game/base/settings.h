@@ -20,6 +20,12 @@ extern int16_t BYEMESS;       // next exit-dialogue text
 extern uint8_t MENU_TYPE;     // 0 text menu, 1 graphic menu
 extern uint8_t GFX_MODE;      // block loading mode
 extern uint8_t STARTUP_KEYWAIT;
+// The editor's panel names the block and the cell and frames what f finds
+// (1); No_editor_info in game.cfg gives the plain panel (0).
+extern uint8_t EDITOR_INFO;
+// The level prompts of LOAD and "<Autre niveau>" list the levels (1);
+// No_level_list in game.cfg gives the plain prompts (0).
+extern uint8_t LEVEL_LIST;
 extern int16_t GAMMA;
 extern char GAME_NAME[32];
 extern char STRBUF[512];  // shared text buffer

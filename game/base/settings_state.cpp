@@ -13,6 +13,8 @@ int16_t BYEMESS = 0;
 uint8_t MENU_TYPE = 0;
 uint8_t GFX_MODE = 0;
 uint8_t STARTUP_KEYWAIT = 1;
+uint8_t EDITOR_INFO = 1;
+uint8_t LEVEL_LIST = 1;
 int16_t GAMMA = 100;
 char GAME_NAME[32] = "Gravonite";
 char STRBUF[512];

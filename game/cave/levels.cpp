@@ -98,3 +98,18 @@ int16_t WRITE_LEVEL_AS(const char* name, uint16_t marker, int16_t pause) {
 int16_t WRITE_LEVEL(const char* name) {
   return WRITE_LEVEL_AS(name, 0, 0);
 }
+
+std::vector<std::pair<std::string, std::string>> level_titles(const char* dir) {
+  std::vector<std::pair<std::string, std::string>> titles;
+  const std::string file = std::string(dir) + "titles.txt";
+  const DOSFILE h = open_text_cp850(file.c_str(), 0x92);
+  if (h == 0) return titles;
+  char line[128];
+  while (GETLINESTRH(h, line, sizeof line)) {
+    const char* space = std::strchr(line, ' ');
+    if (space == nullptr || space == line) continue;
+    titles.emplace_back(std::string(line, size_t(space - line)), std::string(space + 1));
+  }
+  CLOSEH(h);
+  return titles;
+}

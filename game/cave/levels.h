@@ -8,6 +8,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 extern uint16_t NRDIAM1, NRDIAM2;
 
@@ -36,8 +39,8 @@ extern uint16_t LEVEL_CELLS_READ;
 // submenu's "<Autre niveau>", gvtool's --name) names one file inside the
 // custom levels' folder: the folder's path goes before it and ".gvc" after
 // it. It may hold any character but the folder separators "\\" and "/", the
-// drive sign ":" and control characters (an Escape or a Tab typed into the
-// prompt), and may not be "." or ".." or empty. Code page 850 letters,
+// drive sign ":" and control characters (a Tab typed into the prompt; an
+// Escape leaves it), and may not be "." or ".." or empty. Code page 850 letters,
 // blanks, dots inside a name and a leading dot are all names as before.
 enum class name_fault { none, empty, separator, dots, control };
 name_fault custom_name_fault(const char* name);
@@ -45,3 +48,8 @@ name_fault custom_name_fault(const char* name);
 // 850, at most 27 characters, to fit the editor's box); "" for none and for
 // an empty name, which each dialogue refuses with its own second line.
 const char* custom_name_reason(name_fault fault);
+
+// The titles of a folder's levels (a DOS path ending in "\\", e.g. LEV_PATH),
+// from its titles.txt: one "NAME Title" a line, in UTF-8 or code page 850,
+// read as (name, title) pairs in code page 850; none without the file.
+std::vector<std::pair<std::string, std::string>> level_titles(const char* dir);

@@ -7,8 +7,13 @@
 // Beyond the designed keys, on keys that had no meaning here: Ctrl+Z and
 // Ctrl+Y undo and redo, Shift or Ctrl held at the press makes a drag fill or
 // copy a rectangle, v pastes the copy, p plays the cave and gives it back, F1
-// shows the keys (those extras are in editor_extras.cpp). A save lists what
-// the level still lacks. A drag paints every cell between two pointer
+// shows the keys (those extras are in editor_extras.cpp); Tab shows the
+// whole cave (editor_overview.cpp), g a grid. The panel names the selected
+// block and the cell under the pointer, and f frames what it finds. A save
+// lists what the level still lacks. Escape leaves every question; changes
+// not saved are asked about before they are left (editor_session.cpp keeps
+// the level as it is on disk); LOAD picks its level from a list
+// (screen/level_picker.cpp). A drag paints every cell between two pointer
 // positions, and the click that answers a dialogue does not paint when the
 // editor comes back.
 #include "editor/editor.h"
@@ -23,9 +28,12 @@
 #include "screen/pictures.h"
 #include "screen/menu.h"
 #include "screen/display.h"
+#include "editor/editor_overview.h"
+#include "editor/editor_session.h"
 #include "editor/editor_undo.h"
 #include "cave/engine.h"
 #include "cave/level_check.h"
+#include "screen/level_picker.h"
 #include "cave/levels.h"
 #include "base/settings.h"
 #include "screen/text.h"
@@ -55,6 +63,35 @@ int16_t saved_scrolling = 0;  // SCROLLING_TYPE of the game, given back on leavi
 bool buttons_wait_release = false;
 
 constexpr uint8_t SHIFTS = 0x03, CTRL = 0x04;  // shift_flags() bits
+
+bool grid_shown = false;              // g: lines between the cells of the view
+bool found_shown = false;             // f found a cell: it is framed until the next key
+int16_t found_x = 0, found_y = 0;     // that cell
+const char* search_note = nullptr;    // what f has to say ("Fin!", "Absent!")
+int16_t info_x = -32768, info_y = 0;  // the cell the panel names (-32768: none)
+
+// The palette's blocks by name, as short as the panel's nine columns need.
+const char* const block_names[20] = {"Mur frag.",
+                                     "Rocher",
+                                     "Terre",
+                                     "Briques",
+                                     "Vide",
+                                     "Levier",
+                                     "D\x82part 1",
+                                     "D\x82part 2",
+                                     "Sortie",
+                                     "Diamant",
+                                     "Chasseur",
+                                     ("R\x93"
+                                      "deur"),
+                                     "Acier",
+                                     "Caillou",
+                                     "Bombe ond",
+                                     "Bombe",
+                                     "Canon G",
+                                     "Canon D",
+                                     "Foreur",
+                                     "Boule"};
 
 int32_t cave_cells() {
   return int32_t(CAVE_LX) * int32_t(CAVE_LY);
@@ -93,14 +130,64 @@ void count_line(int16_t y, const char* label, uint16_t value) {
 
 void draw_drag_frame();
 
+// A frame around the cell (x, y) of the cave where the view shows it: the
+// palette's white outside, black inside, seen on any block.
+void found_frame(int16_t x, int16_t y) {
+  const int left = (x - SX) * 20, top = (y - SY) * 20;
+  if (left < 0 || left > 220 || top < 0 || top > 180) return;
+  const uint8_t white = uint8_t(FINDNEAREST(0, 255, PAL, 63, 63, 63));
+  for (int i = 0; i < 2; ++i) {
+    const uint8_t c = i == 0 ? white : 0;
+    const int16_t l = int16_t(left + i), t = int16_t(top + i), n = int16_t(20 - 2 * i);
+    VLINE13(l, t, n, c);
+    VLINE13(int16_t(l + n - 1), t, n, c);
+    HLINE13(l, t, n, c);
+    HLINE13(l, int16_t(t + n - 1), n, c);
+  }
+}
+
+void draw_grid() {
+  for (int16_t x = 19; x < 240; x = int16_t(x + 20)) VLINE13(x, 0, 200, 0);
+  for (int16_t y = 19; y < 200; y = int16_t(y + 20)) HLINE13(0, y, 240, 0);
+}
+
+// The panel's extra lines: the selected block's name (or what the search
+// says) at row 151; the cell under the hot spot at row 170, or the cave's
+// size when the pointer is not over the cave.
+void panel_info() {
+  if (!EDITOR_INFO) return;
+  SETCOLOR13(15, 0);
+  write_at(244, 151, "         ");
+  write_at(244, 151, search_note ? search_note : block_names[SELECTED % 20]);
+  char line[24], number[8];
+  int16_t x = int16_t(SX + LMOUSEX / 20), y = int16_t(SY + LMOUSEY / 20);
+  if (LMOUSEX < 240 && x >= 0 && x < CAVE_LX && y >= 0 && y < CAVE_LY) {
+    COPYSTR(INTTOSTR(x, number), line);
+    CATSTR(",", line);
+    CATSTR(INTTOSTR(y, number), line);
+  } else {
+    x = -32768;
+    COPYSTR(INTTOSTR(CAVE_LX, number), line);
+    CATSTR("x", line);
+    CATSTR(INTTOSTR(CAVE_LY, number), line);
+  }
+  info_x = x;
+  info_y = y;
+  write_at(244, 170, "         ");
+  write_at(244, 170, line);
+}
+
 void full_redraw() {
   erase_cursor();
   SHOW_CAVE();
+  if (grid_shown) draw_grid();
+  if (found_shown && EDITOR_INFO) found_frame(found_x, found_y);
   draw_drag_frame();
   SETCOLOR13(15, 0);
   count_line(160, "DIAM=", NRDIAM1);
   status_line(180, "X=", SX);
   status_line(190, "Y=", SY);
+  panel_info();
   draw_cursor();
 }
 
@@ -181,6 +268,22 @@ int32_t typed_number(const char* s) {
   return negative ? -value : value;
 }
 
+// An answer to a number question: Escape, nothing typed, something without
+// a digit, or a number.
+enum class Answer { Escape, Empty, NoNumber, Number };
+
+Answer ask_number(int32_t* value) {
+  const char* typed = ask_line(5);
+  if (typed == nullptr) return Answer::Escape;
+  if (typed[0] == 0) return Answer::Empty;
+  bool digit = false;
+  for (const char* c = typed; *c; ++c) digit = digit || (*c >= '0' && *c <= '9');
+  if (!digit) return Answer::NoNumber;
+  *value = typed_number(typed);
+  return Answer::Number;
+}
+
+// Escape leaves the count as it was, and so does an empty answer.
 void params_dialogue() {
   write_at(12, 12,
            "---Param\x8a"
@@ -189,9 +292,11 @@ void params_dialogue() {
   write_at(12, 28, "D1 ?");
   for (;;) {
     GOXY13(12, 36);
-    int32_t value = typed_number(GETSTR(5));
+    int32_t value = 0;
+    const Answer a = ask_number(&value);
+    if (a == Answer::Escape || a == Answer::Empty) return;
     // A count below 0 or above 65535 has no 16-bit value: asked again.
-    if (value >= 0 && value <= 65535) {
+    if (a == Answer::Number && value >= 0 && value <= 65535) {
       NRDIAM1 = uint16_t(value);
       return;
     }
@@ -200,22 +305,25 @@ void params_dialogue() {
   }
 }
 
-// The full name of a custom level: the custom path, the name typed, ".gvc".
-// A name the rule of levels.h refuses (nothing typed, a way out of the
-// folder, a control character) gives its fault and no name.
-name_fault custom_level_name(char* dest, size_t size) {
-  char name[128];
+// The full name of a custom level: the custom path, the name typed, ".gvc",
+// and the name as typed in `typed`. False when Escape left the question. A
+// name the rule of levels.h refuses (nothing typed, a way out of the folder,
+// a control character) gives its fault and no name.
+bool custom_level_name(char* dest, size_t size, char* typed, size_t typed_size, name_fault* fault) {
   GOXY13(12, 36);
-  std::strncpy(name, GETSTR(26), sizeof name - 1);
-  name[sizeof name - 1] = 0;
+  const char* line = ask_line(26);
   dest[0] = 0;
-  const name_fault fault = custom_name_fault(name);
-  if (fault != name_fault::none) return fault;
+  typed[0] = 0;
+  if (line == nullptr) return false;
+  std::strncpy(typed, line, typed_size - 1);
+  typed[typed_size - 1] = 0;
+  *fault = custom_name_fault(typed);
+  if (*fault != name_fault::none) return true;
   std::strncpy(dest, GVC_PATH, size - 1);
   dest[size - 1] = 0;
-  std::strncat(dest, name, size - 1 - std::strlen(dest));
+  std::strncat(dest, typed, size - 1 - std::strlen(dest));
   std::strncat(dest, ".gvc", size - 1 - std::strlen(dest));
-  return name_fault::none;
+  return true;
 }
 
 // A refusal in three lines from row 44: the dialogue's own first line, then
@@ -240,13 +348,28 @@ bool load_custom_level(const char* name) {
   return READ_LEVEL(name, nullptr) == 0;
 }
 
+void remember_name(const char* typed, bool read_only) {
+  std::strncpy(EDIT_NAME, typed, sizeof EDIT_NAME - 1);
+  EDIT_NAME[sizeof EDIT_NAME - 1] = 0;
+  EDIT_READ_ONLY = read_only;
+}
+
+// The name comes from the list of levels (or is typed); a standard level
+// picked there is read from the standard folder and its save asks a name.
 void load_dialogue() {
   write_at(12, 12, "---Charger---");
   write_at(12, 28, "Nom du fichier?");
-  char name[160];
+  picked_level picked;
+  if (!pick_level(230, 26, &picked)) return;
   bool loaded = false;
-  const name_fault fault = custom_level_name(name, sizeof name);
+  // The rule of levels.h for a typed name holds for a picked one too.
+  const name_fault fault = custom_name_fault(picked.name);
   if (fault == name_fault::none) {
+    char name[160];
+    std::strncpy(name, picked.standard ? LEV_PATH : GVC_PATH, sizeof name - 1);
+    name[sizeof name - 1] = 0;
+    std::strncat(name, picked.name, sizeof name - 1 - std::strlen(name));
+    std::strncat(name, ".gvc", sizeof name - 1 - std::strlen(name));
     undo_begin();
     loaded = load_custom_level(name);
     undo_end();
@@ -254,8 +377,16 @@ void load_dialogue() {
   if (!loaded) {
     refused("Impossible d'ouvrir", fault);
   } else {
+    session_mark_clean();
+    remember_name(picked.name, picked.standard);
     write_at(12, 44, "OK.Niveau charg\x82...");
-    write_at(12, 52, "Pressez une touche SVP...");
+    if (picked.standard) {
+      write_at(12, 52, "Niveau standard: SAVE le");
+      write_at(12, 60, "sauve sous un autre nom.");
+      write_at(12, 76, "Pressez une touche SVP...");
+    } else {
+      write_at(12, 52, "Pressez une touche SVP...");
+    }
   }
   wait_for_key();
 }
@@ -305,11 +436,9 @@ int16_t show_where_saved(const char* name, int16_t y) {
   return y;
 }
 
-void save_dialogue() {
-  write_at(12, 12, "---Sauvegarder---");
-  write_at(12, 28, "Nom du fichier?");
-  char name[160];
-  const name_fault fault = custom_level_name(name, sizeof name);
+// Writes the level to `name` (a full file name; "" with the fault of a
+// refused name) and says how it went; true when it is saved.
+bool save_to(const char* name, const char* typed, name_fault fault) {
   // The custom levels' folder is made when the data directory has none yet.
   if (fault == name_fault::none) make_folders_for(name);
   // The level goes to a temporary file that replaces the old one only once it
@@ -319,28 +448,47 @@ void save_dialogue() {
         "Impossible de cr\x82"
         "er",
         fault);
-  } else {
-    write_at(12, 44, "OK.Niveau sauvegard\x82...");
-    int16_t y = int16_t(52 + 8 * save_warnings(52));
-    if (writes_to_player_dir()) y = show_where_saved(name, y);
-    write_at(12, y, "Pressez une touche SVP...");
+    wait_for_key();
+    return false;
   }
+  session_mark_clean();
+  remember_name(typed, false);
+  write_at(12, 44, "OK.Niveau sauvegard\x82...");
+  int16_t y = int16_t(52 + 8 * save_warnings(52));
+  if (writes_to_player_dir()) y = show_where_saved(name, y);
+  write_at(12, y, "Pressez une touche SVP...");
   wait_for_key();
+  return true;
 }
 
-// Asks for one dimension until a usable one (at least 1) is typed. The value
-// is read in 32 bits, so 70000 stays 70000 for the size check to refuse.
-int32_t ask_dimension(int16_t label_row, const char* label, int16_t input_row) {
+// True when the level was saved; Escape at the name saves nothing.
+bool save_dialogue() {
+  write_at(12, 12, "---Sauvegarder---");
+  write_at(12, 28, "Nom du fichier?");
+  char name[160], typed[40];
+  name_fault fault = name_fault::none;
+  if (!custom_level_name(name, sizeof name, typed, sizeof typed, &fault)) return false;
+  return save_to(name, typed, fault);
+}
+
+// Asks for one dimension until a usable one (at least 1) is typed; -1 for
+// Escape. An empty answer keeps `current`. The value is read in 32 bits, so
+// 70000 stays 70000 for the size check to refuse.
+int32_t ask_dimension(int16_t label_row, const char* label, int16_t input_row, int32_t current) {
   for (;;) {
     write_at(12, label_row, label);
     GOXY13(20, input_row);
-    int32_t value = typed_number(GETSTR(5));
-    if (value > 0) return value;
-    // 0 or a negative number cannot be a size: ask again.
+    int32_t value = 0;
+    const Answer a = ask_number(&value);
+    if (a == Answer::Escape) return -1;
+    if (a == Answer::Empty) return current;
+    if (a == Answer::Number && value > 0) return value;
+    // 0, a negative number or no number cannot be a size: asked again.
     if (label_row == 20)
       dialogue_box();
     else
       PUTBAR13(10, label_row, 230, 190, 1);
+    write_at(12, 100, a == Answer::NoNumber ? " Un nombre SVP!" : " Au moins 1 SVP!");
   }
 }
 
@@ -359,21 +507,25 @@ void yes_no_box(const char* title, const char* l1, const char* l2, const char* l
 
 void new_dialogue() {
   yes_no_box("---Nouveau Niveau---", "Etes vous certain de", "vouloir effacer ce", "niveau?(O/N)");
-  if (!OUI_NON()) return;
+  if (ask_yes_no() != 1) return;
   beep_if_sound();
   for (;;) {
     dialogue_box();
     yes_no_box("---Dimensions---", "Voulez-vous changer", "les dimensions actuels",
                "d'un niveau?(O/N)");
-    if (!OUI_NON()) {
+    const int16_t change = ask_yes_no();
+    if (change < 0) return;  // Escape: the level stays as it is
+    if (change == 0) {
       clear_to_dirt();
       return;
     }
     SAVE_LX = CAVE_LX;
     SAVE_LY = CAVE_LY;
     dialogue_box();
-    int32_t lx = ask_dimension(20, " Dimension X(Largeur):", 28);
-    int32_t ly = ask_dimension(44, " Dimension Y(Hauteur):", 52);
+    const int32_t lx = ask_dimension(20, " Dimension X(Largeur):", 28, SAVE_LX);
+    if (lx < 0) return;
+    const int32_t ly = ask_dimension(44, " Dimension Y(Hauteur):", 52, SAVE_LY);
+    if (ly < 0) return;
     // The product is taken in 64 bits, so no size can pass by overflowing.
     if (int64_t(lx) * int64_t(ly) > CAVE_SIZE) {
       write_at(12, 80, " Niveau trop grand!D\x82sol\x82!");
@@ -392,14 +544,63 @@ void new_dialogue() {
   }
 }
 
+// "Niveau modifi\x82. Sauver?" before the level is left or replaced: true to
+// go on (saved, or not wanted), false to stay with it (Escape, or a save
+// that did not happen).
+bool keep_work() {
+  if (!session_modified()) return true;
+  open_dialogue();
+  write_at(12, 12, "---Niveau modifi\x82---");
+  write_at(12, 28, "Niveau modifi\x82.");
+  write_at(12, 36, "Sauver? (O/N/Echap)");
+  write_at(12, 60, " Bouton gauche=Non");
+  write_at(12, 68, " Bouton droit=Oui");
+  CLEARKEY();
+  bool presses_count = false;
+  int answer = -1;  // 1 save, 0 do not, 2 stay
+  while (answer < 0) {
+    if (GETKEY() != 0) {
+      const uint8_t ch = uint8_t(WAITKEY() & 0xff);
+      if (ch == 'o' || ch == 'O') answer = 1;
+      if (ch == 'n' || ch == 'N') answer = 0;
+      if (ch == 27) answer = 2;
+      continue;
+    }
+    const uint16_t b = GETMOUSEB();
+    if (b == 0) presses_count = true;
+    if (presses_count && b == 1) answer = 0;
+    if (presses_count && b == 2) answer = 1;
+  }
+  buttons_wait_release = true;
+  if (answer != 1) return answer == 0;
+  dialogue_box();
+  if (EDIT_NAME[0] != 0 && !EDIT_READ_ONLY) {
+    char name[160];
+    std::strncpy(name, GVC_PATH, sizeof name - 1);
+    name[sizeof name - 1] = 0;
+    std::strncat(name, EDIT_NAME, sizeof name - 1 - std::strlen(name));
+    std::strncat(name, ".gvc", sizeof name - 1 - std::strlen(name));
+    char typed[sizeof EDIT_NAME];
+    std::memcpy(typed, EDIT_NAME, sizeof typed);
+    write_at(12, 12, "---Sauvegarder---");
+    write_at(12, 28, typed);
+    return save_to(name, typed, name_fault::none);
+  }
+  return save_dialogue();
+}
+
 // ---------------------------------------------------------------- actions
 
+// The next cell holding the selected block, from the cell after the last
+// one found; past the last one the search starts over from the first cell
+// (the panel says "Fin!" then, or "Absent!" when there is none at all).
 void search_next() {
   if (WSEARCH != SELECTED) {
     SEARCHX = SEARCHY = 0;
     SEARCHADD = 0;
     WSEARCH = uint8_t(SELECTED);
   }
+  const bool from_start = SEARCHADD == 0;
   int32_t cells = cave_cells();
   for (int32_t i = SEARCHADD; i < cells; ++i) {
     if ((CAVE[i] & CODE_MASK) == WSEARCH) {
@@ -409,11 +610,15 @@ void search_next() {
       SEARCHADD = uint16_t(i + 1);
       SEARCHX = int16_t(SEARCHADD % CAVE_LX);
       SEARCHY = int16_t(SEARCHADD / CAVE_LX);
+      found_shown = true;
+      found_x = x;
+      found_y = y;
       return;
     }
   }
   SEARCHX = SEARCHY = 0;
   SEARCHADD = 0;
+  search_note = from_start ? "Absent!" : "Fin!";
 }
 
 bool in_cave(int16_t x, int16_t y) {
@@ -433,15 +638,46 @@ void draw_panel() {
   draw_buttons();
 }
 
+// Tab: the whole cave; a click there brings that cell to the middle of the
+// view, as far as the scroll limits let it.
+void overview() {
+  end_stroke();
+  erase_cursor();
+  int16_t x, y;
+  if (editor_overview(&x, &y)) {
+    SX = int16_t(x - SCX / 2);
+    SY = int16_t(y - SCY / 2);
+    if (SX < 1 - SCX) SX = int16_t(1 - SCX);
+    if (SY < 1 - SCY) SY = int16_t(1 - SCY);
+    if (SX > CAVE_LX - 1) SX = int16_t(CAVE_LX - 1);
+    if (SY > CAVE_LY - 1) SY = int16_t(CAVE_LY - 1);
+  }
+  PUTBAR13(0, 0, 320, 200, 0);
+  draw_panel();
+  buttons_wait_release = true;
+  full_redraw();
+}
+
 // ---------------------------------------------------------------- events
 
 enum class Leave { Stay, Exit };
+
+// Leaving asks first when the level has changes not saved.
+Leave leave_editor() {
+  if (keep_work()) return Leave::Exit;
+  full_redraw();
+  return Leave::Stay;
+}
 
 Leave button(int16_t which) {
   end_stroke();
   if (which == 3) {  // EXIT
     beep_if_sound();
-    return Leave::Exit;
+    return leave_editor();
+  }
+  if ((which == 0 || which == 2) && !keep_work()) {
+    full_redraw();
+    return Leave::Stay;
   }
   open_dialogue();
   switch (which) {
@@ -473,6 +709,11 @@ void no_button() {
     LITTLE_FLAG = 0;
     full_redraw();
   } else {
+    if (EDITOR_INFO) {
+      const int16_t x = int16_t(SX + LMOUSEX / 20), y = int16_t(SY + LMOUSEY / 20);
+      const bool over = LMOUSEX < 240 && x >= 0 && x < CAVE_LX && y >= 0 && y < CAVE_LY;
+      if (over ? (x != info_x || y != info_y) : info_x != -32768) panel_info();
+    }
     draw_cursor();
   }
 }
@@ -513,6 +754,10 @@ Leave paint_event() {
 }
 
 Leave mouse_event() {
+  if (MOUSEB != 0) {
+    found_shown = false;
+    search_note = nullptr;
+  }
   if (drag == Drag::Fill || drag == Drag::Copy) {
     if (MOUSEB == 1) {
       area_cell(&drag_x1, &drag_y1);
@@ -566,7 +811,30 @@ Leave scroll_ending() {
   return mouse_event();
 }
 
+// The scroll digits 8 2 4 6 by the key's place on the top row, whatever the
+// layout types there (AZERTY needs Shift for the digits).
+uint16_t digit_by_place(uint16_t key) {
+  const uint8_t ch = uint8_t(key);
+  if (ch >= '0' && ch <= '9') return key;
+  if (shift_flags() & CTRL) return key;
+  switch (key >> 8) {
+    case 0x03:
+      return uint16_t((key & 0xff00) | '2');
+    case 0x05:
+      return uint16_t((key & 0xff00) | '4');
+    case 0x07:
+      return uint16_t((key & 0xff00) | '6');
+    case 0x09:
+      return uint16_t((key & 0xff00) | '8');
+    default:
+      return key;
+  }
+}
+
 Leave key_event(uint16_t key) {
+  key = digit_by_place(key);
+  found_shown = false;
+  search_note = nullptr;
   switch (key) {
     case KEY_UP:
       if (SY > 1 - SCY) --SY;
@@ -590,7 +858,7 @@ Leave key_event(uint16_t key) {
   }
   switch (uint8_t(key)) {
     case 27:
-      return Leave::Exit;
+      return leave_editor();
     case 't':
       erase_cursor();
       undo_begin();
@@ -649,6 +917,13 @@ Leave key_event(uint16_t key) {
     case 'p':
       test_play();
       return Leave::Stay;
+    case 'g':
+      grid_shown = !grid_shown;
+      full_redraw();
+      return Leave::Stay;
+    case 9:  // Tab
+      overview();
+      return Leave::Stay;
   }
   full_redraw();
   return Leave::Stay;
@@ -674,6 +949,14 @@ void enter_screen() {
 
 }  // namespace editor
 
+bool editor_keeps_work() {
+  if (!editor_holds_unsaved_work()) return true;
+  enter_graphics();
+  GETALLPAL(PAL3);
+  editor::cursor_shown = false;
+  return editor::keep_work();
+}
+
 void EDITOR() {
   using namespace editor;
   DISPLAY_TYPE = 1;
@@ -683,7 +966,14 @@ void EDITOR() {
   SELECTED = 0;
   drag = Drag::None;
   buttons_wait_release = false;
-  undo_clear();
+  // The history and the saved state belong to the cave: a game played since
+  // the last visit brought another one.
+  if (!session_still_held()) {
+    undo_clear();
+    session_mark_clean();
+    EDIT_NAME[0] = 0;
+    EDIT_READ_ONLY = false;
+  }
   enter_screen();
 
   for (;;) {
@@ -698,6 +988,7 @@ void EDITOR() {
     if (leave == Leave::Exit) break;
   }
   end_stroke();
+  session_left();
   FADEOUT(PAL3);
   SCROLLING_TYPE = saved_scrolling;
 }

@@ -11,6 +11,11 @@
 // The level editor, a screen of the main menu (which redraws the menu
 // screen when it returns).
 void EDITOR();
+// Before the editor's cave is lost (the program ends, a game of the play
+// submenu replaces it): when the editor still holds changes not saved, asks
+// "Niveau modifi\x82. Sauver? (O/N/Echap)" (and saves on O). False when the
+// player chose to stay.
+bool editor_keeps_work();
 
 extern int16_t SELECTED;          // cell code used to paint, fill and search
 extern int16_t MOUSEX, MOUSEY;    // cursor image corner (x halved)

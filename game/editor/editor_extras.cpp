@@ -86,8 +86,8 @@ bool drag_rect(int16_t* x0, int16_t* y0, int16_t* x1, int16_t* y1) {
   return *x0 <= *x1 && *y0 <= *y1;
 }
 
-// While a rectangle is being marked: its outline over the view, yellow to
-// fill, white to copy.
+// While a rectangle is being marked: its outline over the view, in colours
+// 14 (yellow) to fill and 15 (orange in the game's palette) to copy.
 void draw_drag_frame() {
   if (drag != Drag::Fill && drag != Drag::Copy) return;
   int16_t x0, y0, x1, y1;
@@ -163,18 +163,23 @@ void help_screen() {
       "LOAD SAVE NEW EXIT PARAMS: les boutons",
       "",
       ("Fl\x8a"
-       "ches, 8 2 4 6: d\x82placer la vue"),
+       "ches: d\x82placer la vue d'une case"),
+      ("8 2 4 6 (ou pav\x82"
+       " num.): de cinq cases"),
       "t: un tour du jeu     F4: son",
       "d: compter les diamants (D1)",
       "e: remplir le niveau du bloc choisi",
-      "f: chercher le bloc choisi",
+      "f: chercher le bloc (Fin!: reprend)",
       "v: coller la copie sous le curseur",
       "Ctrl+Z: annuler       Ctrl+Y: refaire",
       "p: essayer le niveau (Echap: retour)",
+      "Tab: tout le niveau   g: la grille",
       "F1: cette aide        Echap: menu",
+      "Echap dans une question: l'annuler",
       "",
       "Pressez une touche SVP...",
   };
+
   erase_cursor();
   uint8_t ink, paper;
   readable_colours(PAL, &ink, &paper);

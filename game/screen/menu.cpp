@@ -157,7 +157,11 @@ int16_t MENU(int16_t layout, int16_t selected, const char* const* items) {
   }
 }
 
-char* GETSTR(uint16_t len) {
+namespace {
+
+// The line editor of GETSTR. With escape_leaves, Escape ends it without an
+// answer (nullptr) instead of being typed as a character.
+char* read_line(uint16_t len, bool escape_leaves) {
   if (len > 511) len = 511;
   uint16_t k = 0;
   host::set_text_entry(true);
@@ -175,16 +179,41 @@ char* GETSTR(uint16_t len) {
       }
       continue;
     }
-    if (ch == 13) {
+    if (ch == 13 || (ch == 27 && escape_leaves)) {
       host::set_text_entry(false);
       AFFC13(' ');
       STRBUF[k] = 0;
-      return STRBUF;
+      return ch == 13 ? STRBUF : nullptr;
     }
     if (ch == 0 || k == len) continue;
     STRBUF[k] = char(ch);
     AFFC13(ch);
     k++;
+  }
+}
+
+}  // namespace
+
+char* GETSTR(uint16_t len) {
+  return read_line(len, false);
+}
+
+char* ask_line(uint16_t len) {
+  return read_line(len, true);
+}
+
+int16_t ask_yes_no() {
+  CLEARKEY();
+  bool presses_count = false;
+  for (;;) {
+    if (GETKEY() != 0) {
+      const uint8_t ch = uint8_t(WAITKEY() & 0xff);
+      return ch == 'o' ? 1 : ch == 27 ? -1 : 0;
+    }
+    MOUSEB = GETMOUSEB();
+    if (MOUSEB == 0) presses_count = true;
+    if (presses_count && MOUSEB == 1) return 0;
+    if (presses_count && MOUSEB == 2) return 1;
   }
 }
 

@@ -22,6 +22,11 @@ extern char AFFIT[256];      // its copy (an item is at most 255 characters)
 int16_t MENU(int16_t layout, int16_t selected, const char* const* items);
 char* GETSTR(uint16_t len);
 int16_t OUI_NON();
+// The same line editor as GETSTR, where Escape leaves the line: nullptr then
+// (STRBUF holds what was typed), else STRBUF.
+char* ask_line(uint16_t len);
+// OUI_NON, where Escape is a third answer: 1 yes, 0 no, -1 Escape.
+int16_t ask_yes_no();
 void BEEP();
 void TWEET();
 void KILL_SCREEN();

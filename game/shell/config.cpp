@@ -87,6 +87,10 @@ bool keyword() {
     KEY_HELP = 0;
   } else if (is("Text_menu_blank")) {
     TEXT_MENU_BLANK = 1;
+  } else if (is("No_editor_info")) {
+    EDITOR_INFO = 0;
+  } else if (is("No_level_list")) {
+    LEVEL_LIST = 0;
   } else if (is("Menu_adjust")) {
     // dx counts as soon as it is read, even if the file ends before dy.
     if (!word()) return false;

@@ -24,6 +24,13 @@ const char* const kAbout =
     "                five; t runs one tick, d asks for as many diamonds as the cave\n"
     "                holds, e fills the cave, f finds the selected block; F4 sound;\n"
     "                Escape leaves\n"
+    "  editor extras Ctrl+Z / Ctrl+Y undo and redo (the letters as the keyboard's\n"
+    "                layout types them); Shift+drag fills a rectangle, Ctrl+drag\n"
+    "                copies it, v pastes it; p tries the cave as a game; Tab shows\n"
+    "                the whole cave (a click goes there); g a grid; F1 the keys;\n"
+    "                the keypad's 8 2 4 6 scroll by five too; Escape leaves any\n"
+    "                question; LOAD and \"<Autre niveau>\" list the levels; leaving\n"
+    "                with changes not saved asks \"Sauver? (O/N/Echap)\"\n"
     "  Alt+Enter     fullscreen, and back (in the window)\n";
 
 const char* const kExitCodes =

@@ -6,6 +6,7 @@
 
 #include "base/progress.h"
 #include "base/settings.h"
+#include "cave/levels.h"
 #include "platform/zor_bfnc.h"
 #include "platform/zor_mous.h"
 #include "platform/zor_v13.h"
@@ -64,25 +65,10 @@ void draw_choice(int16_t level, int16_t highest) {
 }  // namespace
 
 std::string LEVEL_TITLE(int16_t n) {
-  char name[96];
-  COPYSTR(LEV_PATH, name);
-  CATSTR("titles.txt", name);
-  const DOSFILE h = open_text_cp850(name, 0x92);
-  if (h == 0) return "";
-  std::string title;
-  char line[128];
-  while (GETLINESTRH(h, line, sizeof line)) {
-    const char* p = line;
-    int16_t v = 0;
-    if (*p < '0' || *p > '9') continue;
-    while (*p >= '0' && *p <= '9' && v < 10000) v = int16_t(v * 10 + (*p++ - '0'));
-    if (v == n && *p == ' ') {
-      title = p + 1;
-      break;
-    }
-  }
-  CLOSEH(h);
-  return title;
+  const std::string name = std::to_string(n);
+  for (const auto& t : level_titles(LEV_PATH))
+    if (t.first == name) return t.second;
+  return "";
 }
 
 int16_t LEVEL_CHOICE_HIGHEST() {

@@ -11,6 +11,8 @@
 #include "cave/engine.h"
 #include "base/keyhand.h"
 #include "cave/levels.h"
+#include "editor/editor.h"
+#include "screen/level_picker.h"
 #include "shell/main.h"
 #include "shell/screens.h"
 #include "play/rules.h"
@@ -24,6 +26,10 @@ int16_t ENDX, ENDY;
 int16_t LEVEL_PAUSE;
 
 namespace {
+
+// The folder of the custom level being played: the custom one, or the
+// standard one for a standard level picked from the list.
+const char* level_dir = GVC_PATH;
 
 // The blue dialogue box of the custom level, with its title.
 void custom_box() {
@@ -190,18 +196,20 @@ bool STANDARD_SEQUENCE() {
 bool CUSTOM_LEVEL() {
   custom_box();
   write_at(12, 28, "Nom du niveau?");
-  GOXY13(12, 36);
-  const char* typed = GETSTR(36);
-  // A name that is no file of the custom levels' folder is not looked for.
-  const name_fault fault = custom_name_fault(typed);
+  picked_level picked;
+  if (!pick_level(310, 36, &picked)) return true;  // Escape: back to the play submenu
+  // A name that is no file of its folder is not looked for.
+  const name_fault fault = custom_name_fault(picked.name);
   if (fault != name_fault::none) {
     cannot_find_custom(fault);
     return true;
   }
-  COPYSTR(GVC_PATH, LOADNAME);
-  CATSTR(typed, LOADNAME);
+  // A standard level picked from the list is played from its own folder.
+  level_dir = picked.standard ? LEV_PATH : GVC_PATH;
+  COPYSTR(level_dir, LOADNAME);
+  CATSTR(picked.name, LOADNAME);
   CATSTR(".gvc", LOADNAME);
-  COPYSTR(typed, LEVELNAME);
+  COPYSTR(picked.name, LEVELNAME);
 
   // Only a file that opens and starts with the marker 0 is read at all.
   uint8_t marker[2] = {0xff, 0xff};
@@ -253,7 +261,7 @@ bool CUSTOM_LEVEL() {
     if (!ask_again("R\x82"
                    "essayer?(O/N)"))
       return false;
-    COPYSTR(GVC_PATH, LOADNAME);
+    COPYSTR(level_dir, LOADNAME);
     CATSTR(LEVELNAME, LOADNAME);
     CATSTR(".gvc", LOADNAME);
     const int16_t again = READ_LEVEL(LOADNAME, &LEVEL_PAUSE);
@@ -279,7 +287,10 @@ void PLAY_MENU() {
     NORMC = int16_t(FINDNEAREST(0, 255, PAL3, 15, 15, 15));
     SELECTC = int16_t(FINDNEAREST(0, 255, PAL3, 50, 50, 50));
     GOXY13(0, 80);
-    switch (MENU(0, 1, items)) {
+    const int16_t choice = MENU(0, 1, items);
+    // A game puts its own cave where the editor's work is: asked first.
+    if ((choice == 0 || choice == 1) && !editor_keeps_work()) continue;
+    switch (choice) {
       case 0:
         if (STANDARD_SEQUENCE()) continue;
         return;

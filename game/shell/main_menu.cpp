@@ -345,6 +345,8 @@ void EXIT_DIALOGUE() {
   GOXY13(0, int16_t(GETY13() + 16));
   static const char* const items[] = {"Je reste!!!", "Je pars!!!", nullptr};
   if (MENU(0, 0, items) == 0) return;
+  // Unsaved work in the editor is offered a save first; Escape stays.
+  if (!editor_keeps_work()) return;
   FADEOUT(PAL3);
   RESETTEXTMODE();
   FREE_AND_EXIT(1);

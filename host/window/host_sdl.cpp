@@ -193,6 +193,12 @@ bool modifier_key(uint16_t key) {
 void after_dead_key(uint8_t text, KeyMapChar map, ScriptEvent* ev) {
   const uint8_t accent = g_dead_accent;
   g_dead_accent = 0;
+  // The space types the accent itself, whatever an input method made of the
+  // pair (the compose tables give " for the diaeresis and ' for the acute).
+  if (map.ch == ' ') {
+    ev->ch = accent;
+    return;
+  }
   if (text == 0) {
     // The input method swallowed the pair: they do not combine.
     if (map.ch == 0) return;  // not a character key: the accent is dropped
@@ -226,6 +232,10 @@ void sdl_key_event(SDL_Scancode sc, bool down, const char* text, KeyMapChar map)
   ev.key = key;
   ev.down = down;
   ev.ch = down ? sdl_text_to_cp850(text) : 0;
+  // With Ctrl held no text comes: the letter the key types on the layout
+  // makes the control code (Ctrl+Z on the key that types z).
+  const uint8_t lower = static_cast<uint8_t>(map.ch | 0x20);
+  if (down && ev.ch == 0 && map.ctrl && lower >= 'a' && lower <= 'z') ev.ch = map.ch;
   if (down && !modifier_key(key)) {
     if (ev.ch == 0 && map.dead_accent != 0) {
       ev.no_char = true;  // held back until the next key says what it makes
@@ -500,6 +510,7 @@ class SdlBackend final : public BackendImpl {
     if (!sdl_scancode_to_set1(k.scancode, &key) || (key & kExtended)) return m;
     const bool shift = (k.mod & KMOD_SHIFT) != 0, caps = (k.mod & KMOD_CAPS) != 0;
     const bool altgr = (k.mod & (KMOD_RALT | KMOD_MODE)) != 0;
+    m.ctrl = (k.mod & KMOD_CTRL) != 0 && !altgr;
     if (!x11_key_char(key, shift, altgr, &m.dead_accent, &m.ch)) return m;
     // Caps Lock capitalises the letters only.
     if (caps && !shift && m.ch >= 'a' && m.ch <= 'z') m.ch = static_cast<uint8_t>(m.ch - 32);

@@ -23,6 +23,7 @@ uint8_t sdl_text_to_cp850(const char* utf8);
 struct KeyMapChar {
   uint8_t dead_accent = 0;  // code page 850: ^ ¨ ` ´ ~
   uint8_t ch = 0;
+  bool ctrl = false;  // Ctrl is held (and AltGr is not)
 };
 // Delivers one key event as the keyboard would: the layout's character (from
 // the text-input event that came with a press, or null), then the bytes.

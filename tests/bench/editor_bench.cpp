@@ -1,15 +1,24 @@
 // The editor's undo history: the time of one step (keeping the level before a
 // change and comparing it after) and the memory a full history of 256 steps
 // takes, on a plain 64 x 40 level and on a 150 x 150 cave of random blocks,
-// the worst case for the run-length coding.
+// the worst case for the run-length coding. Also the check for changes not
+// saved (a whole cave compared) and the listing of a folder of levels that
+// the level list makes each time it opens.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "editor/editor_undo.h"
 #include "cave/engine.h"
 #include "cave/levels.h"
+#include "editor/editor_session.h"
+#include "platform/zor_bfnc.h"
 
 namespace {
 
@@ -64,5 +73,33 @@ void BM_UndoBackAndForth(benchmark::State& state) {
   undo_clear();
 }
 BENCHMARK(BM_UndoBackAndForth)->Arg(0)->Arg(1)->ArgNames({"random"});
+
+// "Niveau modifi\x82?": the cave against the state on disk, the last cell
+// changed so the whole cave is compared.
+void BM_UnsavedCheck(benchmark::State& state) {
+  fill_cave(state.range(0) != 0);
+  session_mark_clean();
+  CAVE[CAVE_LX * CAVE_LY - 1] ^= 1;
+  for (auto _ : state) benchmark::DoNotOptimize(session_modified());
+}
+BENCHMARK(BM_UnsavedCheck)->Arg(0)->Arg(1)->ArgNames({"random"});
+
+// The names of a folder of N levels (and as many other files), as the level
+// list reads them.
+void BM_ListLevels(benchmark::State& state) {
+  char tmpl[] = "/tmp/gv_bench_list_XXXXXX";
+  const std::string dir = ::mkdtemp(tmpl);
+  for (int i = 0; i < state.range(0); ++i)
+    for (const char* ext : {".gvc", ".txt"}) {
+      FILE* f = std::fopen((dir + "/level" + std::to_string(i) + ext).c_str(), "w");
+      if (f) std::fclose(f);
+    }
+  const std::string dos = dir + "/";
+  size_t n = 0;
+  for (auto _ : state) n = list_files(dos.c_str(), ".gvc").size();
+  state.counters["levels"] = double(n);
+  std::system(("rm -rf " + dir).c_str());
+}
+BENCHMARK(BM_ListLevels)->Arg(30)->Arg(1000)->ArgNames({"levels"});
 
 }  // namespace

@@ -5,7 +5,9 @@
 // screen in reference pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <tuple>
@@ -23,6 +25,7 @@ using gvtest::run_editor;
 using Level = gvtest::SavedLevel;
 using Script = gvtest::EditorScript;
 using Session = gvtest::EditorSession;
+using Panel = gvtest::EditorPanel;
 
 TEST(Editor, PaintSaveNewLoadGivesTheSameFile) {
   Script s;
@@ -286,8 +289,9 @@ TEST(Editor, AnEmptyNameIsRefusedBySaveAndLoad) {
   s.key("enter");
   s.shot("save_empty.png");
   s.key("space", 20);
-  s.click(250, 107);  // LOAD, Enter at once
-  s.key("enter");
+  s.click(250, 107);  // LOAD: the rock is not saved, go on without it
+  s.key("n");
+  s.key("enter");  // Enter at once
   s.shot("load_empty.png");
   s.key("space", 20);
   s.save("kept");
@@ -310,7 +314,7 @@ TEST(Editor, AnEmptyNameIsRefusedBySaveAndLoad) {
 
 // A name is one file of the custom levels' folder. SAVE and LOAD refuse a
 // name that climbs out of it (back into the standard levels, or above the
-// data directory) or holds an Escape, say why on the reason line, write and
+// data directory) or holds a control character (a Tab), say why on the reason line, write and
 // read nothing, and the cave stays as it is.
 TEST(Editor, NamesOutOfTheCustomFolderAreRefusedBySaveAndLoad) {
   Script s;
@@ -323,13 +327,14 @@ TEST(Editor, NamesOutOfTheCustomFolderAreRefusedBySaveAndLoad) {
   s.shot("save_climbs.png");
   s.key("space", 20);
   s.save("../../fuite");
-  s.click(250, 115);  // SAVE with an Escape typed into the name
-  s.key("esc");
+  s.click(250, 115);  // SAVE with a Tab typed into the name
+  s.key("tab");
   s.type("echap");
   s.key("enter");
-  s.shot("save_escape.png");
+  s.shot("save_tab.png");
   s.key("space", 20);
-  s.click(250, 107);  // LOAD of the standard level 1
+  s.click(250, 107);  // LOAD of the standard level 1 (the rock not saved: n)
+  s.key("n");
   s.type("..\\\\levels\\\\1");
   s.key("enter");
   s.shot("load_climbs.png");
@@ -342,13 +347,12 @@ TEST(Editor, NamesOutOfTheCustomFolderAreRefusedBySaveAndLoad) {
   ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
   EXPECT_EQ(gvtest::read_file(r.dir + "/levels/1.gvc"), standard) << "SAVE replaced level 1";
   EXPECT_FALSE(gvtest::file_exists(r.dir + "/../fuite.gvc"));
-  EXPECT_FALSE(gvtest::file_exists(r.dir + "/custom/\x1b"
-                                           "echap.gvc"));
+  EXPECT_FALSE(gvtest::file_exists(r.dir + "/custom/\techap.gvc"));
   EXPECT_FALSE(gvtest::file_exists(r.dir + "/custom/echap.gvc"));
   EXPECT_TRUE(gvtest::matches_reference(r.dir + "/save_climbs.png",
                                         "references/editor/editor_save_name_climbs.png"));
-  EXPECT_TRUE(gvtest::matches_reference(r.dir + "/save_escape.png",
-                                        "references/editor/editor_save_name_escape.png"));
+  EXPECT_TRUE(gvtest::matches_reference(r.dir + "/save_tab.png",
+                                        "references/editor/editor_save_name_tab.png"));
   EXPECT_TRUE(gvtest::matches_reference(r.dir + "/load_climbs.png",
                                         "references/editor/editor_load_name_climbs.png"));
   Level kept = r.level("kept");
@@ -1132,3 +1136,606 @@ TEST(EditorHelp, F1ShowsTheKeysAndAnyKeyReturns) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- prompts that can be left
+
+namespace {
+
+// The level files of the custom folder (a name that ends in .gvc, whatever
+// comes before it), sorted.
+std::vector<std::string> custom_files(const Session& r) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(r.dir + "/custom"))
+    if (e.path().extension() == ".gvc") names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace
+
+// Escape at every question of SAVE, LOAD, PARAMS and NEW leaves it and
+// changes nothing (no file, no count, no cell, no size); an empty count
+// keeps the old one. The level saved before and after is the same file.
+TEST(EditorPrompts, EscapeLeavesEveryQuestionAndChangesNothing) {
+  Script s;
+  s.enter_editor();
+  s.select(ROCK);
+  s.paint(1, 1);
+  s.click(250, 143);  // PARAMS: 5
+  s.type("5");
+  s.key("enter");
+  s.save("base");
+  s.click(250, 115);  // SAVE, Escape, then Enter in the editor
+  s.key("esc");
+  s.key("enter");
+  s.click(250, 107);  // LOAD, Escape
+  s.key("esc");
+  s.click(250, 143);  // PARAMS, Escape
+  s.key("esc");
+  s.click(250, 143);  // PARAMS, Enter at once: the count stays
+  s.key("enter");
+  s.click(250, 125);  // NEW, yes, Escape at the dimensions question
+  s.click(300, 170, "right");
+  s.key("esc");
+  s.click(250, 125);  // NEW, yes, yes, Escape at the width
+  s.click(300, 170, "right");
+  s.click(300, 170, "right");
+  s.key("esc");
+  s.click(250, 125);  // NEW, yes, yes, 10, Escape at the height
+  s.click(300, 170, "right");
+  s.click(300, 170, "right");
+  s.type("10");
+  s.key("enter");
+  s.key("esc");
+  s.click(250, 125);  // NEW, Escape at "Etes vous certain"
+  s.key("esc");
+  s.save("after");
+  s.quit();
+  Session r = run_editor(s);
+  ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
+  Level base = r.level("base");
+  ASSERT_TRUE(base.ok);
+  EXPECT_EQ(base.diamonds1, 5);
+  EXPECT_EQ(base.at(1, 1), ROCK);
+  EXPECT_EQ(gvtest::read_file(r.dir + "/custom/after.gvc"),
+            gvtest::read_file(r.dir + "/custom/base.gvc"));
+  EXPECT_EQ(custom_files(r), (std::vector<std::string>{"after.gvc", "base.gvc", "duo.gvc"}));
+}
+
+// A size that cannot be one says why and is asked again; an empty answer
+// keeps the width or height the level has.
+TEST(EditorPrompts, BadSizesSayWhyAndAnEmptyAnswerKeepsTheSize) {
+  Script s;
+  s.enter_editor();
+  s.select(ROCK);
+  s.paint(1, 1);
+  s.click(250, 125);  // NEW: the rock is not saved, go on; yes, yes
+  s.key("n");
+  s.click(300, 170, "right");
+  s.click(300, 170, "right");
+  s.type("0");
+  s.key("enter");
+  s.shot("zero.png");
+  s.type("-5");
+  s.key("enter");
+  s.shot("negative.png");
+  s.type("abc");
+  s.key("enter");
+  s.shot("letters.png");
+  s.key("enter");  // the width stays 64
+  s.type("x");
+  s.key("enter");
+  s.shot("height_letters.png");
+  s.type("25");
+  s.key("enter");
+  s.save("wide");
+  s.click(250, 125);  // NEW, yes, yes: the width 20, the height as it is
+  s.click(300, 170, "right");
+  s.click(300, 170, "right");
+  s.type("20");
+  s.key("enter");
+  s.key("enter");
+  s.save("narrow");
+  s.quit();
+  Session r = run_editor(s);
+  ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
+  Level wide = r.level("wide");
+  ASSERT_TRUE(wide.ok);
+  EXPECT_EQ(wide.lx, 64);
+  EXPECT_EQ(wide.ly, 25);
+  EXPECT_EQ(count(wide, DIRT), 64 * 25);
+  Level narrow = r.level("narrow");
+  ASSERT_TRUE(narrow.ok);
+  EXPECT_EQ(narrow.lx, 20);
+  EXPECT_EQ(narrow.ly, 25);
+  EXPECT_TRUE(gvtest::read_file(r.dir + "/negative.png") == gvtest::read_file(r.dir + "/zero.png"));
+  EXPECT_TRUE(
+      gvtest::matches_reference(r.dir + "/zero.png", "references/editor/editor_size_zero.png"));
+  EXPECT_TRUE(gvtest::matches_reference(r.dir + "/letters.png",
+                                        "references/editor/editor_size_letters.png"));
+  EXPECT_TRUE(gvtest::matches_reference(r.dir + "/height_letters.png",
+                                        "references/editor/editor_height_letters.png"));
+}
+
+// Escape at "<Autre niveau>"'s name goes back to the play submenu, as it was.
+TEST(EditorPrompts, EscapeAtTheOtherLevelsNameGoesBackToThePlaySubmenu) {
+  Script s;
+  s.key("down", 150);
+  s.key("down");
+  s.key("enter", 30);  // <Jouer>
+  s.at(60, "shot submenu.png");
+  s.key("enter", 30);  // <Autre niveau>
+  s.type("duo");
+  s.key("esc");
+  s.shot("back.png");
+  s.quit();
+  Session r = run_editor(s);
+  ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
+  const std::string submenu = gvtest::read_file(r.dir + "/submenu.png");
+  ASSERT_FALSE(submenu.empty());
+  EXPECT_TRUE(gvtest::read_file(r.dir + "/back.png") == submenu);
+}
+
+// ---------------------------------------------------------------- no work lost without a question
+
+namespace {
+
+// Back in the editor from the main menu (after the editor's fade), where the
+// menu keeps the editor's item.
+void leave_and_come_back(Script& s) {
+  s.at(80, "press enter");
+  s.at(2, "release enter");
+  s.at(120, "mouse 20 20 none");
+}
+
+}  // namespace
+
+// Escape and EXIT ask about changes not saved: Escape stays, n leaves them
+// unsaved, o saves them (asking a name the level does not have yet). The
+// history stays with the cave: back in the editor, Ctrl+Z takes the last
+// change back.
+TEST(EditorQuestions, LeavingAsksAndTheHistoryStays) {
+  Script s;
+  s.enter_editor();
+  s.select(ROCK);
+  s.paint(1, 1);
+  s.key("esc");
+  s.shot("question.png");
+  s.key("esc");  // stay
+  s.mouse(150, 150);
+  s.shot("stayed.png");
+  s.key("esc");
+  s.key("n", 12);  // leave it unsaved
+  leave_and_come_back(s);
+  s.paint(2, 2);
+  with_ctrl(s, "z");  // the second rock
+  with_ctrl(s, "z");  // the first, from before the visit
+  with_ctrl(s, "y");
+  s.click(250, 134);  // EXIT: o, a name, saved
+  s.key("o");
+  s.type("mine");
+  s.key("enter");
+  s.key("space", 20);
+  leave_and_come_back(s);
+  s.key("esc");  // nothing new: no question
+  leave_and_come_back(s);
+  s.select(DIAMOND);
+  s.paint(3, 3);
+  s.click(250, 107);  // LOAD asks: o saves under the level's own name
+  s.key("o");
+  s.shot("saved_by_name.png");
+  s.key("space", 20);
+  s.key("esc");  // the load itself is left
+  s.paint(4, 4);
+  s.click(250, 125);  // NEW asks too: n, then the NEW of the design
+  s.key("n");
+  s.click(300, 170, "right");
+  s.click(300, 170, "left");
+  s.save("cleared");
+  s.quit();
+  Session r = run_editor(s);
+  ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
+  EXPECT_TRUE(gvtest::matches_reference(r.dir + "/question.png",
+                                        "references/editor/editor_unsaved_question.png"));
+  Level mine = r.level("mine");
+  ASSERT_TRUE(mine.ok);
+  EXPECT_EQ(mine.at(1, 1), ROCK) << "the redo of the first rock";
+  EXPECT_EQ(mine.at(2, 2), DIRT) << "the undo of the second";
+  EXPECT_EQ(mine.at(3, 3), DIAMOND) << "LOAD's save under the name";
+  EXPECT_EQ(mine.at(4, 4), DIRT);
+  Level cleared = r.level("cleared");
+  ASSERT_TRUE(cleared.ok);
+  EXPECT_EQ(count(cleared, DIRT), 64 * 40);
+  EXPECT_TRUE(gvtest::matches_reference(r.dir + "/saved_by_name.png",
+                                        "references/editor/editor_saved_by_name.png"));
+}
+
+// "Je pars!!!" asks when the editor still holds changes not saved: Escape
+// goes back to the menu, o saves (and the game ends), n ends without.
+TEST(EditorQuestions, TheExitDialogueAsksForTheEditorsWork) {
+  struct Case {
+    const char* what;
+    const char* answer;
+    int exit_code;
+    bool saved;
+  } cases[] = {
+      {"Escape stays", "esc", 4, false},
+      {"o saves", "o", 1, true},
+      {"n quits without", "n", 1, false},
+  };
+  for (const Case& c : cases) {
+    Script s;
+    s.enter_editor();
+    s.select(ROCK);
+    s.paint(1, 1);
+    s.key("esc");
+    s.key("n", 12);
+    s.key("down", 80);  // the editor, the play submenu, the options, the exit
+    s.key("down");
+    s.key("down");
+    s.key("enter");
+    s.key("down", 30);  // "Je pars!!!"
+    s.key("enter");
+    s.at(30, "shot question.png");
+    s.key(c.answer);
+    s.type("quit");
+    s.key("enter");
+    s.key("space", 20);
+    s.at(300, "quit");  // after the fade of the end
+    Session r = run_editor(s);
+    EXPECT_EQ(r.result.exit_code, c.exit_code) << c.what << r.result.err;
+    Level l = r.level("quit");
+    EXPECT_EQ(l.ok, c.saved) << c.what;
+    if (c.saved) {
+      EXPECT_EQ(l.at(1, 1), ROCK) << c.what;
+    }
+    EXPECT_TRUE(gvtest::matches_reference(r.dir + "/question.png",
+                                          "references/editor/editor_quit_question.png"))
+        << c.what;
+  }
+}
+
+// A game from the play submenu puts its own cave in the editor: the work not
+// saved is asked about first; then the history of the cave before is gone,
+// and Ctrl+Z does not bring it back.
+TEST(EditorQuestions, AGamePlayedInBetweenStartsAFreshHistory) {
+  Script s;
+  s.enter_editor();
+  s.select(ROCK);
+  s.paint(1, 1);
+  s.key("esc");
+  s.key("n", 12);
+  s.key("down", 80);  // <Jouer>, <Niveaux Standards>
+  s.key("enter");
+  s.key("up", 40);
+  s.key("enter", 20);
+  s.at(30, "shot asked.png");  // the rock is not saved: asked again, n
+  s.key("n");
+  s.key("esc", 310);  // leave the game, and "Continuer(O/N)?"
+  s.key("n", 70);
+  s.key("up", 90);  // the editor
+  s.key("enter");
+  s.at(120, "mouse 20 20 none");
+  s.save("played");
+  with_ctrl(s, "z");
+  s.save("undone");
+  s.quit();
+  Session r = run_editor(s);
+  ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
+  const std::string played = gvtest::read_file(r.dir + "/custom/played.gvc");
+  ASSERT_FALSE(played.empty());
+  EXPECT_NE(gvtest::parse_saved_level(played).at(1, 1), ROCK)
+      << "the editor did not show the played cave";
+  EXPECT_TRUE(gvtest::matches_reference(r.dir + "/asked.png",
+                                        "references/editor/editor_quit_question.png"));
+  EXPECT_EQ(gvtest::read_file(r.dir + "/custom/undone.gvc"), played);
+}
+
+// ---------------------------------------------------------------- where you are in the cave
+
+// The panel names the selected block and the cell under the hot spot, or
+// gives the cave's size while the pointer is over the panel.
+TEST(EditorInfo, ThePanelNamesTheBlockTheCellAndTheSize) {
+  Script s;
+  s.enter_editor();
+  s.select(DIAMOND);
+  s.mouse(20 * 4 + 2, 20 * 3 + 2);  // cell (3, 2)
+  s.shot("cell.png");
+  s.mouse(290, 170);
+  s.shot("size.png");
+  s.quit();
+  Session r = run_editor(s, {}, Panel::Info);
+  ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
+  EXPECT_TRUE(
+      gvtest::matches_reference(r.dir + "/cell.png", "references/editor/editor_info_cell.png"));
+  EXPECT_TRUE(
+      gvtest::matches_reference(r.dir + "/size.png", "references/editor/editor_info_size.png"));
+}
+
+// f frames the cell it found; past the last one the panel says "Fin!" and
+// the next f starts from the first again; a block not in the cave gives
+// "Absent!". g lays a grid over the view and takes it away again.
+TEST(EditorInfo, TheSearchFramesWhatItFindsAndSaysWhenItStartsOver) {
+  Script s;
+  s.enter_editor();
+  s.select(DIAMOND);
+  s.paint(2, 2);
+  s.paint(6, 5);
+  s.mouse(290, 170);
+  s.shot("before.png");
+  s.key("f");
+  s.shot("found.png");
+  s.save("first");
+  s.key("f");
+  s.key("f");  // no third diamond
+  s.shot("end.png");
+  s.save("end");
+  s.key("f");
+  s.save("again");
+  s.select(0x13);  // BALL: none in the cave
+  s.key("f");
+  s.shot("absent.png");
+  s.key("g");
+  s.shot("grid.png");
+  s.key("g");
+  s.shot("no_grid.png");
+  s.quit();
+  Session r = run_editor(s, {}, Panel::Info);
+  ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
+  Level first = r.level("first"), end = r.level("end"), again = r.level("again");
+  ASSERT_TRUE(first.ok && end.ok && again.ok);
+  EXPECT_EQ(std::make_pair(first.sx, first.sy), std::make_pair(int16_t(-3), int16_t(-2)));
+  EXPECT_EQ(std::make_pair(end.sx, end.sy), std::make_pair(int16_t(1), int16_t(1)));
+  EXPECT_EQ(std::make_pair(again.sx, again.sy), std::make_pair(int16_t(-3), int16_t(-2)));
+  EXPECT_TRUE(
+      gvtest::matches_reference(r.dir + "/found.png", "references/editor/editor_found.png"));
+  EXPECT_TRUE(
+      gvtest::matches_reference(r.dir + "/end.png", "references/editor/editor_found_end.png"));
+  EXPECT_TRUE(
+      gvtest::matches_reference(r.dir + "/absent.png", "references/editor/editor_absent.png"));
+  EXPECT_TRUE(gvtest::matches_reference(r.dir + "/grid.png", "references/editor/editor_grid.png"));
+  EXPECT_FALSE(gvtest::read_file(r.dir + "/no_grid.png") == gvtest::read_file(r.dir + "/grid.png"));
+}
+
+// Tab shows the whole cave; a click there brings that cell to the middle of
+// the view; Tab or Escape go back with the view as it was.
+TEST(EditorInfo, TheOverviewShowsTheWholeCaveAndAClickGoesThere) {
+  Script s;
+  s.enter_editor();
+  s.select(ROCK);
+  s.paint(2, 2);
+  s.key("tab");
+  s.shot("overview.png");
+  s.key("tab");
+  s.save("tab_back");
+  s.key("tab");
+  s.key("esc");
+  s.save("esc_back");
+  s.key("tab");
+  s.mouse(4 * 50 + 1, 4 * 30 + 1);  // 4 pixels a cell: cell (50, 30)
+  s.mouse(4 * 50 + 1, 4 * 30 + 1, "left");
+  s.mouse(4 * 50 + 1, 4 * 30 + 1, "none");
+  s.save("jumped");
+  s.key("tab");
+  s.mouse(4 * 63 + 1, 4 * 39 + 1);  // the last cell: the view as far as it goes
+  s.mouse(4 * 63 + 1, 4 * 39 + 1, "left");
+  s.mouse(4 * 63 + 1, 4 * 39 + 1, "none");
+  s.save("corner");
+  s.quit();
+  Session r = run_editor(s);
+  ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
+  for (const char* name : {"tab_back", "esc_back"}) {
+    Level l = r.level(name);
+    ASSERT_TRUE(l.ok) << name;
+    EXPECT_EQ(std::make_pair(l.sx, l.sy), std::make_pair(int16_t(-1), int16_t(-1))) << name;
+    EXPECT_EQ(l.at(2, 2), ROCK) << name;
+  }
+  Level jumped = r.level("jumped"), corner = r.level("corner");
+  ASSERT_TRUE(jumped.ok && corner.ok);
+  EXPECT_EQ(std::make_pair(jumped.sx, jumped.sy), std::make_pair(int16_t(44), int16_t(25)));
+  EXPECT_EQ(std::make_pair(corner.sx, corner.sy), std::make_pair(int16_t(57), int16_t(34)));
+  EXPECT_TRUE(
+      gvtest::matches_reference(r.dir + "/overview.png", "references/editor/editor_overview.png"));
+}
+
+// ---------------------------------------------------------------- keys on any keyboard
+
+// Ctrl and the key that types z on the player's layout undoes (on AZERTY it
+// is the key a US keyboard has w on: the press carries the layout's "z");
+// the top-row keys of 8 2 4 6 scroll by five whatever they type there.
+TEST(EditorKeys, CtrlFollowsTheLayoutsLetterAndTheTopRowScrolls) {
+  Script s;
+  s.enter_editor();
+  s.select(ROCK);
+  s.paint(2, 2);
+  s.at(8, "press lctrl");
+  s.at(2, "press w 0x7a");  // AZERTY: Z
+  s.at(2, "release w");
+  s.at(2, "release lctrl");
+  s.save("undone");
+  s.at(8, "press lctrl");
+  s.at(2, "press y 0x79");
+  s.at(2, "release y");
+  s.at(2, "release lctrl");
+  s.save("redone");
+  s.at(8, "press lctrl");
+  s.at(2, "press z 0x77");  // AZERTY: W, no undo
+  s.at(2, "release z");
+  s.at(2, "release lctrl");
+  s.save("kept");
+  s.at(8, "press 8 0x5f");  // AZERTY's _ 8 key, unshifted
+  s.at(2, "release 8");
+  s.at(8, "press 6 0x2d");  // - 6
+  s.at(2, "release 6");
+  s.save("scrolled");
+  s.quit();
+  Session r = run_editor(s);
+  ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
+  Level undone = r.level("undone"), redone = r.level("redone"), kept = r.level("kept");
+  Level scrolled = r.level("scrolled");
+  ASSERT_TRUE(undone.ok && redone.ok && kept.ok && scrolled.ok);
+  EXPECT_EQ(undone.at(2, 2), DIRT);
+  EXPECT_EQ(redone.at(2, 2), ROCK);
+  EXPECT_EQ(kept.at(2, 2), ROCK);
+  EXPECT_EQ(scrolled.sx, 4);
+  EXPECT_EQ(scrolled.sy, -6) << "8 scrolls up by five";
+}
+
+// ---------------------------------------------------------------- levels found by picking them
+
+namespace {
+
+// A standard folder of three levels with titles of their own (copies of the
+// shipped 1, 2 and 10), so the lists do not follow the shipped levels.
+void three_standard_levels(const std::string& dir) {
+  std::filesystem::create_directory(dir + "/std");
+  for (const char* n : {"1", "2", "10"})
+    gvtest::write_file(dir + "/std/" + n + ".gvc",
+                       gvtest::read_file(dir + "/levels/" + n + ".gvc"));
+  gvtest::write_file(dir + "/std/titles.txt", "1 Un\n2 Deux\n10 Dix\n");
+  gvtest::write_file(dir + "/game.cfg",
+                     gvtest::read_file(dir + "/game.cfg") + "\nLevels_path std\\\n");
+}
+
+}  // namespace
+
+// LOAD lists the custom levels and the standard ones (marked *) with their
+// size and diamonds; typing narrows the list, the arrows and Enter or a
+// click pick; a name not in the list is opened as typed.
+TEST(EditorPick, LoadListsTheLevelsAndTypingNarrowsThem) {
+  Script s;
+  s.enter_editor();
+  s.select(ROCK);
+  s.paint(1, 1);
+  s.save("alpha");
+  s.click(250, 107);  // LOAD
+  s.shot("list.png");
+  s.type("d");
+  s.shot("narrowed.png");
+  s.key("down");
+  s.key("enter");  // duo
+  s.key("space", 20);
+  s.save("got_duo");
+  s.click(250, 107);  // LOAD, the first row with the pointer: alpha
+  s.mouse(100, 49);
+  s.mouse(100, 49, "left");
+  s.mouse(100, 49, "none");
+  s.key("space", 20);
+  s.save("got_alpha");
+  s.click(250, 107);  // a name in no list
+  s.type("nulle");
+  s.key("enter");
+  s.shot("absent.png");
+  s.key("space", 20);
+  s.quit();
+  Session r = run_editor(s, three_standard_levels);
+  ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
+  Level duo = r.level("duo"), got_duo = r.level("got_duo"), got_alpha = r.level("got_alpha");
+  ASSERT_TRUE(duo.ok && got_duo.ok && got_alpha.ok);
+  EXPECT_EQ(got_duo.lx, duo.lx);
+  EXPECT_TRUE(got_duo.cells == duo.cells);
+  EXPECT_EQ(got_alpha.at(1, 1), ROCK);
+  EXPECT_EQ(got_alpha.lx, 64);
+  EXPECT_TRUE(
+      gvtest::matches_reference(r.dir + "/list.png", "references/editor/editor_pick_list.png"));
+  EXPECT_TRUE(gvtest::matches_reference(r.dir + "/narrowed.png",
+                                        "references/editor/editor_pick_narrowed.png"));
+  EXPECT_TRUE(
+      gvtest::matches_reference(r.dir + "/absent.png", "references/editor/editor_load_absent.png"));
+}
+
+// A standard level picked in LOAD is read from the standard folder and kept
+// read-only: saving it asks for a name and writes into the custom folder.
+TEST(EditorPick, AStandardLevelIsReadOnly) {
+  Script s;
+  s.enter_editor();
+  s.click(250, 107);  // LOAD: "1" narrows to *1 and *10; the first
+  s.type("1");
+  s.key("down");
+  s.shot("standard_list.png");
+  s.key("enter");
+  s.shot("standard.png");
+  s.key("space", 20);
+  s.select(ROCK);
+  s.paint(1, 1);
+  s.key("esc");  // the question: o asks for a name
+  s.key("o");
+  s.type("mine1");
+  s.key("enter");
+  s.key("space", 20);
+  s.at(60, "quit");
+  Session r = run_editor(s, three_standard_levels);
+  ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
+  const std::string standard = gvtest::read_file(std::string(GV_DATA_DIR) + "/levels/1.gvc");
+  EXPECT_TRUE(gvtest::read_file(r.dir + "/std/1.gvc") == standard);
+  Level mine = r.level("mine1"), one = gvtest::parse_saved_level(standard);
+  ASSERT_TRUE(mine.ok);
+  EXPECT_EQ(mine.lx, one.lx);
+  EXPECT_EQ(mine.ly, one.ly);
+  EXPECT_EQ(count(mine, ROCK), count(one, ROCK) + 1) << "the rock painted on level 1";
+  EXPECT_TRUE(gvtest::matches_reference(r.dir + "/standard_list.png",
+                                        "references/editor/editor_pick_ones.png"));
+  EXPECT_TRUE(gvtest::matches_reference(r.dir + "/standard.png",
+                                        "references/editor/editor_pick_standard.png"));
+}
+
+// "<Autre niveau>" offers the same list: a standard level picked there is
+// played from the standard folder.
+TEST(EditorPick, TheOtherLevelPromptListsTheLevelsToo) {
+  Script s;
+  s.key("down", 150);
+  s.key("down");
+  s.key("enter", 30);  // <Jouer>
+  s.key("enter", 60);  // <Autre niveau>
+  s.at(40, "shot list.png");
+  s.type("2");
+  s.key("down");
+  s.key("enter");
+  s.shot("loaded.png");
+  s.quit();
+  Session r = run_editor(s, three_standard_levels);
+  ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
+  EXPECT_TRUE(
+      gvtest::matches_reference(r.dir + "/list.png", "references/editor/play_pick_list.png"));
+  EXPECT_TRUE(
+      gvtest::matches_reference(r.dir + "/loaded.png", "references/editor/play_pick_loaded.png"));
+}
+
+// Escape at the play submenu's question about the editor's work goes back to
+// the submenu, and the work stays: back in the editor it is still there.
+TEST(EditorQuestions, EscapeAtThePlaySubmenusQuestionKeepsTheWork) {
+  Script s;
+  s.enter_editor();
+  s.select(ROCK);
+  s.paint(1, 1);
+  s.key("esc");
+  s.key("n", 12);
+  s.key("down", 80);  // <Jouer>
+  s.key("enter");
+  s.at(60, "shot submenu.png");
+  s.key("enter", 12);  // <Autre niveau>: asked first
+  s.at(30, "shot asked.png");
+  s.key("esc");
+  s.at(30, "shot back.png");
+  s.key("down");  // <Exit>, then the editor again
+  s.key("enter");
+  s.key("up", 80);
+  s.key("enter");
+  s.at(120, "mouse 20 20 none");
+  s.key("esc");  // still not saved: asked, o, a name
+  s.key("o");
+  s.type("kept");
+  s.key("enter");
+  s.key("space", 20);
+  s.quit();
+  Session r = run_editor(s);
+  ASSERT_EQ(r.result.exit_code, 4) << r.result.err;
+  const std::string submenu = gvtest::read_file(r.dir + "/submenu.png");
+  ASSERT_FALSE(submenu.empty());
+  EXPECT_TRUE(gvtest::read_file(r.dir + "/back.png") == submenu);
+  EXPECT_TRUE(gvtest::matches_reference(r.dir + "/asked.png",
+                                        "references/editor/editor_quit_question.png"));
+  Level kept = r.level("kept");
+  ASSERT_TRUE(kept.ok);
+  EXPECT_EQ(kept.at(1, 1), ROCK);
+}

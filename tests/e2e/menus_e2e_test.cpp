@@ -169,7 +169,7 @@ class GameDir {
     write_file(dir_ + "/levels/plat.gvc", level(0, 0, 12, 0));
     write_file(dir_ + "/levels/geant.gvc", level(0, 151, 150, 0));
     write_file(dir_ + "/levels/sansfin.gvc", level(0, 24, 12, 0, START, false));
-    config("game.cfg", "No_startup_waitkey\n");
+    config("game.cfg", "No_startup_waitkey\nNo_level_list\n");
   }
   ~GameDir() {
     if (!dir_.empty() && !::testing::Test::HasFailure())

@@ -187,26 +187,14 @@ TEST(Startup, VersionOptionAgreesWithTheStartUpScreen) {
 TEST(Startup, HelpNamesTheArgumentTheExitCodesAndTheControls) {
   gvtest::RunResult h = gvtest::run(GV_GRAVONITE_BIN, {"--help"});
   EXPECT_EQ(h.exit_code, 0);
-  for (const char* w : {"[CONFIG]",
-                        "without \".cfg\"",
-                        "game.cfg",
-                        "Exit codes:",
-                        "  0  Escape",
-                        "  1  the normal end",
-                        "  2  a bad option",
-                        "  3  (headless)",
-                        "  4  (headless)",
-                        "  5  an output",
-                        "arrow keys",
-                        "E X S D",
-                        "F4",
-                        "Tab",
-                        "keypad + / -",
-                        "F5",
-                        "Escape",
-                        "editor",
-                        "Alt+Enter",
-                        "--data DIR"})
+  for (const char* w : {"[CONFIG]", "without \".cfg\"", "game.cfg", "Exit codes:", "  0  Escape",
+                        "  1  the normal end", "  2  a bad option", "  3  (headless)",
+                        "  4  (headless)", "  5  an output", "arrow keys", "E X S D", "F4", "Tab",
+                        "keypad + / -", "F5", "Escape", "editor", "Alt+Enter", "--data DIR",
+                        // the editor's extras
+                        "Ctrl+Z / Ctrl+Y", "Shift+drag", "Ctrl+drag", "v pastes", "p tries",
+                        "Tab shows", "g a grid", "F1 the keys", "keypad's 8 2 4 6",
+                        "Escape leaves any", "list the levels", "Sauver? (O/N/Echap)"})
     EXPECT_NE(h.out.find(w), std::string::npos) << w << " in\n" << h.out;
 }
 

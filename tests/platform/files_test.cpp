@@ -247,6 +247,39 @@ TEST_F(Files, UnwritableDataDirectorySendsWritesToThePlayersDirectory) {
   EXPECT_EQ(std::system("test -e levels/2.gvc"), 0);
 }
 
+// The level lists: the files of a folder with one extension, in any case,
+// by the names the game sees (code page 850), each once, the player's own
+// directory with the data directory when that one cannot be written;
+// directories and other extensions are left out.
+TEST_F(Files, ListsTheFilesOfAFolderWithOneExtension) {
+  mkdir("data", 0755);
+  mkdir("data/custom", 0755);
+  mkdir("data/custom/dossier.gvc", 0755);
+  write("data/custom/a.gvc", "");
+  write("data/custom/B.GVC", "");
+  write("data/custom/notes.txt", "");
+  write("data/custom/.gvc", "");
+  write("data/custom/\xc3\xa9t\xc3\xa9.gvc", "");  // été in UTF-8
+  const std::string mine = dir_ + "/home/gravonite";
+  set_user_files_dir_for_tests(mine.c_str());
+  ASSERT_EQ(chdir("data"), 0);
+  const std::vector<std::string> shipped = {"B", "a", "\x82t\x82"};
+  EXPECT_EQ(list_files("custom\\", ".gvc"), shipped);
+  EXPECT_TRUE(list_files("nowhere\\", ".gvc").empty());
+
+  chmod(".", 0555);
+  DOSFILE h = CREATEH_SAFE("custom\\z.gvc");  // goes to the player's directory
+  ASSERT_NE(h, 0);
+  EXPECT_EQ(COMMITH(h), 1);
+  h = CREATEH_SAFE("custom\\A.gvc");  // the same name as a shipped one
+  ASSERT_NE(h, 0);
+  EXPECT_EQ(COMMITH(h), 1);
+  const std::vector<std::string> both = {"A", "B", "z", "\x82t\x82"};
+  EXPECT_EQ(list_files("custom\\", ".gvc"), both);
+  chmod(".", 0755);
+  set_user_files_dir_for_tests(nullptr);
+}
+
 // A replacement writes through a symbolic link (the link stays a link, also
 // when it is relative or points at another link) and keeps the mode of the
 // file it replaces.

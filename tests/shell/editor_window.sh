@@ -3,7 +3,10 @@
 # the shipped data and xdotool moves the pointer and types into its window.
 # A Shift drag fills a rectangle, Ctrl+Z takes it back, Ctrl+Y brings it
 # again, p plays the cave and Escape returns, F1 shows the help; the level
-# is then saved with the SAVE button and its cells are checked.
+# is then saved with the SAVE button and its cells are checked. Then one
+# whole editing run: Escape leaves a SAVE, an unsaved change is asked about
+# (Escape stays, n goes on), LOAD's list picks the level, Tab's overview
+# moves the view with a click.
 # Arguments: gravonite setup gvtool datadir. Exit 77 = skipped.
 set -u
 source "$(dirname "$0")/xvfb.bash"
@@ -66,6 +69,33 @@ xdotool type --delay 150 rect
 sleep 0.3
 key Return 1
 key space 1
+# Escape at SAVE's name: nothing is written.
+click 250 115
+xdotool type --delay 150 gone
+key Escape
+# A diamond not saved: leaving asks, and Escape stays in the editor.
+click 262 42    # the diamond
+click 162 142   # cell (7, 6)
+key Escape 1
+key Escape 1
+# LOAD asks too: n goes on without saving; the list, narrowed by "re", then
+# Down and Enter pick rect.
+click 250 107
+key n 1
+xdotool type --delay 150 re
+sleep 0.3
+key Down
+key Return 1
+key space 1
+# The whole cave on Tab, four pixels a cell: a click on cell (40, 30) brings
+# it to the middle of the view; saved as jump.
+key Tab 1
+click 161 121
+click 250 115
+xdotool type --delay 150 jump
+sleep 0.3
+key Return 1
+key space 1
 key Escape 2
 
 LEVEL="$WORK/data/custom/rect.gvc"
@@ -82,5 +112,16 @@ for y in 2 3 4; do
   done
 done
 [ "$rocks" = "$want" ] || { echo "$rocks rock cells, $want expected"; fail=1; }
-[ $fail = 0 ] && echo "the rectangle was filled, undone, redone and saved in the window"
+[ -e "$WORK/data/custom/gone.gvc" ] && { echo "Escape at SAVE's name saved gone.gvc"; fail=1; }
+JUMP="$WORK/data/custom/jump.gvc"
+if [ ! -f "$JUMP" ]; then
+  echo "no jump.gvc: the question, the pick or the overview lost the way"
+  fail=1
+else
+  cmp -s <(tail -c +17 "$JUMP") <(tail -c +17 "$LEVEL") ||
+    { echo "jump.gvc is not rect as picked (the unsaved diamond, or another level)"; fail=1; }
+  view=$(od -An -td2 -j6 -N4 "$JUMP" | tr -s ' ')
+  [ "$view" = " 34 25" ] || { echo "the view after the overview's click is$view, not 34 25"; fail=1; }
+fi
+[ $fail = 0 ] && echo "fill, undo, redo, save, a cancelled save, the question, the pick and the overview in the window"
 exit $fail

@@ -1,5 +1,8 @@
 #include "editor_session.h"
 
+#include <filesystem>
+#include <vector>
+
 namespace gvtest {
 
 void EditorScript::at(int after, const std::string& event) {
@@ -96,9 +99,19 @@ SavedLevel EditorSession::level(const std::string& name) const {
 }
 
 EditorSession run_editor(const EditorScript& s,
-                         const std::function<void(const std::string&)>& prepare) {
+                         const std::function<void(const std::string&)>& prepare,
+                         EditorPanel panel) {
   EditorSession r;
   r.dir = make_temp_dir(GV_DATA_DIR);
+  // Only the shipped custom level: one a run of the game in the build's data
+  // left there would be in the lists of levels.
+  std::vector<std::filesystem::path> strays;
+  for (const auto& e : std::filesystem::directory_iterator(r.dir + "/custom"))
+    if (e.path().filename() != "duo.gvc" && e.path().filename() != "titles.txt")
+      strays.push_back(e.path());
+  for (const auto& p : strays) std::filesystem::remove_all(p);
+  if (panel == EditorPanel::Plain)
+    write_file(r.dir + "/game.cfg", read_file(r.dir + "/game.cfg") + "\nNo_editor_info\n");
   if (prepare) prepare(r.dir);
   write_file(r.dir + "/input.gvs", s.text);
   RunOptions opt;

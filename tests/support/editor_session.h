@@ -64,9 +64,14 @@ struct EditorSession {
   ::testing::AssertionResult saved(const std::string& name, SavedLevel* out) const;
 };
 
+// How the editor's panel is: as designed (No_editor_info in game.cfg), or
+// with the block's name, the cell and the search's frame.
+enum class EditorPanel { Plain, Info };
+
 // Runs the game on the script in a fresh copy of the data directory; prepare
 // may put files there first.
 EditorSession run_editor(const EditorScript& s,
-                         const std::function<void(const std::string&)>& prepare = {});
+                         const std::function<void(const std::string&)>& prepare = {},
+                         EditorPanel panel = EditorPanel::Plain);
 
 }  // namespace gvtest

@@ -228,6 +228,11 @@ def main():
     build_web(source, native, web)
 
     work = tempfile.mkdtemp(prefix="gv_web_%s_" % which)
+    # The native runs play on a copy of the page's own data (the staged
+    # shipped files): what they save stays out of the build's data, and a
+    # level another test left there is in neither list of levels.
+    data = os.path.join(work, "page_data")
+    shutil.copytree(os.path.join(web, "data"), data)
     failures = []
     server, base_url = serve(source, web)
     browser = cdp.Browser(chromium, os.path.join(work, "profile"))

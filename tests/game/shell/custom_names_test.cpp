@@ -93,7 +93,7 @@ std::string level_with_start(uint8_t fill) {
 }
 
 // Each name would open a real level outside the custom folder (levels/1.gvc
-// from custom/), or is a name with an Escape in it; each is refused with its
+// from custom/), or is a name with a Tab in it; each is refused with its
 // reason in place of "ce niveau!", and nothing of the cave changes.
 TEST(CustomNames, TheOtherLevelPromptRefusesNamesOutOfTheFolder) {
   const struct {
@@ -104,7 +104,7 @@ TEST(CustomNames, TheOtherLevelPromptRefusesNamesOutOfTheFolder) {
       {"back up into the standard levels", "@1 type \"..\\\\levels\\\\1\"\n",
        "Un nom sans \\ / ni : SVP!"},
       {"a host path up", "@1 type \"../levels/1\"\n", "Un nom sans \\ / ni : SVP!"},
-      {"an Escape typed first", "@1 press esc\n@1 release esc\n@1 type \"1\"\n",
+      {"a Tab typed first", "@1 press tab\n@1 release tab\n@1 type \"1\"\n",
        "Pas d'Echap, Tab, Ctrl SVP!"},
       {"the folder's parent", "@1 type \"..\"\n", "Pas de nom . ou .. SVP!"},
       {"nothing typed", "", "ce niveau!"},
@@ -116,10 +116,7 @@ TEST(CustomNames, TheOtherLevelPromptRefusesNamesOutOfTheFolder) {
     std::filesystem::create_directories(dir + "/custom");
     gvtest::write_file(dir + "/levels/1.gvc", level_with_start(DIRT));
     gvtest::write_file(dir + "/..gvc", level_with_start(DIRT));
-    gvtest::write_file(dir +
-                           "/custom/\x1b"
-                           "1.gvc",
-                       level_with_start(DIRT));
+    gvtest::write_file(dir + "/custom/\t1.gvc", level_with_start(DIRT));
     gvtest::write_file(dir + "/script.txt", std::string(c.typing) +
                                                 "@3 press enter\n@3 release enter\n"
                                                 "@6 press space\n@6 release space\n");
