@@ -168,11 +168,13 @@ if [ "$MODE" = unpacked ]; then
   run_player "$work/root/usr/games/gravonite" "$work/play/game.gvs" >"$work/game.log" 2>&1
   code=$?
   [ $code -eq 4 ] || { cat "$work/game.log"; fail "the installed game ended with code $code, not 4 (quit)"; }
-  # The same session in the build tree's own data directory.
-  mkdir -p "$work/tree"
+  # The same session in the build tree's own data directory, by a player as
+  # new as the one above (a home of its own: the runner's progress and
+  # options would change what the game shows).
+  mkdir -p "$work/tree" "$work/tree-home"
   cp -r "$BUILD/data/." "$work/tree/"
   game_script "$work/tree-level1.png" >"$work/tree.gvs"
-  SDL_AUDIODRIVER=dummy "$BUILD/gravonite" --headless --data "$work/tree" --script "$work/tree.gvs" \
+  XDG_DATA_HOME="$work/tree-home" SDL_AUDIODRIVER=dummy "$BUILD/gravonite" --headless --data "$work/tree" --script "$work/tree.gvs" \
     >"$work/tree.log" 2>&1
   [ -f "$work/play/level1.png" ] || fail "the installed game took no picture of level 1"
   cmp -s "$work/play/level1.png" "$work/tree-level1.png" ||
