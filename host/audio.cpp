@@ -642,6 +642,13 @@ void capture_close() {
   g_cap = Capture{};
 }
 
+void hold_for_fork(bool hold) {
+  if (hold)
+    g_lock.lock();
+  else
+    g_lock.unlock();
+}
+
 }  // namespace host::audio
 
 namespace host {

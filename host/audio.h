@@ -37,4 +37,8 @@ bool capture_open(const char* path, int rate_hz);
 void capture_advance(uint64_t microseconds);
 void capture_close();
 
+// Held around a fork: the audio thread is not inside the sound's lock then,
+// so the child (which has no audio thread) never waits on it.
+void hold_for_fork(bool hold);
+
 }  // namespace host::audio

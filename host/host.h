@@ -32,8 +32,10 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace host {
 
@@ -292,5 +294,39 @@ void set_state_digest(uint64_t (*digest)());
 // Writes what the screen shows now (graphics through the DAC, or the text
 // screen) to a PNG file. Returns false with errno set on failure.
 bool save_screenshot(const char* path);
+
+// ---------------------------------------------------------------- background work
+// A piece of work run beside the program, in a child process that starts as
+// a copy of the program's memory at the call, so it can work on the
+// program's globals while the program goes on with its own
+// (host/process/background.cpp). The child sends lines back; the program
+// reads them between frames without waiting. Where processes cannot be made
+// (the browser), background_start says so and nothing runs. A BackgroundJob
+// is its caller's.
+struct BackgroundJob {
+  int pid = -1;  // the child while it runs (or until it is reaped)
+  int fd = -1;   // the read end of its lines
+  std::string partial;
+  bool running() const { return pid > 0; }
+};
+
+// Whether background work can run on this machine.
+bool background_available();
+
+// Starts body in a child process; body gets the function that sends one
+// line (no newline in it) to the program. The child ends when body returns,
+// without the program's own teardown, and when the program ends. False when
+// no child could be made (nothing runs then).
+bool background_start(
+    BackgroundJob* job,
+    const std::function<void(const std::function<void(const std::string&)>&)>& body);
+
+// The lines the child sent since the last call, without waiting. Returns
+// false once the child has ended and been reaped (its last lines are in
+// *lines then); the job is then not running.
+bool background_poll(BackgroundJob* job, std::vector<std::string>* lines);
+
+// Stops the child if it runs and reaps it.
+void background_stop(BackgroundJob* job);
 
 }  // namespace host

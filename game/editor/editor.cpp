@@ -7,7 +7,8 @@
 // Beyond the designed keys, on keys that had no meaning here: Ctrl+Z and
 // Ctrl+Y undo and redo, Shift or Ctrl held at the press makes a drag fill or
 // copy a rectangle, v pastes the copy, p plays the cave and gives it back, F1
-// shows the keys (those extras are in editor_extras.cpp); Tab shows the
+// shows the keys (those extras are in editor_extras.cpp), r searches for a
+// solution beside the editor (editor_solve.cpp); Tab shows the
 // whole cave (editor_overview.cpp), g a grid. The panel names the selected
 // block and the cell under the pointer, and f frames what it finds. A save
 // lists what the level still lacks. Escape leaves every question; changes
@@ -183,6 +184,7 @@ void full_redraw() {
   if (grid_shown) draw_grid();
   if (found_shown && EDITOR_INFO) found_frame(found_x, found_y);
   draw_drag_frame();
+  solve_draw();
   SETCOLOR13(15, 0);
   count_line(160, "DIAM=", NRDIAM1);
   status_line(180, "X=", SX);
@@ -455,6 +457,7 @@ bool save_to(const char* name, const char* typed, name_fault fault) {
   remember_name(typed, false);
   write_at(12, 44, "OK.Niveau sauvegard\x82...");
   int16_t y = int16_t(52 + 8 * save_warnings(52));
+  y = int16_t(y + 8 * solve_save_note(y));
   if (writes_to_player_dir()) y = show_where_saved(name, y);
   write_at(12, y, "Pressez une touche SVP...");
   wait_for_key();
@@ -924,6 +927,9 @@ Leave key_event(uint16_t key) {
     case 9:  // Tab
       overview();
       return Leave::Stay;
+    case 'r':
+      solve_key();
+      return Leave::Stay;
   }
   full_redraw();
   return Leave::Stay;
@@ -978,6 +984,7 @@ void EDITOR() {
 
   for (;;) {
     Leave leave;
+    solve_poll();
     if (GETKEY()) {
       leave = key_event(WAITKEY());
     } else {
@@ -989,6 +996,7 @@ void EDITOR() {
   }
   end_stroke();
   session_left();
+  solve_end();
   FADEOUT(PAL3);
   SCROLLING_TYPE = saved_scrolling;
 }

@@ -67,4 +67,19 @@ void end_stroke();
 void help_screen();
 void test_play();
 
+// ---- the solver key (editor_solve.cpp)
+// r: starts the search on the cave being edited, beside the editor, or stops
+// the one running.
+void solve_key();
+// Between frames: takes what the search sent, without waiting.
+void solve_poll();
+// Over the foot of the view: the search's progress or its last answer, while
+// the cave is the one it is about. A change to the cave stops a search.
+void solve_draw();
+// The check on save: the last answer for this cave, from row y; returns the
+// number of lines written.
+int16_t solve_save_note(int16_t y);
+// Leaving the editor: the search stops and its answer is forgotten.
+void solve_end();
+
 }  // namespace editor

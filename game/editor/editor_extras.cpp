@@ -172,7 +172,7 @@ void help_screen() {
       "f: chercher le bloc (Fin!: reprend)",
       "v: coller la copie sous le curseur",
       "Ctrl+Z: annuler       Ctrl+Y: refaire",
-      "p: essayer le niveau (Echap: retour)",
+      "p: essayer (Echap: retour) r: Solvable?",
       "Tab: tout le niveau   g: la grille",
       "F1: cette aide        Echap: menu",
       "Echap dans une question: l'annuler",

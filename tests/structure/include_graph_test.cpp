@@ -7,7 +7,8 @@
 // game/cave stand side by side and see neither the other), always by its
 // qualified path ("host/host.h", "platform/zor_v13.h", "cave/engine.h");
 // inside the host, a backend (host/window, host/headless, host/terminal,
-// host/browser) or the network play (host/network) sees what all share and
+// host/browser), the network play (host/network) or the background work
+// (host/process) sees what all share and
 // its own folder, and the shared part sees none of them. Above the host only
 // its interface is seen, and no window library. No module includes a module
 // that, directly or through others, includes it back (a module is a header
@@ -36,9 +37,9 @@ const fs::path kRoot = GV_SOURCE_DIR;
 // host/ itself is the backends' shared part.
 const std::map<std::string, int> kFloors = {
     {"host", 0},         {"host/window", 0},  {"host/headless", 0}, {"host/terminal", 0},
-    {"host/browser", 0}, {"host/network", 0}, {"platform", 1},      {"game/base", 2},
-    {"game/cave", 2},    {"game/screen", 3},  {"game/play", 4},     {"game/editor", 5},
-    {"game/shell", 6},
+    {"host/browser", 0}, {"host/network", 0}, {"host/process", 0},  {"platform", 1},
+    {"game/base", 2},    {"game/cave", 2},    {"game/screen", 3},   {"game/play", 4},
+    {"game/editor", 5},  {"game/shell", 6},
 };
 
 // What the layers above the host may include of it.
