@@ -46,6 +46,10 @@ int processes_in(const std::string& dir) {
   return n;
 }
 
+// wait_frames: the frames the editor idles before the picture. The search
+// runs in real time beside the logical clock, so the answers of the small
+// caves get a few seconds of real time (idle frames pass at millions a
+// second), enough on a loaded machine and under the sanitizers.
 gvtest::EditorSession solve_in_editor(const std::string& level, int wait_frames,
                                       bool leave_editor = false) {
   gvtest::EditorScript s;
@@ -64,7 +68,7 @@ gvtest::EditorSession solve_in_editor(const std::string& level, int wait_frames,
 TEST(EditorSolve, FindsTheMovesOfASolvableCave) {
   const std::string row = std::string{S, P, D, G, D, X, S};
   const gvtest::EditorSession r =
-      solve_in_editor(level_file(7, 3, 1, std::string(7, S) + row + std::string(7, S)), 1000000);
+      solve_in_editor(level_file(7, 3, 1, std::string(7, S) + row + std::string(7, S)), 5000000);
   ASSERT_TRUE(r.ended_by_quit());
   EXPECT_NE(r.result.err.find("gravonite: Solvable: "), std::string::npos) << r.result.err;
   // The moves it found, on the same line: right to the diamond and the exit.
@@ -80,7 +84,7 @@ TEST(EditorSolve, SaysWhenNoSolutionExists) {
   // The diamond is behind steel: every move is tried and none gets it.
   const std::string row = std::string{S, P, D, S, G, X, S};
   const gvtest::EditorSession r =
-      solve_in_editor(level_file(7, 3, 1, std::string(7, S) + row + std::string(7, S)), 1000000);
+      solve_in_editor(level_file(7, 3, 1, std::string(7, S) + row + std::string(7, S)), 5000000);
   ASSERT_TRUE(r.ended_by_quit());
   EXPECT_NE(r.result.err.find("gravonite: No solution found in "), std::string::npos)
       << r.result.err;
